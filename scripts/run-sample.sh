@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the viewer on the sample catalogue in examples/catalogue.
+# The viewer gets a settings folder of its own whose HomeFolder names the sample catalogue,
+# so the user's own HomeFolder setting is neither read nor changed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" release
+config="${ORVANE_SAMPLE_CONFIG:-$root/build/sample-config}"
+mkdir -p "$config/orvane"
+{
+  printf '[Settings]\nHomeFolder=%s/\n' "$root/examples/catalogue" >"$config/orvane/orvane.ini"
+}
+XDG_CONFIG_HOME="$config" exec "$root/build/release/src/app/orvane" "$@"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Orvane need.
+# Non-interactive and idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
+  qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  xvfb xauth xdotool xdg-utils fonts-liberation poppler-utils
+)
+# Extra tools for the sanitizer, fuzzing, benchmark and packaging checks: ORVANE_SETUP_EXTRA=1.
+if [[ "${ORVANE_SETUP_EXTRA:-0}" == 1 ]]; then
+  packages+=(clang-14 libclang-rt-14-dev ripgrep desktop-file-utils appstream dpkg-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: scripts/test.sh [preset] (debug by default).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+cd "$root"
+preset=${1:-debug}
+"$root/scripts/build.sh" "$preset"
+ctest --preset "$preset"

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace orvane {
+
+class MainWindow;
+
+// Settings the process needs before the application object exists: the web engine's shared
+// graphics context, and its sandbox, which Chromium refuses to run as root.
+void prepareProcess();
+
+// The running program: the main window and the procedures wired to its events.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    Program();
+    ~Program() override;
+
+    MainWindow& window() { return *window_; }
+
+    // Runs the Load event and shows the window; the start-up proper follows its first showing.
+    void start();
+
+private:
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace orvane

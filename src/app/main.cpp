@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include <memory>
+
+#include "app/Program.h"
+
+int main(int argc, char* argv[]) {
+    orvane::prepareProcess();
+    QApplication app(argc, argv);
+    auto program = std::make_unique<orvane::Program>();
+    program->start();
+    const int status = QApplication::exec();
+    // The web engine's view must go before the application object.
+    program.reset();
+    return status;
+}

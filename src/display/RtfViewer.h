@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTextBrowser>
+
+namespace orvane {
+
+// The RTF viewer: a read-only browser showing the document our RTF reader builds. Its text
+// property is the plain text of the loaded document; setting its file property loads a file.
+class RtfViewer : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit RtfViewer(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    // Loads the RTF file at the path; a file that cannot be read or is no RTF loads as empty.
+    void setFile(const QString& path);
+    QString file() const { return file_; }
+
+private:
+    QString file_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,204 @@
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cstring>
+
+#include "platform/Failure.h"
+
+namespace orvane {
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+QString encodingName(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                          : QStringLiteral("Windows-1252");
+}
+
+QByteArray readFileBytes(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        raise(failures::FileNotFound);
+    }
+    if (info.isDir()) {
+        raise(failures::PathFileAccessError);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        raise(file.error() == QFileDevice::PermissionsError ? failures::PermissionDenied
+                                                             : failures::PathFileAccessError);
+    }
+    QByteArray bytes;
+    try {
+        const qint64 size = file.size();
+        if (size > 0 && file.isSequential() == false) {
+            bytes.resize(qsizetype(size));
+            qint64 done = 0;
+            while (done < size) {
+                const qint64 got = file.read(bytes.data() + done, size - done);
+                if (got < 0) {
+                    raise(failures::DeviceIoError);
+                }
+                if (got == 0) {
+                    break;  // the file shrank while we read it
+                }
+                done += got;
+            }
+            bytes.truncate(qsizetype(done));
+        }
+        // Files that report no size (pipes, /proc) are read to their end.
+        for (;;) {
+            char buffer[65536];
+            const qint64 got = file.read(buffer, sizeof buffer);
+            if (got < 0) {
+                raise(failures::DeviceIoError);
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.append(buffer, qsizetype(got));
+        }
+    } catch (const std::bad_alloc&) {
+        raise(failures::OutOfMemory);
+    }
+    return bytes;
+}
+
+qsizetype byteOrderMarkLength(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+bool isValidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        // Skip runs of ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) {
+                break;
+            }
+            p += 8;
+        }
+        if (p >= end) {
+            break;
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t min;
+        char32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        p += extra + 1;
+    }
+    return true;
+}
+
+TextEncoding detectEncoding(QByteArrayView bytes) {
+    if (byteOrderMarkLength(bytes) > 0) {
+        return TextEncoding::Utf8;
+    }
+    return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the rest of the code page equals Latin-1.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+void appendDecoded(QString& out, QByteArrayView bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) {
+        out.append(QString::fromUtf8(bytes));
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + start;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *dst++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
+    }
+}
+
+QString decodeText(QByteArrayView bytes, TextEncoding encoding) {
+    QString out;
+    appendDecoded(out, bytes, encoding);
+    return out;
+}
+
+bool LineSplitter::next(QByteArrayView& line) {
+    const qsizetype n = bytes_.size();
+    if (pos_ >= n) {
+        return false;
+    }
+    const char* data = bytes_.data();
+    const qsizetype start = pos_;
+    qsizetype i = start;
+    // memchr finds LF fast; a CR before it (or alone) is handled below.
+    const void* lf = std::memchr(data + i, '\n', size_t(n - i));
+    const qsizetype lfPos = lf ? qsizetype(static_cast<const char*>(lf) - data) : n;
+    const void* cr = std::memchr(data + i, '\r', size_t(lfPos - i));
+    if (cr) {
+        const qsizetype crPos = qsizetype(static_cast<const char*>(cr) - data);
+        line = bytes_.sliced(start, crPos - start);
+        pos_ = (crPos + 1 < n && data[crPos + 1] == '\n') ? crPos + 2 : crPos + 1;
+        return true;
+    }
+    line = bytes_.sliced(start, lfPos - start);
+    pos_ = lfPos < n ? lfPos + 1 : n;
+    return true;
+}
+
+TextLines::TextLines(const QString& path)
+    : bytes_(readFileBytes(path)),
+      encoding_(detectEncoding(bytes_)),
+      splitter_(QByteArrayView(bytes_).sliced(byteOrderMarkLength(bytes_))) {}
+
+bool TextLines::next(QString& line) {
+    QByteArrayView raw;
+    if (!splitter_.next(raw)) {
+        return false;
+    }
+    line.clear();
+    appendDecoded(line, raw, encoding_);
+    return true;
+}
+
+}  // namespace orvane
