@@ -99,8 +99,8 @@ void MainWindow::buildToolbar() {
         const char16_t* tooltip;
     };
     static constexpr ButtonSpec kButtons[] = {
-        {u"exit", u"Close this program"},      {nullptr, nullptr},
-        {u"open", u"Show search window"},      {u"close", u"Hide search window"},
+        {u"exit", u"Close this program"},       {nullptr, nullptr},
+        {u"open", u"Show search window"},       {u"close", u"Hide search window"},
         {u"sethome", u"Set document location"}, {u"print", u"Print this docuemnt"},
         {u"help", u"Show help file"},
     };
@@ -191,11 +191,9 @@ void MainWindow::buildSearchPanel() {
     lblProd = label("lblProd", QStringLiteral("Product Code:"), r(240, 780, 2385, 270));
     txtProd = edit("txtProd", QStringLiteral("Product Code"), r(240, 1065, 2115, 360), 15);
     lblProdSKU = label("lblProdSKU", QStringLiteral("Product SKU:"), r(2880, 780, 2385, 270));
-    txtProdSKU =
-        edit("txtProdSKU", QStringLiteral("Product SKU"), r(2880, 1065, 2115, 360), 15);
+    txtProdSKU = edit("txtProdSKU", QStringLiteral("Product SKU"), r(2880, 1065, 2115, 360), 15);
     lblProdName = label("lblProdName", QStringLiteral("Product Name"), r(240, 1560, 8100, 285));
-    txtProdName =
-        edit("txtProdName", QStringLiteral("Product Name"), r(240, 1845, 8130, 375), 200);
+    txtProdName = edit("txtProdName", QStringLiteral("Product Name"), r(240, 1845, 8130, 375), 200);
     lblLang = label("lblLang", QStringLiteral("Document Language"), r(240, 2370, 2340, 270));
     cboLang = combo("cboLang", QStringLiteral("Document Language"), r(240, 2655, 2340, 360));
     lblFormat = label("lblFormat", QStringLiteral("Format"), r(3000, 2370, 2340, 390));
@@ -226,11 +224,17 @@ void MainWindow::buildSearchPanel() {
     setTabOrder(cboFormat, cboSubformat);
 }
 
-QString MainWindow::statusText() const { return sbar->statusText(); }
+QString MainWindow::statusText() const {
+    return sbar->statusText();
+}
 
-void MainWindow::setStatusText(const QString& text) { sbar->setStatusText(text); }
+void MainWindow::setStatusText(const QString& text) {
+    sbar->setStatusText(text);
+}
 
-void MainWindow::repaintNow() { repaint(); }
+void MainWindow::repaintNow() {
+    repaint();
+}
 
 QSize MainWindow::restoredClientSize() const {
     return QSize(twipsX(this, 11340), twipsY(this, 5895));

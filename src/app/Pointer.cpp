@@ -39,6 +39,8 @@ void Pointer::setDefault() {
     g_hand = false;
 }
 
-bool Pointer::isHand() { return g_hand; }
+bool Pointer::isHand() {
+    return g_hand;
+}
 
 }  // namespace orvane

@@ -8,10 +8,6 @@ namespace orvane {
 
 class MainWindow;
 
-// Settings the process needs before the application object exists: the web engine's shared
-// graphics context, and its sandbox, which Chromium refuses to run as root.
-void prepareProcess();
-
 // The running program: the main window and the procedures wired to its events.
 class Program : public QObject {
     Q_OBJECT

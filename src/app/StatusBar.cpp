@@ -52,9 +52,13 @@ QLabel* StatusBar::panel(int number) const {
     }
 }
 
-QString StatusBar::statusText() const { return text_->text(); }
+QString StatusBar::statusText() const {
+    return text_->text();
+}
 
-void StatusBar::setStatusText(const QString& text) { text_->setText(text); }
+void StatusBar::setStatusText(const QString& text) {
+    text_->setText(text);
+}
 
 void StatusBar::refreshClock() {
     const QDateTime now = QDateTime::currentDateTime();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "platform/Process.h"
 
 int main(int argc, char* argv[]) {
     orvane::prepareProcess();

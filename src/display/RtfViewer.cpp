@@ -7,9 +7,13 @@ RtfViewer::RtfViewer(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
 }
 
-QString RtfViewer::text() const { return document()->toPlainText(); }
+QString RtfViewer::text() const {
+    return document()->toPlainText();
+}
 
-void RtfViewer::setText(const QString& text) { setPlainText(text); }
+void RtfViewer::setText(const QString& text) {
+    setPlainText(text);
+}
 
 void RtfViewer::setFile(const QString& path) {
     file_ = path;

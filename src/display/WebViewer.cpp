@@ -11,7 +11,9 @@ WebViewer::WebViewer(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-WebViewer::~WebViewer() { releaseEngine(); }
+WebViewer::~WebViewer() {
+    releaseEngine();
+}
 
 void WebViewer::navigate(const QString& path) {
     if (!view_) {

@@ -6,7 +6,9 @@ namespace {
 DisplayTextService* g_override = nullptr;
 }
 
-QString DisplayTextService::MapText(QString& text) { return text; }
+QString DisplayTextService::MapText(QString& text) {
+    return text;
+}
 
 void DisplayTextService::PrepareWindow(QWidget&) {}
 
@@ -15,6 +17,8 @@ DisplayTextService& displayTextService() {
     return g_override ? *g_override : identity;
 }
 
-void setDisplayTextService(DisplayTextService* replacement) { g_override = replacement; }
+void setDisplayTextService(DisplayTextService* replacement) {
+    g_override = replacement;
+}
 
 }  // namespace orvane

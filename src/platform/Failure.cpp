@@ -33,8 +33,12 @@ QString failureDescription(qint32 number) {
     }
 }
 
-Failure makeFailure(qint32 number) { return Failure{number, failureDescription(number)}; }
+Failure makeFailure(qint32 number) {
+    return Failure{number, failureDescription(number)};
+}
 
-void raise(qint32 number) { throw makeFailure(number); }
+void raise(qint32 number) {
+    throw makeFailure(number);
+}
 
 }  // namespace orvane

@@ -8,7 +8,9 @@ namespace orvane {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Parses [blanks][+|-]digits[blanks]. Returns false for any other form; sets overflow when the
 // magnitude leaves the int64 range (the digits are still all read so the form is checked).

@@ -13,14 +13,18 @@ namespace {
 Desktop* g_override = nullptr;
 }
 
-QString programTitle() { return QStringLiteral("Orvane"); }
+QString programTitle() {
+    return QStringLiteral("Orvane");
+}
 
 Desktop& desktop() {
     static QtDesktop real;
     return g_override ? *g_override : real;
 }
 
-void setDesktop(Desktop* replacement) { g_override = replacement; }
+void setDesktop(Desktop* replacement) {
+    g_override = replacement;
+}
 
 void QtDesktop::showMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, parent);
@@ -50,8 +54,7 @@ Desktop::Answer QtDesktop::askYesNoCancel(QWidget* parent, const QString& title,
 QString QtDesktop::pickFolder(QWidget* parent, const QString& title) {
     // Qt's own dialog: it behaves the same on every desktop and can be driven by tests.
     return QFileDialog::getExistingDirectory(
-        parent, title, QString(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 bool QtDesktop::choosePrinter(QWidget* parent, QPrinter& printer) {

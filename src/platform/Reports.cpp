@@ -12,11 +12,17 @@ namespace {
 QPointer<QWidget> g_reportWindow;
 }
 
-void setReportWindow(QWidget* window) { g_reportWindow = window; }
+void setReportWindow(QWidget* window) {
+    g_reportWindow = window;
+}
 
-QWidget* reportWindow() { return g_reportWindow.data(); }
+QWidget* reportWindow() {
+    return g_reportWindow.data();
+}
 
-void showMessage(const QString& text) { desktop().showMessage(reportWindow(), text); }
+void showMessage(const QString& text) {
+    desktop().showMessage(reportWindow(), text);
+}
 
 void ReportError(qint32 number, const QString& label, const QString& detail) {
     QString text = QString::number(number);
@@ -43,8 +49,8 @@ void Guard::report(const Failure& failure) const {
                     failure.description + u' ' + QString::number(statement_));
     } catch (const Failure& serviceFailure) {
         // The display-text service itself failed: tell both failures without it, once.
-        showMessage(serviceFailure.description + u' ' + label_ + u' ' + failure.description +
-                    u' ' + QString::number(statement_));
+        showMessage(serviceFailure.description + u' ' + label_ + u' ' + failure.description + u' ' +
+                    QString::number(statement_));
     }
 }
 

@@ -116,8 +116,7 @@ QString decodeValue(QStringView raw) {
             case u'x': {
                 const qsizetype semi = inner.indexOf(u';', i + 1);
                 bool ok = false;
-                const uint code =
-                    semi > i ? inner.sliced(i + 1, semi - i - 1).toUInt(&ok, 16) : 0;
+                const uint code = semi > i ? inner.sliced(i + 1, semi - i - 1).toUInt(&ok, 16) : 0;
                 if (ok && code < 0x10000) {
                     out += QChar(char16_t(code));
                     i = semi;
@@ -133,7 +132,9 @@ QString decodeValue(QStringView raw) {
     return out;
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -194,7 +195,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
     const QString newLine = key + u'=' + encodeValue(value);
 
     bool inSection = false;
-    qsizetype sectionEnd = -1;   // index after the last line of the matching section
+    qsizetype sectionEnd = -1;  // index after the last line of the matching section
     qsizetype firstMatch = -1;
     QList<qsizetype> matches;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -253,7 +254,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {
         raise(file.error() == QFileDevice::PermissionsError ? failures::PermissionDenied
-                                                             : failures::PathFileAccessError);
+                                                            : failures::PathFileAccessError);
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         raise(failures::PathFileAccessError);

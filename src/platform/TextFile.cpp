@@ -34,7 +34,7 @@ QByteArray readFileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         raise(file.error() == QFileDevice::PermissionsError ? failures::PermissionDenied
-                                                             : failures::PathFileAccessError);
+                                                            : failures::PathFileAccessError);
     }
     QByteArray bytes;
     try {

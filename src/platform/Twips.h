@@ -15,8 +15,12 @@ inline int twipsToPixels(int twips, qreal logicalDpi) {
 inline int pixelsToTwips(int pixels, qreal logicalDpi) {
     return int(std::lround(pixels * 1440.0 / logicalDpi));
 }
-inline int twipsX(const QWidget* w, int twips) { return twipsToPixels(twips, w->logicalDpiX()); }
-inline int twipsY(const QWidget* w, int twips) { return twipsToPixels(twips, w->logicalDpiY()); }
+inline int twipsX(const QWidget* w, int twips) {
+    return twipsToPixels(twips, w->logicalDpiX());
+}
+inline int twipsY(const QWidget* w, int twips) {
+    return twipsToPixels(twips, w->logicalDpiY());
+}
 inline QRect twipsRect(const QWidget* w, int left, int top, int width, int height) {
     return QRect(twipsX(w, left), twipsY(w, top), twipsX(w, width), twipsY(w, height));
 }

@@ -4,9 +4,13 @@
 
 namespace orvane::test {
 
-ScriptedDesktop::ScriptedDesktop() { setDesktop(this); }
+ScriptedDesktop::ScriptedDesktop() {
+    setDesktop(this);
+}
 
-ScriptedDesktop::~ScriptedDesktop() { setDesktop(nullptr); }
+ScriptedDesktop::~ScriptedDesktop() {
+    setDesktop(nullptr);
+}
 
 void ScriptedDesktop::showMessage(QWidget*, const QString& text) {
     shown.append({QStringLiteral("message"), programTitle(), text});
@@ -50,7 +54,9 @@ bool ScriptedDesktop::choosePrinter(QWidget*, QPrinter& printer) {
     return true;
 }
 
-void ScriptedDesktop::openWithDesktop(const QString& path) { opened.append(path); }
+void ScriptedDesktop::openWithDesktop(const QString& path) {
+    opened.append(path);
+}
 
 QStringList ScriptedDesktop::messages() const {
     QStringList texts;

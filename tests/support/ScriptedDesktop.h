@@ -22,7 +22,7 @@ public:
         QString text;
     };
 
-    ScriptedDesktop();   // installs itself
+    ScriptedDesktop();            // installs itself
     ~ScriptedDesktop() override;  // restores the real desktop
 
     void showMessage(QWidget* parent, const QString& text) override;

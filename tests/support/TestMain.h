@@ -5,20 +5,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/Program.h"
+#include "platform/Process.h"
 
 // The main of every test program: a private configuration folder (so no test ever touches a
 // real user's settings), the offscreen platform unless another is asked for, then the tests.
-#define ORVANE_TEST_MAIN(TestClass)                                        \
-    int main(int argc, char* argv[]) {                                     \
-        QTemporaryDir configHome;                                          \
-        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());            \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {              \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                       \
-        }                                                                  \
-        orvane::prepareProcess();                                          \
-        QApplication app(argc, argv);                                      \
-        TestClass tc;                                                      \
-        QTEST_SET_MAIN_SOURCE_PATH                                         \
-        return QTest::qExec(&tc, argc, argv);                              \
+#define ORVANE_TEST_MAIN(TestClass)                             \
+    int main(int argc, char* argv[]) {                          \
+        QTemporaryDir configHome;                               \
+        qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8()); \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {   \
+            qputenv("QT_QPA_PLATFORM", "offscreen");            \
+        }                                                       \
+        orvane::prepareProcess();                               \
+        QApplication app(argc, argv);                           \
+        TestClass tc;                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                              \
+        return QTest::qExec(&tc, argc, argv);                   \
     }
