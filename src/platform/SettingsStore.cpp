@@ -198,6 +198,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
     qsizetype sectionEnd = -1;  // index after the last line of the matching section
     qsizetype firstMatch = -1;
     QList<qsizetype> matches;
+    std::optional<QString> stored;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString name;
         if (isSectionHeader(lines[i], &name)) {
@@ -218,6 +219,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
                 if (firstMatch < 0) {
                     firstMatch = i;
                 }
+                stored = decodeValue(v);
                 matches.append(i);
             }
         } else if (!lines[i].trimmed().isEmpty()) {
@@ -227,7 +229,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
 
     QStringList updated = lines;
     if (firstMatch >= 0) {
-        if (matches.size() == 1 && lines[firstMatch] == newLine) {
+        if (matches.size() == 1 && stored == value) {
             return;  // already stored exactly so: leave the file alone
         }
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {
