@@ -11,7 +11,7 @@ LineControl::LineControl(QWidget* container, int x1, int y1, int x2, int y2, QCo
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QPoint a(twipsX(container, x1), twipsY(container, y1));
     const QPoint b(twipsX(container, x2), twipsY(container, y2));
-    const QRect box = QRect(a, b).normalized().adjusted(0, 0, 1, 1);
+    const QRect box = QRect(a, b).normalized();
     setGeometry(box);
     from_ = a - box.topLeft();
     to_ = b - box.topLeft();

@@ -17,6 +17,11 @@
 #include "platform/Twips.h"
 #include "search/ResultsGrid.h"
 
+// Resources of a static library are registered by hand, once, outside any namespace.
+static void initOrvaneResources() {
+    Q_INIT_RESOURCE(orvane);
+}
+
 namespace orvane {
 
 namespace {
@@ -45,6 +50,8 @@ void fillBackground(QWidget* w, const QColor& colour) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    static const bool resourcesReady = (initOrvaneResources(), true);
+    Q_UNUSED(resourcesReady);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(QIcon(QStringLiteral(":/orvane/icons/orvane.svg")));
