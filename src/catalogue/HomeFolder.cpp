@@ -1,0 +1,68 @@
+#include "catalogue/HomeFolder.h"
+
+#include <QCoreApplication>
+
+#include "platform/Desktop.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Reports.h"
+#include "platform/SettingsStore.h"
+
+namespace orvane {
+
+namespace {
+
+const QString& section() {
+    static const QString name = QStringLiteral("Settings");
+    return name;
+}
+
+// Blanks are spaces only; tabs and other white space count as text.
+bool isBlank(const QString& text) {
+    for (const QChar c : text) {
+        if (c != u' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString GetHomeFolder() {
+    // The key's spelling differs from the writer's on purpose: the store ignores case.
+    QString folder =
+        SettingsStore().read(section(), QStringLiteral("Homefolder")).value_or(ProgramFolder());
+    if (folder.endsWith(u'/')) {
+        folder.chop(1);
+    }
+    return folder;
+}
+
+QString GetHomeFolderSetting() {
+    return SettingsStore().read(section(), QStringLiteral("HomeFolder")).value_or(QString());
+}
+
+void SaveHomeFolder(const QString& folder) {
+    SettingsStore().write(section(), QStringLiteral("HomeFolder"), folder);
+}
+
+QString BrowseForFolder(const QString& title) {
+    QString folder = desktop().pickFolder(reportWindow(), title);
+    QCoreApplication::processEvents();
+    if (folder.isEmpty()) {
+        return {};
+    }
+    if (!folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    return folder;
+}
+
+void ChooseHomeFolder() {
+    const QString folder = BrowseForFolder(QStringLiteral("Select Document folder"));
+    if (!isBlank(folder)) {
+        SaveHomeFolder(folder);
+    }
+}
+
+}  // namespace orvane
