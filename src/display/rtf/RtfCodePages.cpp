@@ -1,0 +1,141 @@
+#include "display/rtf/RtfCodePages.h"
+
+namespace orvane::rtf {
+
+int codePageForCharset(int charset) {
+    switch (charset) {
+        case 0:
+            return 1252;  // ANSI
+        case 2:
+            return 1252;  // Symbol: bytes are glyph numbers; keep them as they are
+        case 77:
+            return 10000;  // Mac Roman
+        case 78:
+            return 10001;  // Mac Japanese
+        case 79:
+            return 10003;  // Mac Korean
+        case 80:
+            return 10008;  // Mac Chinese simplified
+        case 81:
+            return 10002;  // Mac Chinese traditional
+        case 83:
+            return 10005;  // Mac Hebrew
+        case 84:
+            return 10004;  // Mac Arabic
+        case 85:
+            return 10006;  // Mac Greek
+        case 86:
+            return 10081;  // Mac Turkish
+        case 87:
+            return 10021;  // Mac Thai
+        case 88:
+            return 10029;  // Mac Central European
+        case 89:
+            return 10007;  // Mac Cyrillic
+        case 128:
+            return 932;  // Shift-JIS
+        case 129:
+            return 949;  // Hangul
+        case 130:
+            return 1361;  // Johab
+        case 134:
+            return 936;  // GB2312
+        case 136:
+            return 950;  // Big5
+        case 161:
+            return 1253;  // Greek
+        case 162:
+            return 1254;  // Turkish
+        case 163:
+            return 1258;  // Vietnamese
+        case 177:
+            return 1255;  // Hebrew
+        case 178:
+            return 1256;  // Arabic
+        case 186:
+            return 1257;  // Baltic
+        case 204:
+            return 1251;  // Cyrillic
+        case 222:
+            return 874;  // Thai
+        case 238:
+            return 1250;  // Eastern European
+        case 254:
+            return 437;  // PC 437
+        case 255:
+            return 850;  // OEM
+        default:
+            return 0;  // DEFAULT_CHARSET and unknown values
+    }
+}
+
+bool isDoubleByteCodePage(int codePage) {
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 1361 || codePage == 10001 || codePage == 10002 || codePage == 10003 ||
+           codePage == 10008;
+}
+
+namespace {
+
+std::unique_ptr<QStringDecoder> makeDecoder(int codePage) {
+    QByteArray name;
+    switch (codePage) {
+        case 65001:
+            name = "UTF-8";
+            break;
+        case 10001:
+            name = "Shift_JIS";
+            break;
+        case 10002:
+            name = "Big5";
+            break;
+        case 10003:
+            name = "windows-949";
+            break;
+        case 10008:
+            name = "GBK";
+            break;
+        case 437:
+            name = "IBM437";
+            break;
+        case 850:
+            name = "IBM850";
+            break;
+        default:
+            name = "windows-" + QByteArray::number(codePage);
+            break;
+    }
+    auto decoder = std::make_unique<QStringDecoder>(name.constData());
+    if (!decoder->isValid()) {
+        decoder = std::make_unique<QStringDecoder>("windows-1252");
+    }
+    return decoder;
+}
+
+}  // namespace
+
+QStringDecoder& CodePageDecoders::decoder(int codePage) {
+    auto it = decoders_.find(codePage);
+    if (it == decoders_.end()) {
+        it = decoders_.emplace(codePage, makeDecoder(codePage)).first;
+    }
+    return *it->second;
+}
+
+void CodePageDecoders::append(QString& out, int codePage, QByteArrayView bytes) {
+    QStringDecoder& d = decoder(codePage);
+    if (!d.isValid()) {
+        // Without ICU names even Windows-1252 may be missing: Latin-1 is the nearest we have.
+        out += QString::fromLatin1(bytes);
+        return;
+    }
+    out += d.decode(bytes);
+}
+
+void CodePageDecoders::reset() {
+    for (auto& entry : decoders_) {
+        entry.second->resetState();
+    }
+}
+
+}  // namespace orvane::rtf
