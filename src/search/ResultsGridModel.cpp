@@ -1,0 +1,447 @@
+#include "search/ResultsGridModel.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <charconv>
+
+namespace orvane {
+
+namespace {
+
+// The generic order's classes: empty texts, numbers, other texts.
+enum KeyClass : quint32 { EmptyKey = 0, NumberKey = 1, TextKey = 2 };
+
+inline char16_t upperOf(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
+    }
+    return char16_t(QChar::toUpper(c));
+}
+
+int compareCaseless(const QChar* a, qsizetype na, const QChar* b, qsizetype nb) {
+    const qsizetype n = std::min(na, nb);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = a[i].unicode();
+        const char16_t cb = b[i].unicode();
+        if (ca == cb) {
+            continue;
+        }
+        const char16_t ua = upperOf(ca);
+        const char16_t ub = upperOf(cb);
+        if (ua != ub) {
+            return ua < ub ? -1 : 1;
+        }
+    }
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+KeyClass classify(QStringView text, double& number) {
+    if (text.isEmpty()) {
+        return EmptyKey;
+    }
+    return readsAsNumber(text, number) ? NumberKey : TextKey;
+}
+
+// One row's key in one sort pass, small enough that sorting moves these rather than chasing
+// pointers into the rows.
+struct SortKey {
+    double number;
+    const QChar* text;
+    qint32 size;
+    quint32 from;  // the row's position before this pass
+    quint32 kind;
+};
+
+inline bool lessAscending(const SortKey& a, const SortKey& b) {
+    if (a.kind != b.kind) {
+        return a.kind < b.kind;
+    }
+    if (a.kind == NumberKey) {
+        return a.number < b.number;
+    }
+    if (a.kind == TextKey) {
+        return compareCaseless(a.text, a.size, b.text, b.size) < 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool readsAsNumber(QStringView text, double& value) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ') {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] == u' ') {
+        --end;
+    }
+    // Long runs of digits are still numbers; the buffer only bounds what we convert.
+    char buffer[400];
+    qsizetype used = 0;
+    qsizetype i = begin;
+    bool negative = false;
+    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (negative) {
+        buffer[used++] = '-';
+    }
+    bool digits = false;
+    bool point = false;
+    for (; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+        if (used == qsizetype(sizeof buffer)) {
+            return false;
+        }
+        buffer[used++] = char(c);
+    }
+    if (!digits) {
+        return false;
+    }
+    const auto result = std::from_chars(buffer, buffer + used, value);
+    return result.ec == std::errc() && result.ptr == buffer + used;
+}
+
+int compareGeneric(QStringView a, QStringView b) {
+    double na = 0;
+    double nb = 0;
+    const KeyClass ka = classify(a, na);
+    const KeyClass kb = classify(b, nb);
+    if (ka != kb) {
+        return ka < kb ? -1 : 1;
+    }
+    if (ka == NumberKey) {
+        return na < nb ? -1 : (nb < na ? 1 : 0);
+    }
+    if (ka == TextKey) {
+        return compareCaseless(a.data(), a.size(), b.data(), b.size());
+    }
+    return 0;
+}
+
+ResultsGridModel::ResultsGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+ResultsGridModel::~ResultsGridModel() = default;
+
+int ResultsGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ResultsGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant ResultsGridModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return cellText(rows_[size_t(index.row())], index.column());
+        case Qt::TextAlignmentRole:
+            if (alignment_[index.column()] != Qt::Alignment()) {
+                return QVariant::fromValue(alignment_[index.column()]);
+            }
+            return {};
+        case Qt::BackgroundRole:
+            // The fixed column looks like the header it stands beside.
+            if (index.column() == 0) {
+                return QGuiApplication::palette().button();
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant ResultsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return header_[section];
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+Qt::ItemFlags ResultsGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QString ResultsGridModel::cellText(const Row& row, int column) const {
+    switch (row.kind) {
+        case Kind::Record:
+            return source_ ? source_->cell(row.ref, column) : QString();
+        case Kind::Own: {
+            const OwnRow& own = own_[row.ref];
+            return own.text.mid(own.begin[column], own.end[column] - own.begin[column]);
+        }
+        case Kind::Empty:
+            break;
+    }
+    return {};
+}
+
+QString ResultsGridModel::text(int row, int column) const {
+    return cellText(rows_[size_t(row)], column);
+}
+
+quint32 ResultsGridModel::storeOwn(OwnRow&& own) {
+    if (!freeOwn_.empty()) {
+        const quint32 slot = freeOwn_.back();
+        freeOwn_.pop_back();
+        own_[slot] = std::move(own);
+        return slot;
+    }
+    own_.push_back(std::move(own));
+    return quint32(own_.size() - 1);
+}
+
+void ResultsGridModel::release(const Row& row) {
+    if (row.kind == Kind::Own) {
+        own_[row.ref] = OwnRow();
+        freeOwn_.push_back(row.ref);
+    }
+}
+
+void ResultsGridModel::setText(int row, int column, const QString& text) {
+    Row& target = rows_[size_t(row)];
+    std::array<QString, kColumns> cells;
+    for (int c = 0; c < kColumns; ++c) {
+        cells[size_t(c)] = c == column ? text : cellText(target, c);
+    }
+    OwnRow own;
+    qint32 at = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        own.begin[size_t(c)] = at;
+        own.text += cells[size_t(c)];
+        at = qint32(own.text.size());
+        own.end[size_t(c)] = at;
+    }
+    release(target);
+    target = Row{Kind::Own, storeOwn(std::move(own))};
+    if (!batching_) {
+        const QModelIndex cell = index(row, column);
+        emit dataChanged(cell, cell, {Qt::DisplayRole});
+    }
+}
+
+void ResultsGridModel::setHeader(int column, const QString& text) {
+    header_[size_t(column)] = text;
+    if (!batching_) {
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+}
+
+void ResultsGridModel::setAlignment(int column, Qt::Alignment alignment) {
+    alignment_[size_t(column)] = alignment;
+    if (!batching_ && !rows_.empty()) {
+        emit dataChanged(index(0, column), index(int(rows_.size()) - 1, column),
+                         {Qt::TextAlignmentRole});
+    }
+}
+
+void ResultsGridModel::appendText(const QString& text) {
+    Row row;
+    if (!text.isEmpty()) {
+        OwnRow own;
+        own.text = text;
+        qsizetype at = 0;
+        for (int c = 0; c < kColumns && at <= text.size(); ++c) {
+            qsizetype tab = text.indexOf(u'\t', at);
+            if (tab < 0) {
+                tab = text.size();
+            }
+            own.begin[size_t(c)] = qint32(at);
+            own.end[size_t(c)] = qint32(tab);
+            at = tab + 1;
+        }
+        row = Row{Kind::Own, storeOwn(std::move(own))};
+    }
+    const int at = int(rows_.size());
+    if (!batching_) {
+        beginInsertRows({}, at, at);
+    }
+    rows_.push_back(row);
+    if (!batching_) {
+        endInsertRows();
+    }
+}
+
+void ResultsGridModel::appendRecords(const QList<quint32>& keys) {
+    if (keys.isEmpty()) {
+        return;
+    }
+    const int first = int(rows_.size());
+    if (!batching_) {
+        beginInsertRows({}, first, first + int(keys.size()) - 1);
+    }
+    rows_.reserve(rows_.size() + size_t(keys.size()));
+    for (const quint32 key : keys) {
+        rows_.push_back(Row{Kind::Record, key});
+    }
+    if (!batching_) {
+        endInsertRows();
+    }
+}
+
+void ResultsGridModel::removeDataRow(int row) {
+    if (!batching_) {
+        beginRemoveRows({}, row, row);
+    }
+    release(rows_[size_t(row)]);
+    rows_.erase(rows_.begin() + row);
+    if (!batching_) {
+        endRemoveRows();
+    }
+}
+
+void ResultsGridModel::resizeDataRows(int rows) {
+    const int now = int(rows_.size());
+    if (rows < now) {
+        if (!batching_) {
+            beginRemoveRows({}, rows, now - 1);
+        }
+        for (int r = rows; r < now; ++r) {
+            release(rows_[size_t(r)]);
+        }
+        rows_.resize(size_t(rows));
+        if (!batching_) {
+            endRemoveRows();
+        }
+    } else if (rows > now) {
+        if (!batching_) {
+            beginInsertRows({}, now, rows - 1);
+        }
+        rows_.resize(size_t(rows));
+        if (!batching_) {
+            endInsertRows();
+        }
+    }
+}
+
+void ResultsGridModel::clearTexts() {
+    for (QString& text : header_) {
+        text.clear();
+    }
+    std::fill(rows_.begin(), rows_.end(), Row());
+    own_.clear();
+    freeOwn_.clear();
+    if (!batching_) {
+        emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+        if (!rows_.empty()) {
+            emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, kColumns - 1));
+        }
+    }
+}
+
+void ResultsGridModel::setRowSource(const GridRowSource* source) {
+    source_ = source;
+    if (!batching_ && !rows_.empty()) {
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, kColumns - 1));
+    }
+}
+
+void ResultsGridModel::beginBatch() {
+    if (!batching_) {
+        beginResetModel();
+        batching_ = true;
+    }
+}
+
+void ResultsGridModel::endBatch() {
+    if (batching_) {
+        batching_ = false;
+        endResetModel();
+    }
+}
+
+void ResultsGridModel::sortRows(int first, int last, bool descending) {
+    const size_t n = rows_.size();
+    if (n < 2) {
+        return;
+    }
+    // Everything that can fail (a row source asked for its cells, memory) happens before the
+    // views hear of a change, so a failure leaves the rows and the views as they were.
+    const size_t columns = size_t(last - first + 1);
+    std::vector<QString> texts(n * columns);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t c = 0; c < columns; ++c) {
+            texts[c * n + i] = cellText(rows_[i], first + int(c));
+        }
+    }
+    // order[i]: the row that goes to place i. One stable pass per column, the least
+    // significant first, gives the order of the whole range with equal keys in their old order.
+    std::vector<quint32> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        order[i] = quint32(i);
+    }
+    std::vector<quint32> next(n);
+    std::vector<SortKey> keys(n);
+    for (size_t c = columns; c-- > 0;) {
+        const QString* column = texts.data() + c * n;
+        for (size_t i = 0; i < n; ++i) {
+            const QString& text = column[order[i]];
+            SortKey& key = keys[i];
+            key.number = 0;
+            key.text = text.constData();
+            key.size = qint32(text.size());
+            key.from = quint32(i);
+            key.kind = classify(text, key.number);
+        }
+        if (descending) {
+            std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+                return lessAscending(b, a);
+            });
+        } else {
+            std::stable_sort(keys.begin(), keys.end(), lessAscending);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            next[i] = order[keys[i].from];
+        }
+        order.swap(next);
+    }
+    std::vector<Row> sorted(n);
+    for (size_t i = 0; i < n; ++i) {
+        sorted[i] = rows_[order[i]];
+    }
+    // place[r]: where the row that stood at r now stands.
+    std::vector<quint32>& place = next;
+    for (size_t i = 0; i < n; ++i) {
+        place[order[i]] = quint32(i);
+    }
+
+    if (!batching_) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    rows_.swap(sorted);
+    if (!batching_) {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before) {
+            after.append(this->index(int(place[size_t(index.row())]), index.column()));
+        }
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+}
+
+}  // namespace orvane

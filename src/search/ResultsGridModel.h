@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace orvane {
+
+// Where rows that refer to records take their cell texts from. A key is whatever the source
+// uses to find a record (the search uses record numbers); cells are asked for only when they
+// are shown, read or sorted.
+class GridRowSource {
+public:
+    virtual ~GridRowSource() = default;
+    virtual QString cell(quint32 key, int column) const = 0;
+};
+
+// The cells of the results grid. Model rows are the grid's data rows (grid row r is model row
+// r - 1); the grid's header row is the horizontal header data; model columns are the grid's
+// columns, 0 being the narrow fixed column.
+//
+// A row costs eight bytes: it is empty, refers to a record of the row source, or refers to one
+// text of its own (a row added as tab-separated text keeps that one string and the bounds of
+// its pieces). So a million rows take a few megabytes and fill in milliseconds.
+class ResultsGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 8;
+
+    explicit ResultsGridModel(QObject* parent = nullptr);
+    ~ResultsGridModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Rows here are data rows, counted from 0. Callers check the ranges.
+    int dataRows() const { return int(rows_.size()); }
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString& text);
+    QString header(int column) const { return header_[column]; }
+    void setHeader(int column, const QString& text);
+    Qt::Alignment alignment(int column) const { return alignment_[column]; }
+    void setAlignment(int column, Qt::Alignment alignment);
+
+    // Appends one row whose pieces, cut at each tab, fill columns 0, 1, 2 and on; pieces
+    // beyond the last column are dropped.
+    void appendText(const QString& text);
+    // Appends one row per key, each referring to that record of the row source.
+    void appendRecords(const QList<quint32>& keys);
+    void removeDataRow(int row);
+    // Keeps the first rows, or adds empty rows at the end.
+    void resizeDataRows(int rows);
+    // Empties every cell, the header included; the number of rows stays.
+    void clearTexts();
+
+    void setRowSource(const GridRowSource* source);
+    const GridRowSource* rowSource() const { return source_; }
+
+    // While batching, changes send no signals; ending the batch resets the model once.
+    void beginBatch();
+    void endBatch();
+    bool batching() const { return batching_; }
+
+    // Reorders all rows by the texts of the columns first..last (the first the most
+    // significant) in the generic order, ascending or descending. Rows whose keys are equal
+    // keep their order.
+    void sortRows(int first, int last, bool descending);
+
+private:
+    enum class Kind : quint32 { Empty, Record, Own };
+    struct Row {
+        Kind kind = Kind::Empty;
+        quint32 ref = 0;  // the record key, or the index of the row's own text
+    };
+    struct OwnRow {
+        QString text;
+        std::array<qint32, kColumns> begin{};
+        std::array<qint32, kColumns> end{};
+    };
+
+    QString cellText(const Row& row, int column) const;
+    quint32 storeOwn(OwnRow&& own);
+    void release(const Row& row);
+
+    std::vector<Row> rows_;
+    std::vector<OwnRow> own_;
+    std::vector<quint32> freeOwn_;
+    std::array<QString, kColumns> header_;
+    std::array<Qt::Alignment, kColumns> alignment_{};
+    const GridRowSource* source_ = nullptr;
+    bool batching_ = false;
+};
+
+// The generic order of cell texts, as the grid sorts them: empty texts first, then texts that
+// read as numbers, by value, then all other texts, compared character by character without
+// regard to letter case (each character's simple uppercase mapping). A text reads as a number
+// when, spaces around it aside, it is an optional sign and decimal digits with at most one
+// decimal point ("42", "-3.5", ".5"); no exponent, grouping or currency, so product codes such
+// as "12E3" stay texts. Returns <0, 0 or >0.
+int compareGeneric(QStringView a, QStringView b);
+
+// Whether a text reads as a number in the generic order, and its value.
+bool readsAsNumber(QStringView text, double& value);
+
+}  // namespace orvane
