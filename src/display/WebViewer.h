@@ -2,12 +2,17 @@
 
 #include <QWidget>
 
+class QPrinter;
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace orvane {
 
 // The web browser for HTML documents. The web engine is costly to start, so the view inside is
-// created only when the first page is shown.
+// created only when the first page is shown. Catalogue pages are local files and stay local: the
+// view has a private profile that keeps nothing on disk, refuses to go to any page that is not a
+// local file (links clicked inside included), and blocks every request a page makes to the
+// network.
 class WebViewer : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +26,16 @@ public:
     // Deletes the engine view; the application object must outlive it.
     void releaseEngine();
 
+    // Prints the page shown on the printer and returns once the printer has it; true when the
+    // engine reports success. False at once when no page was ever shown.
+    bool print(QPrinter& printer);
+
+signals:
+    // The page that navigate() started has loaded (or failed to).
+    void loadFinished(bool ok);
+
 private:
+    QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* view_ = nullptr;
 };
 

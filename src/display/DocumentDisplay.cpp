@@ -1,0 +1,280 @@
+#include "display/DocumentDisplay.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include <optional>
+
+#include "catalogue/HomeFolder.h"
+#include "display/DocumentLocation.h"
+#include "display/RtfViewer.h"
+#include "display/WebViewer.h"
+#include "platform/Desktop.h"
+#include "platform/Failure.h"
+#include "platform/Numbers.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Reports.h"
+#include "platform/WindowUpdateLock.h"
+#include "search/ResultsGrid.h"
+
+namespace orvane {
+
+namespace {
+
+// Grid columns that opening a document reads.
+constexpr int PathColumn = 4;
+constexpr int TypeColumn = 6;
+constexpr int VolumeColumn = 7;
+
+QString currentCell(const DisplayControls& c, int column) {
+    return c.hgDocs->TextMatrix(c.hgDocs->Row(), column);
+}
+
+// A viewer fills the area between the toolbar and the status bar, whatever their real heights.
+void place(const DisplayControls& c, QWidget* viewer) {
+    QRect area = c.viewerArea();
+    if (area.height() < 0) {
+        area.setHeight(0);
+    }
+    if (area.width() < 0) {
+        area.setWidth(0);
+    }
+    viewer->setGeometry(area);
+}
+
+void showViewer(QWidget* viewer) {
+    viewer->show();
+    viewer->raise();  // the document just opened is the one the user sees
+}
+
+// The location stage: the folder of the current row's volume. Empty when there is nothing to
+// show; nothing at all when the user cancels the insert-volume prompt.
+std::optional<QString> findLocation(const DisplayControls& c, Guard& guard) {
+    guard.at(114);
+    if (toWholeNumber(currentCell(c, VolumeColumn)) > 1) {
+        guard.at(116);
+        const QString volume = currentCell(c, VolumeColumn);
+        const Desktop::Answer answer =
+            desktop().askYesNoCancel(c.window, volumePromptTitle(), volumePromptText(volume));
+        guard.at(126);
+        switch (answer) {
+            case Desktop::Answer::Yes:
+                guard.at(130);
+                return insertedVolumeLocation(ProgramFolder(), currentCell(c, VolumeColumn));
+            case Desktop::Answer::No:
+                guard.at(134);
+                return BrowseForFolder(volumePickerTitle(currentCell(c, VolumeColumn)));
+            case Desktop::Answer::Cancel:
+                break;
+        }
+        return std::nullopt;
+    }
+    guard.at(142);
+    const QString home = GetHomeFolderSetting();
+    guard.at(144);
+    return lowVolumeLocation(home, ProgramFolder(), currentCell(c, VolumeColumn));
+}
+
+void showMissingFile(const DisplayControls& c, const QString& location) {
+    showMessage(missingFileMessage(location, currentCell(c, PathColumn)));
+}
+
+// Hands the file to the desktop's application for its type, or tells that it is missing.
+void handToDesktop(const DisplayControls& c, const QString& location) {
+    const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
+    if (file.isEmpty()) {
+        showMissingFile(c, location);
+        return;
+    }
+    desktop().openWithDesktop(file);
+}
+
+// The display stage: shows the file by its type.
+void showDocument(const DisplayControls& c, Guard& guard, const QString& docType, qint16 ishow,
+                  const QString& location) {
+    guard.at(154);
+    if (docType == u"PDF") {
+        handToDesktop(c, location);
+        return;
+    }
+    guard.at(166);
+    if (docType == u"RTF") {
+        const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
+        if (file.isEmpty()) {
+            guard.at(174);
+            showMissingFile(c, location);
+            return;
+        }
+        guard.at(168);
+        place(c, c.rtfDoc);
+        c.rtfDoc->setText(QString());
+        guard.at(170);
+        c.rtfDoc->setFile(file);
+        guard.at(174);
+        if (ishow == 1) {
+            showViewer(c.rtfDoc);
+        }
+        if (isBlank(c.rtfDoc->text())) {
+            showMissingFile(c, location);
+        }
+        return;
+    }
+    guard.at(178);
+    if (docType == u"HTML") {
+        const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
+        if (file.isEmpty()) {
+            guard.at(186);
+            showMissingFile(c, location);
+            return;
+        }
+        guard.at(180);
+        place(c, c.wbDoc);
+        guard.at(182);
+        c.wbDoc->navigate(file);
+        guard.at(186);
+        if (ishow == 1) {
+            showViewer(c.wbDoc);
+        }
+        return;
+    }
+    guard.at(186);
+    handToDesktop(c, location);
+}
+
+}  // namespace
+
+void ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
+    Guard guard(ReportForm::Inline, QStringLiteral(" in  ShowFile Line: "));
+    WindowUpdateLock lock;
+    guard.attempt([&] {
+        guard.at(112);
+        lock.lock(c.window);
+        const std::optional<QString> location = findLocation(c, guard);
+        if (!location) {
+            return;  // Cancel: the lock goes below, and "print" stays as it is
+        }
+        guard.at(150);
+        if (!isBlank(*location)) {
+            showDocument(c, guard, docType, ishow, *location);
+            guard.at(192);
+            c.printButton->setEnabled(true);
+        }
+        guard.at(202);
+        c.printButton->setEnabled(true);
+    });
+    guard.attempt([&] {
+        guard.at(208);
+        lock.release();
+    });
+}
+
+void ShowPDFDoc(const DisplayControls& controls, qint16 ishow) {
+    ShowFile(controls, QStringLiteral("PDF"), ishow);
+}
+
+void ShowRTFDoc(const DisplayControls& controls, qint16 ishow) {
+    ShowFile(controls, QStringLiteral("RTF"), ishow);
+}
+
+void ShowHTMLDoc(const DisplayControls& controls, qint16 ishow) {
+    ShowFile(controls, QStringLiteral("HTML"), ishow);
+}
+
+void hgDocs_DblClick(const DisplayControls& c) {
+    Guard guard(ReportForm::ReportError, QStringLiteral("in  hgDocs_DblClick "));
+    guard.attempt([&] {
+        guard.at(106);
+        if (c.hgDocs->TextMatrix(c.hgDocs->Row(), c.hgDocs->Col()).isEmpty()) {
+            return;
+        }
+        guard.at(110);
+        c.setStatus(QStringLiteral("Getting document..."));
+        guard.at(116);
+        if (currentCell(c, TypeColumn) == u"PDF") {
+            guard.at(120);
+            ShowPDFDoc(c, 1);
+        } else {
+            guard.at(122);
+            if (currentCell(c, TypeColumn) == u"RTF") {
+                guard.at(124);
+                ShowRTFDoc(c, 1);
+            } else {
+                guard.at(126);
+                if (currentCell(c, TypeColumn) == u"HTML") {
+                    guard.at(128);
+                    ShowHTMLDoc(c, 1);
+                } else {
+                    guard.at(128);
+                    ShowFile(c, currentCell(c, TypeColumn), 1);
+                }
+            }
+        }
+        guard.at(136);
+        c.picSearch->hide();
+        guard.at(138);
+        c.setStatus(QStringLiteral("Idle"));
+    });
+}
+
+void LayOutShownViewers(const DisplayControls& c) {
+    for (QWidget* viewer : {static_cast<QWidget*>(c.rtfDoc), static_cast<QWidget*>(c.wbDoc)}) {
+        if (!viewer->isHidden()) {
+            place(c, viewer);
+        }
+    }
+}
+
+void PrintShownDocument(const DisplayControls& c, Guard* guard) {
+    const auto note = [guard](int statement) {
+        if (guard) {
+            guard->at(statement);
+        }
+    };
+    note(162);
+    if (!c.rtfDoc->isHidden()) {
+        note(164);
+        QPrinter printer;
+        if (desktop().choosePrinter(c.window, printer)) {
+            c.rtfDoc->document()->print(&printer);
+        }
+        return;
+    }
+    note(170);
+    if (!c.wbDoc->isHidden()) {
+        note(172);
+        QPrinter printer;
+        if (desktop().choosePrinter(c.window, printer)) {
+            c.wbDoc->print(printer);
+        }
+    }
+}
+
+void LoadHelp(const DisplayControls& c) {
+    Guard guard(ReportForm::Inline, QStringLiteral(" in  LoadHelp Line: "));
+    guard.attempt([&] {
+        guard.at(110);
+        c.PdfDoc->hide();
+        guard.at(112);
+        c.rtfDoc->hide();
+        guard.at(113);
+        const QString folder = ProgramFolder();
+        guard.at(114);
+        QString helpPath;
+        if (folder.endsWith(u'/')) {
+            guard.at(115);
+            helpPath = folder + u"help.htm";
+        } else {
+            guard.at(117);
+            helpPath = folder + u"/help.htm";
+        }
+        guard.at(126);
+        try {
+            desktop().openWithDesktop(helpPath);
+        } catch (const Failure&) {
+            showMessage(u"Impossible to find the help file.\r\n" + helpPath);
+        }
+    });
+}
+
+}  // namespace orvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace orvane {
+
+class Guard;
+class ResultsGrid;
+class RtfViewer;
+class WebViewer;
+
+// The controls of the main window that opening, printing and help work on.
+struct DisplayControls {
+    QWidget* window = nullptr;  // frmMain: its drawing is suspended while a document opens
+    ResultsGrid* hgDocs = nullptr;
+    RtfViewer* rtfDoc = nullptr;
+    WebViewer* wbDoc = nullptr;
+    QWidget* PdfDoc = nullptr;
+    QWidget* picSearch = nullptr;
+    QAction* printButton = nullptr;                 // the toolbar button "print"
+    std::function<void(const QString&)> setStatus;  // the status text
+    // The rectangle the viewers fill, in their parent's coordinates: directly under the toolbar
+    // down to the status bar, the window's full inner width.
+    std::function<QRect()> viewerArea;
+};
+
+// Opens the document of the grid's current row as docType says: "RTF" in rtfDoc, "HTML" in
+// wbDoc, every other text (letter case counts) through the desktop. ishow 1 makes the chosen
+// viewer visible. Finds the row's folder first, which for a volume above 1 asks the user to
+// insert the CD or to pick its folder. Reports its own failures.
+void ShowFile(const DisplayControls& controls, const QString& docType, qint16 ishow);
+void ShowPDFDoc(const DisplayControls& controls, qint16 ishow);
+void ShowRTFDoc(const DisplayControls& controls, qint16 ishow);
+void ShowHTMLDoc(const DisplayControls& controls, qint16 ishow);
+
+// The DblClick event of hgDocs (also Enter in the grid and the "View Document" link): opens the
+// current row unless its current cell is empty, then hides the search panel. Reports its own
+// failures.
+void hgDocs_DblClick(const DisplayControls& controls);
+
+// The window was resized: lays out the viewers that are shown to fill the viewer area again.
+// Nothing is located or loaded again, and nothing is asked.
+void LayOutShownViewers(const DisplayControls& controls);
+
+// The print action: the RTF viewer when it is shown, else the web browser when it is shown,
+// each through the print dialog; else nothing. No guard of its own: the toolbar command's guard
+// reports its failures, and the statement numbers of the steps are noted on it when given.
+void PrintShownDocument(const DisplayControls& controls, Guard* guard = nullptr);
+
+// Hides PdfDoc and rtfDoc and hands help.htm of the program's folder to the desktop. Reports its
+// own failures.
+void LoadHelp(const DisplayControls& controls);
+
+}  // namespace orvane
