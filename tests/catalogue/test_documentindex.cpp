@@ -1,0 +1,428 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include "catalogue/DocumentIndex.h"
+#include "catalogue/HomeFolder.h"
+#include "platform/Failure.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestMain.h"
+
+using namespace orvane;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(orvane::DocumentRecord)
+
+namespace {
+
+DocumentRecord rec(const QString& code, const QString& name = {}, const QString& path = {},
+                   const QString& language = {}, const QString& type = {}, qint16 volume = 0,
+                   const QString& sku = {}) {
+    return DocumentRecord{code, name, path, language, type, volume, sku};
+}
+
+// Runs a loader on a fresh, loaded index; gives the failure number it raised (0 for none).
+template <typename Loader>
+qint32 failureOf(Loader&& loader) {
+    try {
+        loader();
+    } catch (const Failure& failure) {
+        return failure.number;
+    }
+    return 0;
+}
+
+QString describe(const DocumentRecord& r) {
+    return QStringList{r.ProductCode.left(40), r.ProductName.left(40), r.DocumentPath.left(40),
+                       r.LanguageCode,         r.DocumentType,         QString::number(r.Volume),
+                       r.ProductSku.left(40)}
+        .join(u" | ");
+}
+
+bool fitsWesternCodePage(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const QString kNotFound = u"Index file (norvaviewer.txt) not found. Looking for it in "_s;
+const QString kNotInstalled = u". The Application is not properly installed."_s;
+
+}  // namespace
+
+class TestDocumentIndex : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    QString indexPath() const { return home_.path() + u"/norvaviewer.txt"_s; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        SaveHomeFolder(home_.path() + u'/');
+    }
+    void init() {
+        QDir(indexPath()).removeRecursively();
+        QFile::remove(indexPath());
+    }
+
+    void indexLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<DocumentRecord>("record");
+        QTest::addColumn<qint32>("failure");
+
+        const QString x32766(32766, u'X');
+        QTest::newRow("complete") << u"P1;::;N1;::;D1;::;L1;::;T1;::;2;::;S1;::;"_s
+                                  << rec(u"P1"_s, u"N1"_s, u"D1"_s, u"L1"_s, u"T1"_s, 2, u"S1"_s)
+                                  << 0;
+        QTest::newRow("no seventh separator: SKU empty")
+            << u"P1;::;N1;::;D1;::;L1;::;T1;::;2;::;S1"_s
+            << rec(u"P1"_s, u"N1"_s, u"D1"_s, u"L1"_s, u"T1"_s, 2) << 0;
+        QTest::newRow("extra fields after the seventh ignored")
+            << u"P1;::;N1;::;D1;::;L1;::;T1;::;2;::;S1;::;more;::;and more"_s
+            << rec(u"P1"_s, u"N1"_s, u"D1"_s, u"L1"_s, u"T1"_s, 2, u"S1"_s) << 0;
+        QTest::newRow("two fields: name is the rest of the line")
+            << u"P1;::;rest ;: of;:: it"_s << rec(u"P1"_s, u"rest ;: of;:: it"_s) << 0;
+        QTest::newRow("line ends with the first separator") << u"P1;::;"_s << rec(u"P1"_s) << 0;
+        QTest::newRow("no separator") << u"just some text"_s << rec({}) << 0;
+        QTest::newRow("empty line") << QString() << rec({}) << 0;
+        QTest::newRow("missing fourth separator: the rest stays empty")
+            << u"P;::;N;::;D;::;L and no more"_s << rec(u"P"_s, u"N"_s, u"D"_s) << 0;
+        QTest::newRow("missing sixth separator: no volume, no report")
+            << u"P;::;N;::;D;::;L;::;T;::;x"_s << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s) << 0;
+        QTest::newRow("empty fields") << u";::;;::;;::;;::;;::;0;::;;::;"_s << rec({}) << 0;
+        QTest::newRow("blanks kept")
+            << u" P ;::; N ;::; D ;::; L ;::; T ;::; 7 ;::; S ;::;"_s
+            << rec(u" P "_s, u" N "_s, u" D "_s, u" L "_s, u" T "_s, 7, u" S "_s) << 0;
+        QTest::newRow("volume with tabs and sign")
+            << u"P;::;N;::;D;::;L;::;T;::;\t-3\t;::;S;::;"_s
+            << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, -3, u"S"_s) << 0;
+        QTest::newRow("volume with plus")
+            << u"P;::;N;::;D;::;L;::;T;::;+5;::;S;::;"_s
+            << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, 5, u"S"_s) << 0;
+        QTest::newRow("volume 32767")
+            << u"P;::;N;::;D;::;L;::;T;::;32767;::;S;::;"_s
+            << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, 32767, u"S"_s) << 0;
+        QTest::newRow("volume -32768")
+            << u"P;::;N;::;D;::;L;::;T;::;-32768;::;S;::;"_s
+            << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, -32768, u"S"_s) << 0;
+        QTest::newRow("volume with leading zeros")
+            << u"P;::;N;::;D;::;L;::;T;::;0000012;::;S;::;"_s
+            << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, 12, u"S"_s) << 0;
+        const DocumentRecord firstFive = rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s);
+        QTest::newRow("volume empty")
+            << u"P;::;N;::;D;::;L;::;T;::;;::;S;::;"_s << firstFive << failures::TypeMismatch;
+        QTest::newRow("volume blank")
+            << u"P;::;N;::;D;::;L;::;T;::; ;::;S;::;"_s << firstFive << failures::TypeMismatch;
+        QTest::newRow("volume letters")
+            << u"P;::;N;::;D;::;L;::;T;::;x;::;S;::;"_s << firstFive << failures::TypeMismatch;
+        QTest::newRow("volume fraction")
+            << u"P;::;N;::;D;::;L;::;T;::;1.5;::;S;::;"_s << firstFive << failures::TypeMismatch;
+        QTest::newRow("volume with grouping")
+            << u"P;::;N;::;D;::;L;::;T;::;1,000;::;S;::;"_s << firstFive << failures::TypeMismatch;
+        QTest::newRow("volume non-ASCII digit")
+            << u"P;::;N;::;D;::;L;::;T;::;٣;::;S;::;"_s << firstFive << failures::TypeMismatch;
+        QTest::newRow("volume 40000")
+            << u"P;::;N;::;D;::;L;::;T;::;40000;::;S;::;"_s << firstFive << failures::Overflow;
+        QTest::newRow("volume 32768")
+            << u"P;::;N;::;D;::;L;::;T;::;32768;::;S;::;"_s << firstFive << failures::Overflow;
+        QTest::newRow("volume of many digits")
+            << u"P;::;N;::;D;::;L;::;T;::;99999999999999999999999;::;S;::;"_s << firstFive
+            << failures::Overflow;
+        QTest::newRow("separator at 32767, next field would start past it")
+            << x32766 + u";::;N;::;"_s << rec(x32766) << failures::Overflow;
+        QTest::newRow("separator at 32768")
+            << x32766 + u"X;::;N;::;"_s << rec({}) << failures::Overflow;
+        QTest::newRow("field starting at 32767 is fine")
+            << QString(32762, u'X') + u";::;"_s << rec(QString(32762, u'X')) << 0;
+        QTest::newRow("100,000 characters without separator")
+            << QString(100000, u'Z') << rec({}) << 0;
+        QTest::newRow("long SKU: its closing separator lies too far")
+            << u"P;::;N;::;D;::;L;::;T;::;1;::;"_s + QString(100000, u'S') + u";::;"_s
+            << rec(u"P"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, 1) << failures::Overflow;
+        QTest::newRow("long unterminated name is the rest of the line")
+            << u"P;::;"_s + QString(40000, u'N') << rec(u"P"_s, QString(40000, u'N')) << 0;
+        // Positions count characters (UTF-16 units), not the bytes of the file.
+        const QString wide(20000, u'é');
+        QTest::newRow("non-ASCII long field within the limit")
+            << wide + u";::;N;::;"_s << rec(wide, u"N"_s) << 0;
+        QString astral;
+        for (int i = 0; i < 16384; ++i) {
+            astral += u"𝄞"_s;
+        }
+        QTest::newRow("characters outside the BMP count two")
+            << astral + u";::;N;::;"_s << rec({}) << failures::Overflow;
+        QTest::newRow("non-ASCII text")
+            << u"Ä€;::;Ñame ™;::;dir\\a-b-c.rtf;::;FR;::;RTF;::;1;::;ß;::;"_s
+            << rec(u"Ä€"_s, u"Ñame ™"_s, u"dir\\a-b-c.rtf"_s, u"FR"_s, u"RTF"_s, 1, u"ß"_s) << 0;
+        QTest::newRow("NUL characters are text")
+            << u"P\0;::;N;::;D;::;L;::;T;::;1;::;\0;::;"_s
+            << rec(u"P\0"_s, u"N"_s, u"D"_s, u"L"_s, u"T"_s, 1, u"\0"_s) << 0;
+        QTest::newRow("overlapping separators found left to right")
+            << u"A;::;::;B"_s << rec(u"A"_s, u"::;B"_s) << 0;
+    }
+    // AddIndexLine on the text, and the file loader on its bytes, give the same record and
+    // failure, in UTF-8 and (where the line fits it) in the Western code page.
+    void indexLine() {
+        QFETCH(QString, line);
+        QFETCH(DocumentRecord, record);
+        QFETCH(qint32, failure);
+
+        DocumentIndex fromText;
+        fromText.clear();
+        QCOMPARE(failureOf([&] { AddIndexLine(fromText, line); }), failure);
+        QCOMPARE(fromText.count(), 1);
+        QCOMPARE(describe(fromText.record(1)), describe(record));
+        QCOMPARE(fromText.record(1), record);
+
+        if (line.isEmpty()) {
+            return;  // as a file, an empty line is no line at all (see loadRecs)
+        }
+        DocumentIndex fromUtf8;
+        fromUtf8.clear();
+        QCOMPARE(failureOf([&] { AddIndexLines(fromUtf8, line.toUtf8(), TextEncoding::Utf8); }),
+                 failure);
+        QCOMPARE(fromUtf8.count(), 1);
+        QCOMPARE(fromUtf8.record(1), record);
+
+        if (fitsWesternCodePage(line)) {
+            DocumentIndex fromWestern;
+            fromWestern.clear();
+            QCOMPARE(failureOf([&] {
+                         AddIndexLines(fromWestern, line.toLatin1(), TextEncoding::Windows1252);
+                     }),
+                     failure);
+            QCOMPARE(fromWestern.record(1), record);
+        }
+    }
+
+    void storeStates() {
+        DocumentIndex index;
+        QVERIFY(!index.isLoaded());
+        QCOMPARE(failureOf([&] { index.LastRecord(); }), failures::SubscriptOutOfRange);
+        index.clear();
+        QVERIFY(index.isLoaded());
+        QCOMPARE(index.LastRecord(), 0);
+        AddIndexLine(index, u"A;::;B;::;"_s);
+        AddIndexLine(index, u"C;::;D;::;"_s);
+        QCOMPARE(index.LastRecord(), 2);
+        QCOMPARE(index.text(2, RecordField::ProductCode), u"C"_s);
+        QCOMPARE(index.text(1, RecordField::ProductName), u"B"_s);
+        QCOMPARE(failureOf([&] { index.record(0); }), failures::SubscriptOutOfRange);
+        QCOMPARE(failureOf([&] { index.record(3); }), failures::SubscriptOutOfRange);
+        index.unload();
+        QVERIFY(!index.isLoaded());
+        QCOMPARE(index.count(), 0);
+    }
+
+    void loadRecs_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QStringList>("messages");
+
+        const QByteArray good = "P1;::;N1;::;a-b-c-d.rtf;::;EN;::;RTF;::;1;::;S1;::;\r\n";
+        QTest::newRow("sound file") << good + good + good << 3 << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << 0 << QStringList{};
+        QTest::newRow("blank line at the end is a record") << good + "\n" << 2 << QStringList{};
+        QTest::newRow("mixed line ends") << QByteArray("a\r\nb\rc\nd") << 4 << QStringList{};
+        QTest::newRow("bad volume on the fifth line ends the load")
+            << good + good + good + good + "P5;::;N5;::;D5;::;L5;::;T5;::;x;::;S5;::;\n" + good << 5
+            << QStringList{u"13 in  LoadRecs  Type mismatch 260"_s};
+        QTest::newRow("volume 40000") << good + "P;::;N;::;D;::;L;::;T;::;40000;::;S;::;\n" + good
+                                      << 2 << QStringList{u"6 in  LoadRecs  Overflow 260"_s};
+        QTest::newRow("100,000-character line")
+            << good + QByteArray(100000, 'x') + "\n" + good << 3 << QStringList{};
+        QTest::newRow("overflowing position")
+            << good + QByteArray(40000, 'x') + ";::;\n" + good << 2
+            << QStringList{u"6 in  LoadRecs  Overflow 260"_s};
+        QTest::newRow("binary bytes and NULs")
+            << QByteArray("\x00\x01\x02\xff\xfe\x80;::;\x00\n\x7f\x00\xc3", 15) << 2
+            << QStringList{};
+    }
+    void loadRecs() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, records);
+        QFETCH(QStringList, messages);
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, file);
+
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        int searchingShown = 0;
+        LoadRecs(index, [&] { ++searchingShown; });
+        QCOMPARE(searchingShown, 1);
+        QCOMPARE(desk.messages(), messages);
+        QVERIFY(index.isLoaded());
+        QCOMPARE(index.LastRecord(), records);
+    }
+
+    void failingLineKeepsItsFirstFields() {
+        QByteArray file;
+        for (int i = 1; i <= 4; ++i) {
+            file += "P" + QByteArray::number(i) + ";::;N;::;D;::;L;::;T;::;1;::;S;::;\n";
+        }
+        file += "P5;::;N5;::;D5;::;L5;::;T5;::;x;::;S5;::;\nP6;::;N6;::;\n";
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, file);
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        LoadRecs(index, {});
+        QCOMPARE(index.LastRecord(), 5);
+        QCOMPARE(index.record(5), rec(u"P5"_s, u"N5"_s, u"D5"_s, u"L5"_s, u"T5"_s));
+        QCOMPARE(index.record(4).ProductCode, u"P4"_s);
+    }
+
+    void linesKeepTheirOrder() {
+        QByteArray file;
+        for (int i = 1; i <= 12; ++i) {
+            file += "SAME;::;Name " + QByteArray::number(i) + ";::;\n";
+        }
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, file);
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        LoadRecs(index, {});
+        QCOMPARE(index.LastRecord(), 12);
+        QCOMPARE(index.text(10, RecordField::ProductName), u"Name 10"_s);
+    }
+
+    void encodings_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("UTF-8") << QByteArray("P;::;Fran\xc3\xa7\x61is \xe2\x84\xa2;::;")
+                               << u"Français ™"_s;
+        QTest::newRow("UTF-8 with byte-order mark")
+            << QByteArray("\xEF\xBB\xBFP;::;Fran\xc3\xa7\x61is;::;") << u"Français"_s;
+        QTest::newRow("Western code page")
+            << QByteArray("P;::;Fran\xe7\x61is \x99;::;") << u"Français ™"_s;
+        QTest::newRow("byte-order mark, then invalid bytes")
+            << QByteArray("\xEF\xBB\xBFP;::;a\xff\xfe b;::;") << QString::fromUtf8("a\xff\xfe b");
+    }
+    void encodings() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, file);
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        LoadRecs(index, {});
+        QVERIFY(desk.messages().isEmpty());
+        QCOMPARE(index.LastRecord(), 1);
+        QCOMPARE(index.text(1, RecordField::ProductCode), u"P"_s);
+        QCOMPARE(index.text(1, RecordField::ProductName), name);
+    }
+
+    // The loader over a whole file and AddIndexLine over the file's decoded lines agree.
+    void fileAndLinesAgree() {
+        QByteArray file;
+        const char* lines[] = {
+            "P1;::;N1;::;a-b-c.rtf;::;EN;::;RTF;::;1;::;S1;::;",
+            "",
+            "no separators at all",
+            "Only;::;two fields;: here",
+            "P;::;N;::;D;::;L",
+            "\xe9t\xe9;::;caf\xe9;::;x-y-z;::;FR;::;PDF;::; 12 ;::;sku;::;extra;::;",
+            " P ;::; N ;::; D ;::; L ;::; T ;::; -4 ;::; S ;::;",
+        };
+        for (const char* line : lines) {
+            file += line;
+            file += "\r\n";
+        }
+        file += "last;::;N;::;D;::;L;::;T;::;2;::;S;::;\n";
+        file += QByteArray(33000, 'q') + ";::;tail;::;\n";
+        file += "never read;::;\n";
+
+        DocumentIndex fromBytes;
+        fromBytes.clear();
+        QCOMPARE(failureOf([&] { AddIndexLines(fromBytes, file, detectEncoding(file)); }),
+                 failures::Overflow);
+
+        DocumentIndex fromLines;
+        fromLines.clear();
+        const QString path = test::writeFile(home_.path(), u"agree.txt"_s, file);
+        TextLines reader(path);
+        QString line;
+        QCOMPARE(failureOf([&] {
+                     while (reader.next(line)) {
+                         AddIndexLine(fromLines, line);
+                     }
+                 }),
+                 failures::Overflow);
+        QCOMPARE(fromBytes.count(), fromLines.count());
+        QCOMPARE(fromBytes.count(), 9);
+        for (qint32 n = 1; n <= fromBytes.count(); ++n) {
+            QCOMPARE(fromBytes.record(n), fromLines.record(n));
+        }
+        QCOMPARE(fromBytes.text(6, RecordField::ProductName), u"café"_s);
+    }
+
+    void missingIndex_data() {
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::newRow("no file") << false;
+        QTest::newRow("a folder of that name") << true;
+    }
+    void missingIndex() {
+        QFETCH(bool, folderInItsPlace);
+        if (folderInItsPlace) {
+            QDir().mkpath(indexPath());
+        }
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        int searchingShown = 0;
+        LoadRecs(index, [&] { ++searchingShown; });
+        QCOMPARE(searchingShown, 1);
+        // The message names the file and the folder actually searched.
+        QCOMPARE(desk.messages(), QStringList{kNotFound + home_.path() + kNotInstalled});
+        QVERIFY(!index.isLoaded());
+        QCOMPARE(failureOf([&] { index.LastRecord(); }), failures::SubscriptOutOfRange);
+    }
+
+    void indexInProgramFolderWithoutSetting() {
+        const QString settings = SettingsStore::defaultPath();
+        QFile::rename(settings, settings + u".away"_s);
+        QTemporaryDir program;
+        setProgramFolderForTesting(program.path());
+        test::writeFile(program.path(), u"norvaviewer.txt"_s, "A;::;B;::;\n");
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        LoadRecs(index, {});
+        setProgramFolderForTesting(QString());
+        QFile::rename(settings + u".away"_s, settings);
+        QVERIFY(desk.messages().isEmpty());
+        QCOMPARE(index.LastRecord(), 1);
+    }
+
+    void secondLoadReplacesRecords() {
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, "A;::;\nB;::;\nC;::;\n");
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        LoadRecs(index, {});
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, "D;::;\n");
+        LoadRecs(index, {});
+        QCOMPARE(index.LastRecord(), 1);
+        QCOMPARE(index.text(1, RecordField::ProductCode), u"D"_s);
+    }
+
+    void unreadableIndex() {
+        if (geteuid() == 0) {
+            QSKIP("permissions do not bind the superuser");
+        }
+        const QString path = test::writeFile(home_.path(), u"norvaviewer.txt"_s, "A;::;\n");
+        QFile(path).setPermissions(QFileDevice::WriteOwner);
+        test::ScriptedDesktop desk;
+        DocumentIndex index;
+        LoadRecs(index, {});
+        QCOMPARE(desk.messages(), QStringList{u"70 in  LoadRecs  Permission denied 220"_s});
+        QVERIFY(index.isLoaded());
+        QCOMPARE(index.LastRecord(), 0);
+    }
+};
+
+ORVANE_TEST_MAIN(TestDocumentIndex)
+#include "test_documentindex.moc"
