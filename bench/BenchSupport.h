@@ -1,0 +1,162 @@
+#pragma once
+
+// What the benchmark programs share: JSON lines on standard output, a desktop that answers
+// every question the way a hurried user would and says what it was asked, a private settings
+// folder that names the catalogue, and the process's peak resident size.
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/Desktop.h"
+#include "platform/SettingsStore.h"
+
+namespace orvane::bench {
+
+// A JSON string literal, quotes included, with every character that needs it escaped.
+inline QByteArray jsonString(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+inline QByteArray jsonNumber(double value) {
+    return QByteArray::number(value, 'f', 1);
+}
+inline QByteArray jsonNumber(qint64 value) {
+    return QByteArray::number(value);
+}
+
+// One line of output: {"what":..., key: value, ...}. Values are already JSON.
+inline void printLine(const char* what,
+                      std::initializer_list<std::pair<const char*, QByteArray>> fields) {
+    QByteArray line = "{\"what\":\"" + QByteArray(what) + '"';
+    for (const auto& [key, value] : fields) {
+        line += ",\"" + QByteArray(key) + "\":" + value;
+    }
+    line += "}\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+inline double elapsedMs(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Answers OK to every message box, Cancel to every Yes/No/Cancel prompt, cancel to the folder
+// picker and the print dialog, and prints each where it was shown.
+class AnsweringDesktop : public Desktop {
+public:
+    void showMessage(QWidget*, const QString& text) override { print(programTitle(), text); }
+    Answer askYesNoCancel(QWidget*, const QString& title, const QString& text) override {
+        print(title, text);
+        return Answer::Cancel;
+    }
+    QString pickFolder(QWidget*, const QString& title) override {
+        print(title, QString());
+        return QString();
+    }
+    bool choosePrinter(QWidget*, QPrinter&) override {
+        print(QStringLiteral("Print"), QString());
+        return false;
+    }
+    void openWithDesktop(const QString&) override {}
+
+private:
+    static void print(const QString& title, const QString& text) {
+        printLine("message", {{"title", jsonString(title)}, {"text", jsonString(text)}});
+    }
+};
+
+// Points the settings store at a private folder, so the user's own settings are never read or
+// written. Must be made before the application object.
+class PrivateSettings {
+public:
+    PrivateSettings() {
+        qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            // Private to the user, as the folder must be; saves Qt's warning.
+            qputenv("XDG_RUNTIME_DIR", folder_.path().toUtf8());
+        }
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
+    bool isValid() const { return folder_.isValid(); }
+
+    // Stores the catalogue folder as the home folder, the way the folder picker would (with
+    // one trailing separator). Needs the application object (the store is named after it).
+    static void setHomeFolder(const QString& home) {
+        QString folder = QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+        if (!folder.endsWith(u'/')) {
+            folder += u'/';
+        }
+        SettingsStore().write(QStringLiteral("Settings"), QStringLiteral("HomeFolder"), folder);
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+// The highest resident set size of this process so far, in megabytes (VmHWM), or -1.
+inline double peakResidentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("VmHWM:")) {
+            const QByteArray kb = line.mid(6).trimmed().split(' ').value(0);
+            return kb.toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace orvane::bench
