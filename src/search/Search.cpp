@@ -1,0 +1,113 @@
+#include "search/Search.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "catalogue/CodeTables.h"
+#include "catalogue/DocumentIndex.h"
+#include "platform/Reports.h"
+#include "search/GridLayout.h"
+#include "search/ResultsGrid.h"
+#include "search/SearchIndex.h"
+
+namespace orvane {
+
+namespace {
+
+QString boxCriterion(const QLineEdit* box) {
+    const QString text = box->text();
+    return text.isEmpty() ? QString() : text.toUpper();
+}
+
+template <typename Lookup>
+QString listCriterion(const QComboBox* list, const CodeTable& table, Lookup lookup) {
+    const QString text = list->currentText();
+    return text == u"<All>" ? QString() : lookup(text, table).toUpper();
+}
+
+}  // namespace
+
+void LoadItems(const SearchControls& controls, const DocumentIndex& index, const CodeTables& tables,
+               SearchIndex& keys) {
+    ResultsGrid& grid = *controls.hgDocs;
+    QLabel& lblMsg = *controls.lblMsg;
+    Guard guard(ReportForm::ReportError, QStringLiteral("in  LoadItems "));
+    const bool done = guard.attempt([&] {
+        guard.at(110);
+        controls.setStatus(QStringLiteral("Searching..."));
+        guard.at(112);
+        lblMsg.setText(QStringLiteral("Searching..."));
+        guard.at(114);
+        controls.repaint();
+
+        guard.at(156);
+        grid.setRedraw(false);
+        guard.at(158);
+        grid.Clear();
+        guard.at(160);
+        grid.setRows(2);
+
+        SearchCriteria criteria;
+        guard.at(170);
+        criteria.productCode = boxCriterion(controls.txtProd);
+        guard.at(175);
+        criteria.productSku = boxCriterion(controls.txtProdSKU);
+        guard.at(180);
+        criteria.productName = boxCriterion(controls.txtProdName);
+        guard.at(190);
+        criteria.language = listCriterion(controls.cboLang, tables.LanguageTable, GetLanguageCode);
+        guard.at(200);
+        criteria.format = listCriterion(controls.cboFormat, tables.FormatTable, GetFormatCode);
+        guard.at(210);
+        criteria.subformat =
+            listCriterion(controls.cboSubformat, tables.SubformatTable, GetSubformatCode);
+
+        guard.at(220);
+        index.LastRecord();  // no index in memory fails here, before any record is tested
+        keys.build(index);
+        const QList<quint32> matches =
+            keys.match(criteria, [&](int statement) { guard.at(statement); });
+
+        guard.at(580);
+        grid.setRowSource(&keys.rows());
+        grid.AddRecordRows(matches);
+        guard.at(600);
+
+        guard.at(700);
+        if (grid.Rows() > 2) {
+            grid.RemoveItem(1);
+        }
+        guard.at(710);
+        SetGrid(grid);
+        guard.at(720);
+        grid.setRedraw(true);
+
+        guard.at(730);
+        const int rows = grid.Rows();
+        const int count = rows > 2 ? rows - 1 : 1;
+        guard.at(740);
+        lblMsg.setText(u"Search found " + QString::number(count) + u" documents");
+        guard.at(750);
+        // Only when nothing matched: a first match with an empty product code is still a match.
+        if (matches.isEmpty()) {
+            lblMsg.setText(
+                QStringLiteral("Search found no documents - please review the search criteria."));
+        }
+    });
+    if (!done) {
+        // Painting was switched off for the fill; a failed search must not leave it off.
+        guard.attempt([&] {
+            guard.at(720);
+            grid.setRedraw(true);
+        });
+    }
+    guard.attempt([&] {
+        guard.at(760);
+        controls.setStatus(QStringLiteral("Idle"));
+        guard.at(780);
+        controls.repaint();
+    });
+}
+
+}  // namespace orvane

@@ -1,0 +1,388 @@
+#include "search/SearchIndex.h"
+
+#include <string.h>  // memmem
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "search/GridLayout.h"
+#include "search/PathSegments.h"
+
+namespace orvane {
+
+namespace {
+
+bool contains(QByteArrayView haystack, QByteArrayView needle) {
+    return !haystack.isEmpty() && memmem(haystack.data(), size_t(haystack.size()), needle.data(),
+                                         size_t(needle.size())) != nullptr;
+}
+
+bool equal(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+qsizetype lastDash(QByteArrayView text) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] == '-') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Tokens open and close with an underscore: a segment with fewer than two holds none.
+bool mayHoldToken(QByteArrayView segment) {
+    const void* first = std::memchr(segment.data(), '_', size_t(segment.size()));
+    if (first == nullptr) {
+        return false;
+    }
+    const auto* after = static_cast<const char*>(first) + 1;
+    return std::memchr(after, '_', size_t(segment.data() + segment.size() - after)) != nullptr;
+}
+
+QByteArrayView fieldOf(const DocumentIndex& index, qsizetype record, RecordField field) {
+    return index.utf8At(record, field);
+}
+
+}  // namespace
+
+QString DocumentRows::cell(quint32 key, int column) const {
+    if (index_ == nullptr || key < 1 || key > quint32(index_->count())) {
+        return {};
+    }
+    const qsizetype record = qsizetype(key) - 1;
+    auto text = [&](RecordField field) { return QString::fromUtf8(index_->utf8At(record, field)); };
+    switch (column) {
+        case gridcolumns::ProductCode:
+            return text(RecordField::ProductCode);
+        case gridcolumns::ProductSku:
+            return text(RecordField::ProductSku);
+        case gridcolumns::ProductName:
+            return text(RecordField::ProductName);
+        case gridcolumns::Path:
+            return text(RecordField::DocumentPath);
+        case gridcolumns::Language:
+            return text(RecordField::LanguageCode);
+        case gridcolumns::Type:
+            return text(RecordField::DocumentType);
+        case gridcolumns::Volume:
+            return QString::number(index_->volumeAt(record));
+        default:
+            return {};
+    }
+}
+
+void SearchIndex::Column::clear() {
+    text.clear();
+    starts.clear();
+}
+
+void SearchIndex::Column::appendUpper(QByteArrayView utf8) {
+    starts.push_back(quint32(text.size()));
+    const size_t old = text.size();
+    text.insert(text.end(), utf8.begin(), utf8.end());
+    // ASCII is uppercased in place; anything else through the text's own case mapping.
+    for (size_t i = old; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            text.resize(old);
+            const QByteArray upper = QString::fromUtf8(utf8).toUpper().toUtf8();
+            text.insert(text.end(), upper.begin(), upper.end());
+            break;
+        }
+        if (c >= 'a' && c <= 'z') {
+            text[i] = char(c - ('a' - 'A'));
+        }
+    }
+    text.push_back('\0');
+}
+
+void SearchIndex::Column::appendUpper(const QString& value) {
+    starts.push_back(quint32(text.size()));
+    const QByteArray upper = value.toUpper().toUtf8();
+    text.insert(text.end(), upper.begin(), upper.end());
+    text.push_back('\0');
+}
+
+void SearchIndex::Column::finish() {
+    starts.push_back(quint32(text.size()));
+}
+
+bool SearchIndex::isBuiltFor(const DocumentIndex& index) const {
+    return source_ == &index && generation_ == index.generation();
+}
+
+void SearchIndex::build(const DocumentIndex& index) {
+    if (isBuiltFor(index)) {
+        return;
+    }
+    source_ = nullptr;
+    rows_.setIndex(&index);
+    count_ = index.count();
+
+    // Room for each key as long as its field (uppercasing rarely changes a length), so the
+    // buffers are not copied while they grow.
+    const RecordField plain[] = {RecordField::ProductCode, RecordField::ProductSku,
+                                 RecordField::ProductName, RecordField::LanguageCode};
+    Column* plainColumns[] = {&code_, &sku_, &name_, &language_};
+    qsizetype pathBytes = 0;
+    for (int c = 0; c < 4; ++c) {
+        qsizetype bytes = 0;
+        for (qsizetype r = 0; r < count_; ++r) {
+            bytes += fieldOf(index, r, plain[c]).size() + 1;
+        }
+        plainColumns[c]->clear();
+        plainColumns[c]->text.reserve(size_t(bytes));
+        plainColumns[c]->starts.reserve(size_t(count_) + 1);
+    }
+    for (qsizetype r = 0; r < count_; ++r) {
+        pathBytes += fieldOf(index, r, RecordField::DocumentPath).size();
+    }
+    for (Column* segments : {&format_, &subformat_}) {
+        segments->clear();
+        segments->text.reserve(size_t(std::min(pathBytes / 3, qsizetype(count_) * 16)));
+        segments->starts.reserve(size_t(count_) + 1);
+    }
+
+    for (qsizetype r = 0; r < count_; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            plainColumns[c]->appendUpper(fieldOf(index, r, plain[c]));
+        }
+        // The segments as DecodeDocumentPath cuts them: the format between the third and the
+        // second dash from the end (or from the start), the subformat between the second and
+        // the last; a path with fewer than two dashes has neither.
+        const QByteArrayView path = fieldOf(index, r, RecordField::DocumentPath);
+        QByteArrayView format;
+        QByteArrayView subformat;
+        const qsizetype last = lastDash(path);
+        const qsizetype second = last < 0 ? -1 : lastDash(path.first(last));
+        if (second >= 0) {
+            const qsizetype third = lastDash(path.first(second));
+            format = path.sliced(third + 1, second - third - 1);
+            subformat = path.sliced(second + 1, last - second - 1);
+        }
+        for (const auto& [segment, column] :
+             {std::pair{format, &format_}, std::pair{subformat, &subformat_}}) {
+            if (mayHoldToken(segment)) {
+                column->appendUpper(RestoreSpecialCharacters(QString::fromUtf8(segment)));
+            } else {
+                column->appendUpper(segment);
+            }
+        }
+    }
+    for (Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
+        column->finish();
+    }
+    source_ = &index;
+    generation_ = index.generation();
+}
+
+qsizetype SearchIndex::memoryHeld() const {
+    qsizetype bytes = 0;
+    for (const Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
+        bytes += qsizetype(column->text.capacity() + column->starts.capacity() * sizeof(quint32));
+    }
+    return bytes;
+}
+
+SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayView needle) const {
+    Records found;
+    if (needle.contains('\0')) {
+        // Such a criterion could straddle two keys in the joined buffer: test key by key.
+        for (qsizetype r = 0; r < count_; ++r) {
+            if (contains(column.key(r), needle)) {
+                found.push_back(quint32(r));
+            }
+        }
+        return found;
+    }
+    const char* base = column.text.data();
+    const size_t total = column.text.size();
+    size_t pos = 0;
+    auto from = column.starts.begin();
+    while (pos < total) {
+        const void* hit = memmem(base + pos, total - pos, needle.data(), size_t(needle.size()));
+        if (hit == nullptr) {
+            break;
+        }
+        const auto offset = quint32(static_cast<const char*>(hit) - base);
+        // The record whose key holds the hit: the last one starting at or before it.
+        const auto next = std::upper_bound(from, column.starts.end(), offset);
+        const auto record = quint32(next - column.starts.begin()) - 1;
+        found.push_back(record);
+        pos = *next;  // go on with the next record's key
+        from = next;
+    }
+    return found;
+}
+
+SearchIndex::Records SearchIndex::filterContaining(const Records& from, const Column& column,
+                                                   QByteArrayView needle) const {
+    Records found;
+    for (const quint32 r : from) {
+        if (contains(column.key(r), needle)) {
+            found.push_back(r);
+        }
+    }
+    return found;
+}
+
+SearchIndex::Records SearchIndex::pathsContaining(QByteArrayView needle) const {
+    // One scan of the store's text; a hit counts when it lies wholly inside a record's path.
+    Records found;
+    const QByteArrayView all = source_->allText();
+    const quint32* ends = source_->fieldEnds();
+    constexpr int fields = RecordTextFieldCount;
+    constexpr int pathField = int(RecordField::DocumentPath);
+    auto recordEnd = [&](qsizetype r) { return ends[r * fields + fields - 1]; };
+    auto pathBegin = [&](qsizetype r) { return ends[r * fields + pathField - 1]; };
+    auto pathEnd = [&](qsizetype r) { return ends[r * fields + pathField]; };
+
+    size_t pos = 0;
+    qsizetype record = 0;
+    const size_t total = size_t(all.size());
+    while (pos < total && record < count_) {
+        const void* hit =
+            memmem(all.data() + pos, total - pos, needle.data(), size_t(needle.size()));
+        if (hit == nullptr) {
+            break;
+        }
+        const auto offset = quint32(static_cast<const char*>(hit) - all.data());
+        // The first record ending after the hit holds its first byte.
+        qsizetype lo = record;
+        qsizetype hi = count_ - 1;
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (recordEnd(mid) <= offset) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        record = lo;
+        if (offset >= pathBegin(record) && offset + quint32(needle.size()) <= pathEnd(record)) {
+            found.push_back(quint32(record));
+            pos = recordEnd(record);
+            ++record;
+        } else {
+            pos = offset + 1;
+        }
+    }
+    return found;
+}
+
+SearchIndex::Records SearchIndex::segmentTest(const Records* from, const Column& segments,
+                                              QByteArrayView criterion,
+                                              const Records& pathHits) const {
+    Records found;
+    auto hit = pathHits.begin();
+    auto test = [&](quint32 r) {
+        while (hit != pathHits.end() && *hit < r) {
+            ++hit;
+        }
+        if (equal(segments.key(r), criterion) || (hit != pathHits.end() && *hit == r)) {
+            found.push_back(r);
+        }
+    };
+    if (from != nullptr) {
+        for (const quint32 r : *from) {
+            test(r);
+        }
+    } else {
+        for (qsizetype r = 0; r < count_; ++r) {
+            test(quint32(r));
+        }
+    }
+    return found;
+}
+
+QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
+                                  const std::function<void(int)>& note) const {
+    auto at = [&](int statement) {
+        if (note) {
+            note(statement);
+        }
+    };
+    QList<quint32> numbers;
+    if (source_ == nullptr) {
+        return numbers;
+    }
+    // Fields hold whole characters; a criterion with a broken one (a lone surrogate) can equal
+    // or lie inside none of them.
+    for (const QString* c : {&criteria.productCode, &criteria.productSku, &criteria.productName,
+                             &criteria.language, &criteria.format, &criteria.subformat}) {
+        if (!QStringView(*c).isValidUtf16()) {
+            return numbers;
+        }
+    }
+
+    std::optional<Records> passing;  // none: every record so far
+    // Few enough candidates are tested one by one; otherwise one scan of the whole buffer.
+    auto few = [&] { return passing && qsizetype(passing->size()) < count_ / 8; };
+
+    const std::pair<int, std::pair<const QString*, const Column*>> containsTests[] = {
+        {280, {&criteria.productCode, &code_}},
+        {290, {&criteria.productSku, &sku_}},
+        {330, {&criteria.productName, &name_}},
+        {380, {&criteria.language, &language_}},
+    };
+    for (const auto& [statement, test] : containsTests) {
+        at(statement);
+        if (test.first->isEmpty()) {
+            continue;
+        }
+        const QByteArray needle = test.first->toUtf8();
+        if (!passing) {
+            passing = containing(*test.second, needle);
+        } else if (few()) {
+            passing = filterContaining(*passing, *test.second, needle);
+        } else {
+            const Records hits = containing(*test.second, needle);
+            Records both;
+            std::set_intersection(passing->begin(), passing->end(), hits.begin(), hits.end(),
+                                  std::back_inserter(both));
+            passing = std::move(both);
+        }
+    }
+
+    at(391);  // the segments were cut when the keys were built
+    const std::pair<int, std::pair<const QString*, const Column*>> segmentTests[] = {
+        {500, {&criteria.format, &format_}},
+        {550, {&criteria.subformat, &subformat_}},
+    };
+    for (const auto& [statement, test] : segmentTests) {
+        at(statement);
+        if (test.first->isEmpty()) {
+            continue;
+        }
+        const QByteArray value = test.first->toUtf8();
+        const QByteArray inPath = '-' + value + '-';
+        Records pathHits;
+        if (few()) {
+            for (const quint32 r : *passing) {
+                if (contains(source_->utf8At(r, RecordField::DocumentPath), inPath)) {
+                    pathHits.push_back(r);
+                }
+            }
+        } else {
+            pathHits = pathsContaining(inPath);
+        }
+        passing = segmentTest(passing ? &*passing : nullptr, *test.second, value, pathHits);
+    }
+
+    at(570);
+    if (passing) {
+        numbers.reserve(qsizetype(passing->size()));
+        for (const quint32 r : *passing) {
+            numbers.append(r + 1);
+        }
+    } else {
+        numbers.resize(count_);
+        for (qsizetype r = 0; r < count_; ++r) {
+            numbers[r] = quint32(r + 1);
+        }
+    }
+    return numbers;
+}
+
+}  // namespace orvane

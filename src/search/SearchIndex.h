@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "catalogue/DocumentIndex.h"
+#include "search/ResultsGridModel.h"
+
+namespace orvane {
+
+// The six criteria of a search, as LoadItems forms them: uppercased texts, "" restricting
+// nothing.
+struct SearchCriteria {
+    QString productCode;
+    QString productSku;
+    QString productName;
+    QString language;
+    QString format;
+    QString subformat;
+};
+
+// The grid's cells of the records: column 0 empty, 1 code, 2 SKU, 3 name, 4 path, 5 language,
+// 6 type, 7 volume in decimal. Keys are record numbers (from 1); a key the index does not hold
+// reads as empty cells.
+class DocumentRows : public GridRowSource {
+public:
+    explicit DocumentRows(const DocumentIndex* index = nullptr) : index_(index) {}
+    void setIndex(const DocumentIndex* index) { index_ = index; }
+    QString cell(quint32 key, int column) const override;
+
+private:
+    const DocumentIndex* index_;
+};
+
+// Per-record search keys, built once after the index is loaded so that a search is a scan of
+// contiguous memory: the uppercased product code, SKU, name and language code, and the
+// uppercased format and subformat segments decoded (and restored) from each record's path.
+//
+// Each kind of key lies in one UTF-8 buffer, the records' keys one after another, each closed
+// by a NUL, with a 32-bit start offset per record. A criterion is then found with one memmem
+// over the whole buffer; a hit belongs to the record whose key it lies in (a criterion holds no
+// NUL, so no hit straddles two keys). UTF-8 matches byte for byte exactly where the texts match
+// character for character.
+class SearchIndex {
+public:
+    // Builds the keys of every record of `index`; does nothing when they were built for this
+    // index as it stands.
+    void build(const DocumentIndex& index);
+    bool isBuiltFor(const DocumentIndex& index) const;
+
+    // The numbers (from 1, in index order) of the records that pass all six tests:
+    // product code, SKU, name and language contain their criterion; the format (subformat)
+    // segment equals its criterion, or the path as stored contains "-", the criterion and "-".
+    // `note` is told the statement number of each phase as it begins.
+    QList<quint32> match(const SearchCriteria& criteria,
+                         const std::function<void(int)>& note = {}) const;
+
+    // The row source over the index the keys were built for.
+    const DocumentRows& rows() const { return rows_; }
+
+    // Bytes held by the keys.
+    qsizetype memoryHeld() const;
+
+private:
+    struct Column {
+        std::vector<char> text;       // each record's key followed by a NUL
+        std::vector<quint32> starts;  // one per record, then the end
+        QByteArrayView key(qsizetype record) const {
+            return QByteArrayView(
+                text.data() + starts[size_t(record)],
+                qsizetype(starts[size_t(record) + 1] - starts[size_t(record)]) - 1);
+        }
+        void clear();
+        void appendUpper(QByteArrayView utf8);
+        void appendUpper(const QString& text);
+        void finish();
+    };
+
+    using Records = std::vector<quint32>;  // 0-based, ascending
+
+    Records containing(const Column& column, QByteArrayView needle) const;
+    Records filterContaining(const Records& from, const Column& column,
+                             QByteArrayView needle) const;
+    Records pathsContaining(QByteArrayView needle) const;
+    Records segmentTest(const Records* from, const Column& segments, QByteArrayView criterion,
+                        const Records& pathHits) const;
+
+    const DocumentIndex* source_ = nullptr;
+    quint64 generation_ = 0;
+    qsizetype count_ = 0;
+    Column code_, sku_, name_, language_, format_, subformat_;
+    DocumentRows rows_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,363 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "catalogue/CodeTables.h"
+#include "catalogue/DocumentIndex.h"
+#include "catalogue/HomeFolder.h"
+#include "search/PathSegments.h"
+#include "search/ResultsGrid.h"
+#include "search/Search.h"
+#include "search/SearchIndex.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestMain.h"
+
+using namespace orvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// code, name, path, language, type, volume, SKU
+const char* const kIndex =
+    "A12B;::;Acetone Pure;::;SDS\\A12B-F1-S1-en.pdf;::;EN;::;PDF;::;1;::;SKU-1;::;\n"
+    "120;::;Blue Solvent;::;SDS\\120-f1-s2-x.rtf;::;EN-GB;::;RTF;::;2;::;SKU-2;::;\n"
+    "XABY;::;acetone blend;::;a-F1-b-c-t;::;GEN;::;HTML;::;1;::;ab-3;::;\n"
+    ";::;No code;::;x-f1-s-t;::;FR;::;PDF;::;1;::;SKU-4;::;\n"
+    " 12;::;Leading blank;::;dir-1\\a-b;::;DE;::;PDF;::;3;::;SKU-5;::;\n"
+    "P6;::;Token path;::;x-_slash_a-B_and_C-z.pdf;::;EN;::;PDF;::;1;::;S6;::;\n"
+    "P7;::;Odd path;::;nodash.pdf;::;EN;::;PDF;::;1;::;S7;::;\n"
+    "P8;::;Empty path;::;;::;EN;::;PDF;::;1;::;S8;::;\n"
+    "P9;::;One dash;::;ab-c;::;EN;::;PDF;::;1;::;S9;::;\n"
+    "P10;::;Case;::;a-f1-b-c-t;::;EN;::;PDF;::;1;::;S10;::;\n";
+
+const char* const kParameters =
+    "<LANGUAGE>\nEN|English\nFR|French\nEN-|Broken\n</LANGUAGE>\n"
+    "<FORMAT>\nF1|Format one\n/a|Slash A\n</FORMAT>\n"
+    "<SUBFORMAT>\nS1|Sub one\nb&c|B and C\n1\\a|Folder one\n</SUBFORMAT>\n";
+
+const QString kNoDocuments = u"Search found no documents - please review the search criteria."_s;
+
+// The search panel's controls, built as the window builds them, and the data behind them.
+struct Panel {
+    QWidget window;
+    QLineEdit* txtProd = new QLineEdit(&window);
+    QLineEdit* txtProdSKU = new QLineEdit(&window);
+    QLineEdit* txtProdName = new QLineEdit(&window);
+    QComboBox* cboLang = new QComboBox(&window);
+    QComboBox* cboFormat = new QComboBox(&window);
+    QComboBox* cboSubformat = new QComboBox(&window);
+    ResultsGrid* hgDocs = new ResultsGrid(&window);
+    QLabel* lblMsg = new QLabel(&window);
+    QStringList statuses;
+    QStringList messageAtRepaint;
+
+    CodeTables tables;
+    DocumentIndex index;
+    SearchIndex keys;
+
+    Panel() {
+        txtProd->setMaxLength(15);
+        txtProdSKU->setMaxLength(15);
+        txtProdName->setMaxLength(200);
+        for (QComboBox* list : {cboLang, cboFormat, cboSubformat}) {
+            list->setEditable(true);
+        }
+    }
+
+    SearchControls controls() {
+        SearchControls c;
+        c.txtProd = txtProd;
+        c.txtProdSKU = txtProdSKU;
+        c.txtProdName = txtProdName;
+        c.cboLang = cboLang;
+        c.cboFormat = cboFormat;
+        c.cboSubformat = cboSubformat;
+        c.hgDocs = hgDocs;
+        c.lblMsg = lblMsg;
+        c.setStatus = [this](const QString& text) { statuses.append(text); };
+        c.repaint = [this] { messageAtRepaint.append(lblMsg->text()); };
+        return c;
+    }
+
+    void search() { LoadItems(controls(), index, tables, keys); }
+
+    QStringList column(int c) const {
+        QStringList texts;
+        for (int r = 1; r < hgDocs->Rows(); ++r) {
+            texts.append(hgDocs->TextMatrix(r, c));
+        }
+        return texts;
+    }
+};
+
+void type(QLineEdit* box, const QString& text) {
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+}  // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    void load(Panel& panel) {
+        LoadParameterFile(panel.tables, panel.cboLang, panel.cboFormat, panel.cboSubformat);
+        LoadRecs(panel.index, {});
+        for (QComboBox* list : {panel.cboLang, panel.cboFormat, panel.cboSubformat}) {
+            list->setCurrentText(list->itemText(0));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        test::writeFile(home_.path(), u"norvaviewer.txt"_s, kIndex);
+        test::writeFile(home_.path(), u"norvaparams.txt"_s, kParameters);
+        SaveHomeFolder(home_.path() + u'/');
+    }
+
+    void criteria_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("subformat");
+        QTest::addColumn<QStringList>("names");
+
+        const QString all = u"<All>"_s;
+        const QStringList everything{u"Acetone Pure"_s, u"Blue Solvent"_s,  u"acetone blend"_s,
+                                     u"No code"_s,      u"Leading blank"_s, u"Token path"_s,
+                                     u"Odd path"_s,     u"Empty path"_s,    u"One dash"_s,
+                                     u"Case"_s};
+        QTest::newRow("nothing set lists every record in index order")
+            << QString() << QString() << QString() << all << all << all << everything;
+        QTest::newRow("code at any position")
+            << u"12"_s << QString() << QString() << all << all << all
+            << QStringList{u"Acetone Pure"_s, u"Blue Solvent"_s, u"Leading blank"_s};
+        QTest::newRow("code ignores case") << u"ab"_s << QString() << QString() << all << all << all
+                                           << QStringList{u"acetone blend"_s};
+        QTest::newRow("leading blank is part of the criterion")
+            << u" 12"_s << QString() << QString() << all << all << all
+            << QStringList{u"Leading blank"_s};
+        QTest::newRow("SKU") << QString() << u"ab"_s << QString() << all << all << all
+                             << QStringList{u"acetone blend"_s};
+        QTest::newRow("name") << QString() << QString() << u"ACETONE"_s << all << all << all
+                              << QStringList{u"Acetone Pure"_s, u"acetone blend"_s};
+        QTest::newRow("language contains its code")
+            << QString() << QString() << QString() << u"English"_s << all << all
+            << QStringList{u"Acetone Pure"_s, u"Blue Solvent"_s, u"acetone blend"_s,
+                           u"Token path"_s,   u"Odd path"_s,     u"Empty path"_s,
+                           u"One dash"_s,     u"Case"_s};
+        QTest::newRow("language by its description only")
+            << QString() << QString() << QString() << u"FR"_s << all << all << everything;
+        QTest::newRow("language French") << QString() << QString() << QString() << u"French"_s
+                                         << all << all << QStringList{u"No code"_s};
+        QTest::newRow("format: segment or case-sensitive path alternative")
+            << QString() << QString() << QString() << all << u"Format one"_s << all
+            << QStringList{u"Acetone Pure"_s, u"Blue Solvent"_s, u"acetone blend"_s, u"No code"_s};
+        QTest::newRow("format typed as its code")
+            << QString() << QString() << QString() << all << u"F1"_s << all
+            << QStringList{u"Acetone Pure"_s, u"Blue Solvent"_s, u"acetone blend"_s, u"No code"_s};
+        QTest::newRow("format segment with a restored token")
+            << QString() << QString() << QString() << all << u"Slash A"_s << all
+            << QStringList{u"Token path"_s};
+        QTest::newRow("subformat segment with a restored token")
+            << QString() << QString() << QString() << all << all << u"B and C"_s
+            << QStringList{u"Token path"_s};
+        QTest::newRow("subformat") << QString() << QString() << QString() << all << all
+                                   << u"Sub one"_s << QStringList{u"Acetone Pure"_s};
+        QTest::newRow("subformat of a two-dash path is after its first dash")
+            << QString() << QString() << QString() << all << all << u"Folder one"_s
+            << QStringList{u"Leading blank"_s};
+        QTest::newRow("a typed word restricts nothing")
+            << QString() << QString() << QString() << u"Klingon"_s << u"whatever"_s << u"nothing"_s
+            << everything;
+        QTest::newRow("criteria combine")
+            << u"12"_s << QString() << QString() << u"English"_s << all << all
+            << QStringList{u"Acetone Pure"_s, u"Blue Solvent"_s};
+        QTest::newRow("all six at once") << u"a"_s << u"sku"_s << u"pure"_s << u"English"_s
+                                         << u"F1"_s << u"S1"_s << QStringList{u"Acetone Pure"_s};
+        QTest::newRow("no match") << u"ZZZ"_s << QString() << QString() << all << all << all
+                                  << QStringList{QString()};
+    }
+    void criteria() {
+        QFETCH(QString, code);
+        QFETCH(QString, sku);
+        QFETCH(QString, name);
+        QFETCH(QString, language);
+        QFETCH(QString, format);
+        QFETCH(QString, subformat);
+        QFETCH(QStringList, names);
+
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        type(panel.txtProd, code);
+        type(panel.txtProdSKU, sku);
+        type(panel.txtProdName, name);
+        panel.cboLang->setCurrentText(language);
+        panel.cboFormat->setCurrentText(format);
+        panel.cboSubformat->setCurrentText(subformat);
+        panel.search();
+
+        QCOMPARE(desk.messages(), QStringList{});
+        QCOMPARE(panel.column(3), names);
+        const bool none = names == QStringList{QString()};
+        QCOMPARE(panel.lblMsg->text(),
+                 none ? kNoDocuments
+                      : u"Search found "_s + QString::number(names.size()) + u" documents"_s);
+        QCOMPARE(panel.hgDocs->TextMatrix(0, 1), u"Product"_s);
+        QCOMPARE(panel.statuses, (QStringList{u"Searching..."_s, u"Idle"_s}));
+        QCOMPARE(panel.messageAtRepaint.first(), u"Searching..."_s);
+        QVERIFY(panel.hgDocs->Redraw());
+    }
+
+    void rowTexts() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        type(panel.txtProd, u"120"_s);
+        panel.search();
+        QCOMPARE(panel.hgDocs->Rows(), 2);
+        QStringList cells;
+        for (int c = 0; c < 8; ++c) {
+            cells.append(panel.hgDocs->TextMatrix(1, c));
+        }
+        QCOMPARE(cells, (QStringList{QString(), u"120"_s, u"SKU-2"_s, u"Blue Solvent"_s,
+                                     u"SDS\\120-f1-s2-x.rtf"_s, u"EN-GB"_s, u"RTF"_s, u"2"_s}));
+        QCOMPARE(panel.lblMsg->text(), u"Search found 1 documents"_s);
+        // Headers are back after the fill.
+        QCOMPARE(panel.hgDocs->TextMatrix(0, 7), u"Volume"_s);
+    }
+
+    // The first match has an empty product code: still a match, counted as one.
+    void firstMatchWithEmptyCode() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        type(panel.txtProdName, u"no code"_s);
+        panel.search();
+        QCOMPARE(panel.column(3), QStringList{u"No code"_s});
+        QCOMPARE(panel.hgDocs->TextMatrix(1, 1), QString());
+        QCOMPARE(panel.lblMsg->text(), u"Search found 1 documents"_s);
+    }
+
+    void searchReplacesRows() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        panel.search();
+        QCOMPARE(panel.hgDocs->Rows(), 11);
+        type(panel.txtProd, u"nothing like it"_s);
+        panel.search();
+        QCOMPARE(panel.hgDocs->Rows(), 2);
+        QCOMPARE(panel.column(1), QStringList{QString()});
+        QCOMPARE(panel.lblMsg->text(), kNoDocuments);
+    }
+
+    void noIndexLoaded() {
+        test::ScriptedDesktop desk;
+        Panel panel;  // the index was never loaded
+        LoadParameterFile(panel.tables, panel.cboLang, panel.cboFormat, panel.cboSubformat);
+        panel.hgDocs->AddItem(u"\tstale"_s);
+        panel.search();
+        QCOMPARE(desk.messages(), QStringList{u"9 in  LoadItems  Subscript out of range 220"_s});
+        QCOMPARE(panel.hgDocs->Rows(), 2);
+        QCOMPARE(panel.hgDocs->TextMatrix(1, 1), QString());
+        QCOMPARE(panel.hgDocs->TextMatrix(0, 1), QString());  // cleared, not laid out again
+        QCOMPARE(panel.lblMsg->text(), u"Searching..."_s);
+        QCOMPARE(panel.statuses, (QStringList{u"Searching..."_s, u"Idle"_s}));
+        QVERIFY(panel.hgDocs->Redraw());  // painting resumes after the failure
+    }
+
+    void emptyIndexFindsNothing() {
+        test::ScriptedDesktop desk;
+        QTemporaryDir other;
+        test::writeFile(other.path(), u"norvaviewer.txt"_s, QByteArray());
+        SaveHomeFolder(other.path() + u'/');
+        Panel panel;
+        LoadRecs(panel.index, {});
+        SaveHomeFolder(home_.path() + u'/');
+        panel.search();
+        QCOMPARE(panel.hgDocs->Rows(), 2);
+        QCOMPARE(panel.lblMsg->text(), kNoDocuments);
+        QVERIFY(desk.messages().isEmpty());
+    }
+
+    // The key scans agree with the rules applied record by record, over many generated records
+    // and criteria (both the whole-buffer scans and the one-by-one filters get their turn).
+    void keysAgreeWithRecordByRecordRules() {
+        QRandomGenerator random(7);
+        const QString letters = u"aAbB1-_éÉßx"_s;
+        auto word = [&](int longest) {
+            QString w;
+            const int n = int(random.bounded(longest + 1));
+            for (int i = 0; i < n; ++i) {
+                w += letters[int(random.bounded(letters.size()))];
+            }
+            return w;
+        };
+        DocumentIndex index;
+        index.clear();
+        for (int r = 0; r < 3000; ++r) {
+            const QString path = word(3) + u'-' + word(3) + u'-' + word(3) +
+                                 (random.bounded(4) == 0 ? QString() : u"-t"_s);
+            AddIndexLine(index, word(5) + u";::;"_s + word(6) + u";::;"_s + path + u";::;"_s +
+                                    word(2) + u";::;PDF;::;1;::;"_s + word(4) + u";::;"_s);
+        }
+        SearchIndex keys;
+        keys.build(index);
+
+        auto reference = [&](const SearchCriteria& c) {
+            QList<quint32> numbers;
+            auto has = [](const QString& field, const QString& criterion) {
+                return criterion.isEmpty() || field.toUpper().contains(criterion);
+            };
+            auto segment = [](const QString& value, const QString& path, const QString& crit) {
+                return crit.isEmpty() || value.toUpper() == crit ||
+                       path.contains(u'-' + crit + u'-');
+            };
+            for (qint32 n = 1; n <= index.count(); ++n) {
+                const DocumentRecord r = index.record(n);
+                const PathSegments s = DecodeDocumentPath(r.DocumentPath);
+                if (has(r.ProductCode, c.productCode) && has(r.ProductSku, c.productSku) &&
+                    has(r.ProductName, c.productName) && has(r.LanguageCode, c.language) &&
+                    segment(s.format, r.DocumentPath, c.format) &&
+                    segment(s.subformat, r.DocumentPath, c.subformat)) {
+                    numbers.append(quint32(n));
+                }
+            }
+            return numbers;
+        };
+        for (int round = 0; round < 400; ++round) {
+            SearchCriteria c;
+            QString* fields[] = {&c.productCode, &c.productSku, &c.productName,
+                                 &c.language,    &c.format,     &c.subformat};
+            for (QString* f : fields) {
+                if (random.bounded(3) == 0) {
+                    *f = word(2).toUpper();
+                }
+            }
+            const QList<quint32> expected = reference(c);
+            const QList<quint32> found = keys.match(c);
+            if (found != expected) {
+                QFAIL(qPrintable(u"criteria "_s + c.productCode + u'|' + c.productSku + u'|' +
+                                 c.productName + u'|' + c.language + u'|' + c.format + u'|' +
+                                 c.subformat + u": "_s + QString::number(found.size()) +
+                                 u" found, "_s + QString::number(expected.size()) +
+                                 u" expected"_s));
+            }
+        }
+    }
+};
+
+ORVANE_TEST_MAIN(TestSearch)
+#include "test_search.moc"
