@@ -2,6 +2,8 @@
 
 #include <QTextBrowser>
 
+class QPrinter;
+
 namespace orvane {
 
 // The RTF viewer: a read-only browser showing the document our RTF reader builds. Its text
@@ -16,6 +18,10 @@ public:
     // Loads the RTF file at the path; a file that cannot be read or is no RTF loads as empty.
     void setFile(const QString& path);
     QString file() const { return file_; }
+
+    // Prints the shown document on a printer that has been set up (the print dialog is the
+    // caller's business).
+    void print(QPrinter* printer) const;
 
 private:
     QString file_;

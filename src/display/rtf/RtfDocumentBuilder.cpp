@@ -12,6 +12,13 @@ qreal twipsToPixels(int twips) {
     return twips / 15.0;
 }
 
+bool startsFrameOrCell(const QTextCursor& cursor) {
+    if (QTextTable* table = cursor.currentTable()) {
+        return cursor.position() == table->cellAt(cursor).firstPosition();
+    }
+    return cursor.currentFrame() && cursor.position() == cursor.currentFrame()->firstPosition();
+}
+
 }  // namespace
 
 struct DocumentBuilder::Table {
@@ -73,6 +80,7 @@ void DocumentBuilder::text(const QString& text, const QTextCharFormat& format, i
     if (open_.empty()) {
         cursor_.insertText(text, format);
         blockHasContent_ = true;
+        paragraphEnded_ = false;
         return;
     }
     Table::Item item;
@@ -87,6 +95,7 @@ void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     if (open_.empty()) {
         cursor_.insertImage(format);
         blockHasContent_ = true;
+        paragraphEnded_ = false;
         return;
     }
     Table::Item item;
@@ -103,6 +112,7 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
         cursor_.setBlockCharFormat(format);
         cursor_.insertBlock();
         blockHasContent_ = false;
+        paragraphEnded_ = true;
         return;
     }
     Table::Item item;
@@ -158,12 +168,14 @@ void DocumentBuilder::closeTable() {
         open_.back()->cell().items.push_back(std::move(item));
         return;
     }
-    if (blockHasContent_) {
-        // A table begins on a paragraph of its own.
-        cursor_.insertBlock();
+    if (!blockHasContent_ && paragraphEnded_) {
+        // A table goes after the paragraph before it; the empty one the paragraph mark opened
+        // would show as a blank line above the table.
+        cursor_.deletePreviousChar();
     }
     writeTable(*table, cursor_);
     blockHasContent_ = false;
+    paragraphEnded_ = false;
 }
 
 void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
@@ -200,6 +212,11 @@ void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
             format.setLeftMargin(twipsToPixels(widths->left));
         }
     }
+    if (cursor.block().length() == 1 && startsFrameOrCell(cursor)) {
+        QTextBlockFormat anchor = cursor.blockFormat();
+        anchor.setProperty(TableAnchorProperty, true);
+        cursor.setBlockFormat(anchor);
+    }
     QTextTable* written = cursor.insertTable(rows, columns, format);
 
     for (int r = 0; r < rows; ++r) {
@@ -214,6 +231,7 @@ void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
                 target.setFormat(cellFormat);
             }
             QTextCursor into = target.firstCursorPosition();
+            bool afterBreak = false;
             for (const Table::Item& item : cell.items) {
                 switch (item.kind) {
                     case Table::Item::Text:
@@ -228,9 +246,13 @@ void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
                         into.insertBlock();
                         break;
                     case Table::Item::Nested:
+                        if (afterBreak) {
+                            into.deletePreviousChar();  // as for a table in the body
+                        }
                         writeTable(*item.nested, into);
                         break;
                 }
+                afterBreak = item.kind == Table::Item::Break;
             }
             if (cell.ended) {
                 into.setBlockFormat(cell.lastBlock);

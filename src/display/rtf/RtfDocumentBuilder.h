@@ -25,6 +25,10 @@ struct CellDefinition {
     QColor background;            // \clcbpatN
 };
 
+// Marks the empty block that Qt keeps before a table standing first in its frame (the start of
+// the document or of a cell): it is no paragraph of the document.
+constexpr int TableAnchorProperty = QTextFormat::UserProperty + 1;
+
 struct RowDefinition {
     std::vector<CellDefinition> cells;
     int left = 0;  // \trleftN
@@ -65,6 +69,7 @@ private:
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
     bool blockHasContent_ = false;
+    bool paragraphEnded_ = false;  // the cursor stands in the empty block a \par opened
 };
 
 }  // namespace orvane::rtf

@@ -78,6 +78,7 @@ struct GroupState {
     Destination destination = Destination::Text;
     bool ownsPicture = false;
     bool label = false;  // inside \listtext or \pntext
+    bool shppict = false;
 };
 
 struct Font {
@@ -105,96 +106,21 @@ struct Picture {
 
 // Destinations whose content never shows: skipped as a whole, with or without \*.
 bool isSkippedDestination(QByteArrayView word) {
-    static const QByteArrayView words[] = {"stylesheet",
-                                           "info",
-                                           "header",
-                                           "headerl",
-                                           "headerr",
-                                           "headerf",
-                                           "footer",
-                                           "footerl",
-                                           "footerr",
-                                           "footerf",
-                                           "footnote",
-                                           "annotation",
-                                           "nonshppict",
-                                           "pn",
-                                           "listtable",
-                                           "listoverridetable",
-                                           "revtbl",
-                                           "rsidtbl",
-                                           "xe",
-                                           "tc",
-                                           "tcn",
-                                           "template",
-                                           "pgdsctbl",
-                                           "filetbl",
-                                           "bkmkstart",
-                                           "bkmkend",
-                                           "atnid",
-                                           "atnauthor",
-                                           "atndate",
-                                           "atnref",
-                                           "atrfstart",
-                                           "atrfend",
-                                           "txe",
-                                           "objdata",
-                                           "objclass",
-                                           "objname",
-                                           "datafield",
-                                           "ftnsep",
-                                           "ftnsepc",
-                                           "aftnsep",
-                                           "aftnsepc",
-                                           "ftncn",
-                                           "aftncn",
-                                           "nonesttables",
-                                           "shpinst",
-                                           "comment",
-                                           "author",
-                                           "operator",
-                                           "title",
-                                           "subject",
-                                           "keywords",
-                                           "doccomm",
-                                           "category",
-                                           "company",
-                                           "manager",
-                                           "buptim",
-                                           "creatim",
-                                           "printim",
-                                           "revtim",
-                                           "pict-placeholder",
-                                           "falt",
-                                           "panose",
-                                           "fname",
-                                           "listpicture",
-                                           "mmathPr",
-                                           "themedata",
-                                           "colorschememapping",
-                                           "latentstyles",
-                                           "datastore",
-                                           "xmlnstbl",
-                                           "generator",
-                                           "userprops",
-                                           "docvar",
-                                           "htmltag",
-                                           "mhtmltag",
-                                           "blipuid",
-                                           "picprop",
-                                           "protusertbl",
-                                           "passwordhash",
-                                           "wgrffmtfilter",
-                                           "fchars",
-                                           "lchars",
-                                           "pnseclvl",
-                                           "pntxta",
-                                           "pntxtb",
-                                           "sp",
-                                           "do",
-                                           "formfield",
-                                           "background",
-                                           "macpict-placeholder"};
+    // clang-format off
+    static const QByteArrayView words[] = {
+        "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+        "footerr", "footerf", "footnote", "annotation", "pn", "listtable", "listoverridetable",
+        "revtbl", "rsidtbl", "xe", "tc", "tcn", "template", "pgdsctbl", "filetbl", "bkmkstart",
+        "bkmkend", "atnid", "atnauthor", "atndate", "atnref", "atrfstart", "atrfend", "txe",
+        "objdata", "objclass", "objname", "datafield", "ftnsep", "ftnsepc", "aftnsep",
+        "aftnsepc", "ftncn", "aftncn", "nonesttables", "shpinst", "comment", "author",
+        "operator", "title", "subject", "keywords", "doccomm", "category", "company", "manager",
+        "buptim", "creatim", "printim", "revtim", "falt", "panose", "fname", "listpicture",
+        "mmathPr", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
+        "generator", "userprops", "docvar", "htmltag", "mhtmltag", "blipuid", "picprop",
+        "protusertbl", "passwordhash", "wgrffmtfilter", "fchars", "lchars", "pnseclvl", "pntxta",
+        "pntxtb", "sp", "do", "formfield", "background"};
+    // clang-format on
     for (QByteArrayView w : words) {
         if (w == word) {
             return true;
@@ -281,6 +207,11 @@ private:
     std::vector<GroupState> stack_;
     int overflow_ = 0;
     bool optionalPending_ = false;
+    bool starredWord_ = false;
+    bool groupJustOpened_ = false;
+    // A \shppict picture has just been read: the \nonshppict after it repeats it for old
+    // readers. A \nonshppict without one is the only picture there is, and shows.
+    bool alternativePending_ = false;
     int unicodeSkip_ = 0;
 
     int documentCodePage_ = 1252;
@@ -321,9 +252,9 @@ void Interpreter::run() {
             break;
         }
         if (!started) {
-            // The opening brace of the document group itself.
-            started = true;
-            if (token.kind == Token::GroupOpen) {
+            // The document group's own brace, and blanks before its \rtf, are no content.
+            started = token.kind == Token::ControlWord;
+            if (!started) {
                 continue;
             }
         }
@@ -367,8 +298,10 @@ void Interpreter::run() {
             case Token::End:
                 break;
         }
-        optionalPending_ =
-            optionalPending_ && token.kind == Token::ControlSymbol && token.symbol == '*';
+        const bool star = token.kind == Token::ControlSymbol && token.symbol == '*';
+        optionalPending_ = optionalPending_ && star;
+        starredWord_ = starredWord_ && star;
+        groupJustOpened_ = token.kind == Token::GroupOpen;
     }
     flushRun();
     if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
@@ -410,6 +343,9 @@ void Interpreter::closeGroup() {
     }
     const GroupState closing = state();
     stack_.pop_back();
+    if (closing.shppict && !state().shppict) {
+        alternativePending_ = true;
+    }
     switch (closing.destination) {
         case Destination::Picture:
             if (closing.ownsPicture) {
@@ -457,6 +393,7 @@ int Interpreter::codePage() const {
 }
 
 void Interpreter::startRun() {
+    alternativePending_ = false;
     const GroupState& s = stack_.back();
     if (runOpen_ && (!(runChars_ == s.chars) || runLevel_ != s.para.level)) {
         flushRun();
@@ -733,6 +670,7 @@ void Interpreter::unicode(int value) {
 
 void Interpreter::paragraphEnd() {
     flushRun();
+    alternativePending_ = false;
     const GroupState& s = state();
     builder_.paragraphEnd(blockFormat(s.para), charFormat(s.chars), s.para.level);
 }
@@ -748,7 +686,13 @@ void Interpreter::specialCharacter(char16_t character) {
 void Interpreter::controlSymbol(unsigned char symbol) {
     switch (symbol) {
         case '*':
-            optionalPending_ = true;
+            // \* marks a destination only at the start of a group; elsewhere some writers put
+            // it before a plain word (\*\cs7), which alone is then ignored.
+            if (groupJustOpened_) {
+                optionalPending_ = true;
+            } else {
+                starredWord_ = true;
+            }
             return;
         case '\\':
         case '{':
@@ -851,7 +795,18 @@ bool Interpreter::beginDestination(QByteArrayView word, bool optional) {
         s.label = true;  // a list label: shown as it is, in the paragraph it labels
         return true;
     }
-    if (word == "shppict" || word == "nesttableprops" || word == "shprslt") {
+    if (word == "nonshppict") {
+        if (alternativePending_ && (stack_.size() > 1 || overflow_ > 0)) {
+            skipCurrentGroup();
+        }
+        alternativePending_ = false;
+        return true;
+    }
+    if (word == "shppict") {
+        s.shppict = true;
+        return true;
+    }
+    if (word == "nesttableprops" || word == "shprslt") {
         return true;  // read as ordinary content
     }
     return false;
@@ -1023,6 +978,9 @@ void Interpreter::controlWord(const Token& token) {
     const bool has = token.hasParameter;
     const int value = token.parameter;
     const bool optional = optionalPending_;
+    if (starredWord_) {
+        return;
+    }
     if (word.isEmpty()) {
         if (optional && stack_.size() > 1) {
             skipCurrentGroup();
@@ -1211,6 +1169,10 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
 // joined by `separator`.
 void appendFrameText(QString& out, QTextFrame* frame, QChar separator);
 
+bool isTableAnchor(const QTextBlock& block) {
+    return block.length() == 1 && block.blockFormat().boolProperty(TableAnchorProperty);
+}
+
 QString blockText(const QTextBlock& block) {
     QString text = block.text();
     text.replace(QChar::LineSeparator, u'\n');
@@ -1236,7 +1198,7 @@ void appendTableText(QString& out, QTextTable* table) {
                     text += inner.simplified() + u' ';
                 } else if (it.currentFrame()) {
                     appendFrameText(text, it.currentFrame(), u' ');
-                } else {
+                } else if (!isTableAnchor(it.currentBlock())) {
                     QString line = blockText(it.currentBlock());
                     line.replace(u'\n', u' ');
                     text += line + u' ';
@@ -1257,7 +1219,7 @@ void appendFrameText(QString& out, QTextFrame* frame, QChar separator) {
             appendTableText(out, table);
         } else if (it.currentFrame()) {
             appendFrameText(out, it.currentFrame(), separator);
-        } else {
+        } else if (!isTableAnchor(it.currentBlock())) {
             out += blockText(it.currentBlock());
             out += separator;
         }
@@ -1271,8 +1233,7 @@ void readRtf(QByteArrayView bytes, QTextDocument* document) {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     if (looksLikeRtf(bytes)) {
-        qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        Interpreter interpreter(bytes.sliced(start), document);
+        Interpreter interpreter(bytes.sliced(bytes.indexOf('{')), document);
         interpreter.run();
     }
     document->setUndoRedoEnabled(undo);

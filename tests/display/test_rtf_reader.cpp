@@ -1,0 +1,513 @@
+// The RTF reader on small hand-made documents: the tokenizer's cuts, the text it keeps and the
+// text it must not keep, code pages, formats, tables, lists, links, pictures and damaged input.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+#include "display/rtf/RtfReader.h"
+#include "display/rtf/RtfTokenizer.h"
+#include "support/TestMain.h"
+
+using namespace Qt::StringLiterals;
+using orvane::rtf::Token;
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(ORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("missing fixture %s", name);
+    }
+    return file.readAll();
+}
+
+QString textOf(const QByteArray& rtf) {
+    return orvane::rtf::plainText(*orvane::rtf::readRtf(rtf));
+}
+
+// A one-line description of each token, to compare whole token streams at once.
+QStringList tokens(const QByteArray& rtf) {
+    orvane::rtf::Tokenizer tokenizer(rtf);
+    QStringList out;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const Token t = tokenizer.next();
+        switch (t.kind) {
+            case Token::End:
+                return out;
+            case Token::GroupOpen:
+                out << u"{"_s;
+                break;
+            case Token::GroupClose:
+                out << u"}"_s;
+                break;
+            case Token::ControlWord:
+                out << u"\\"_s + QString::fromLatin1(t.name) +
+                           (t.hasParameter ? QString::number(t.parameter) : QString());
+                break;
+            case Token::ControlSymbol:
+                out << u"sym:"_s + QString::number(t.symbol);
+                break;
+            case Token::HexByte:
+                out << u"hex:"_s + QString::number(t.symbol, 16);
+                break;
+            case Token::Binary:
+                out << u"bin:"_s + QString::fromLatin1(t.data);
+                break;
+            case Token::Text:
+                out << u"text:"_s + QString::fromLatin1(t.data);
+                break;
+        }
+    }
+    return out;
+}
+
+QTextCharFormat formatAt(const QTextDocument& document, const QString& word) {
+    QTextCursor cursor = document.find(word);
+    if (cursor.isNull()) {
+        return {};
+    }
+    // The format of a character is that of the position after it.
+    cursor.setPosition(cursor.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+QTextBlockFormat blockFormatAt(const QTextDocument& document, const QString& word) {
+    const QTextCursor cursor = document.find(word);
+    return cursor.isNull() ? QTextBlockFormat() : cursor.blockFormat();
+}
+
+QList<QTextTable*> tablesIn(QTextFrame* frame) {
+    QList<QTextTable*> found;
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            found << table;
+        }
+        found << tablesIn(child);
+    }
+    return found;
+}
+
+QList<QTextImageFormat> imagesIn(const QTextDocument& document) {
+    QList<QTextImageFormat> images;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat()) {
+                images << it.fragment().charFormat().toImageFormat();
+            }
+        }
+    }
+    // Cells are blocks of their own frames, which the walk above skips.
+    for (QTextTable* table : tablesIn(document.rootFrame())) {
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                for (auto it = table->cellAt(r, c).begin(); !it.atEnd(); ++it) {
+                    for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f) {
+                        if (f.fragment().charFormat().isImageFormat()) {
+                            images << f.fragment().charFormat().toImageFormat();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return images;
+}
+
+QByteArray hex(const QByteArray& bytes) {
+    return bytes.toHex();
+}
+
+quint32 crc32(QByteArrayView bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray pngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+class RtfReaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tokenizerCuts_data();
+    void tokenizerCuts();
+    void keptText_data();
+    void keptText();
+    void codePages_data();
+    void codePages();
+    void characterFormats();
+    void paragraphFormats();
+    void tables();
+    void mergedCells();
+    void nestedTables();
+    void listsAndLinks();
+    void pictures_data();
+    void pictures();
+    void oversizedPictureIsNotDecoded();
+    void damagedInput_data();
+    void damagedInput();
+    void tableMarksOutsideTablesLoseNothing();
+    void deepNestingKeepsText();
+    void everyTruncationLoads();
+};
+
+void RtfReaderTest::tokenizerCuts_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("word, parameter, delimiter")
+        << QByteArray("{\\b1 x\\fs-20\\par}")
+        << QStringList{u"{"_s, u"\\b1"_s, u"text:x"_s, u"\\fs-20"_s, u"\\par"_s, u"}"_s};
+    QTest::newRow("parameter clamped to 32 bits")
+        << QByteArray("\\li99999999999\\ri-99999999999 ")
+        << QStringList{u"\\li2147483647"_s, u"\\ri-2147483648"_s};
+    QTest::newRow("word of 33 letters has no name")
+        << QByteArray("\\abcdefghijabcdefghijabcdefghijabc x") << QStringList{u"\\"_s, u"text:x"_s};
+    QTest::newRow("minus without digits ends the word")
+        << QByteArray("\\b-x") << QStringList{u"\\b"_s, u"text:-x"_s};
+    QTest::newRow("symbols and escapes")
+        << QByteArray("\\{\\}\\\\\\~\\*")
+        << QStringList{u"sym:123"_s, u"sym:125"_s, u"sym:92"_s, u"sym:126"_s, u"sym:42"_s};
+    QTest::newRow("hex bytes, one digit, none")
+        << QByteArray("\\'e9\\'3?\\'zz")
+        << QStringList{u"hex:e9"_s, u"hex:3"_s, u"text:?"_s, u"text:zz"_s};
+    QTest::newRow("line ends vanish, backslash line end is a paragraph")
+        << QByteArray("a\r\nb\\\nc")
+        << QStringList{u"text:a"_s, u"text:b"_s, u"sym:10"_s, u"text:c"_s};
+    QTest::newRow("bin data holds braces")
+        << QByteArray("\\bin3 }{\\x") << QStringList{u"bin:}{\\"_s, u"text:x"_s};
+    QTest::newRow("bin longer than the input is bounded")
+        << QByteArray("\\bin999999 abc") << QStringList{u"bin:abc"_s};
+    QTest::newRow("bin without length holds nothing")
+        << QByteArray("\\bin 4142") << QStringList{u"bin:"_s, u"text:4142"_s};
+    QTest::newRow("backslash at the end") << QByteArray("x\\") << QStringList{u"text:x"_s};
+}
+
+void RtfReaderTest::tokenizerCuts() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, expected);
+    QCOMPARE(tokens(rtf), expected);
+}
+
+void RtfReaderTest::keptText_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 One\\par Two\\par}") << u"One\nTwo\n"_s;
+    QTest::newRow("special characters")
+        << QByteArray("{\\rtf1 a\\tab b\\emdash c\\~d\\lquote e\\rquote\\bullet}")
+        << u"a\tb\u2014c d\u2018e\u2019\u2022"_s;
+    QTest::newRow("unicode skips one byte by default")
+        << QByteArray("{\\rtf1 \\u8364?x}") << u"\u20ACx"_s;
+    QTest::newRow("uc2 skips a hex byte and a letter")
+        << QByteArray("{\\rtf1\\uc2 \\u8364\\'80?x}") << u"\u20ACx"_s;
+    QTest::newRow("uc0 skips nothing") << QByteArray("{\\rtf1\\uc0 \\u8364 x}") << u"\u20ACx"_s;
+    QTest::newRow("negative value") << QByteArray("{\\rtf1 \\u-3913?}") << u"\uF0B7"_s;
+    QTest::newRow("surrogate pair")
+        << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("a brace ends the skip")
+        << QByteArray("{\\rtf1\\uc3 {\\u8364}abc}") << u"\u20ACabc"_s;
+    QTest::newRow("uc is scoped to its group")
+        << QByteArray("{\\rtf1 {\\uc0 \\u65 }\\u66 ?}") << u"AB"_s;
+    QTest::newRow("tables of the document never leak")
+        << fixture("formatting.rtf")
+        << u"Plain bold italic underlined struck x2 H2O red marked big\nCentred\nRight\u2028"
+           "next\tafter\nJustified shown\n"_s.replace(QChar::LineSeparator, u'\n');
+    QTest::newRow("unknown starred destination is skipped")
+        << QByteArray("{\\rtf1 a{\\*\\madeup secret{\\b more}}b}") << u"ab"_s;
+    QTest::newRow("unknown plain word is ignored")
+        << QByteArray("{\\rtf1 a\\madeup42 b}") << u"ab"_s;
+    QTest::newRow("bin inside a skipped destination")
+        << QByteArray("{\\rtf1 a{\\*\\shprslt\\bin10 }{\\par NO}}b}") << u"ab"_s;
+    QTest::newRow("upr shows only its unicode part")
+        << QByteArray("{\\rtf1 {\\upr{bytes}{\\*\\ud{wide}}} end}") << u"wide end"_s;
+    QTest::newRow("star inside a group ignores one word only")
+        << QByteArray("{\\rtf1 {\\i0\\*\\cs7\\cf0 The fox}}") << u"The fox"_s;
+    QTest::newRow("escaped braces and backslash")
+        << QByteArray("{\\rtf1 \\{a\\\\b\\}}") << u"{a\\b}"_s;
+    QTest::newRow("control bytes are no text") << QByteArray(
+                                                      "{\\rtf1 a\x01\x00"
+                                                      "b\tc}",
+                                                      15)
+                                               << u"ab\tc"_s;
+}
+
+void RtfReaderTest::keptText() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(textOf(rtf), expected);
+}
+
+void RtfReaderTest::codePages_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fonts' charsets and cpg")
+        << fixture("encodings.rtf") << u"café\nПривет\nΒιβλίο\nこんにちは\n中文\nДа\nsplitあ\n"_s;
+    QTest::newRow("ansicpg for fonts without a charset")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'c4\\'e0}")
+        << u"Да"_s;
+    QTest::newRow("default is 1252") << QByteArray("{\\rtf1 \\'80\\'e9}") << u"€é"_s;
+    QTest::newRow("mac roman") << QByteArray("{\\rtf1\\mac \\'8e}") << u"é"_s;
+    QTest::newRow("unknown code page falls back to 1252")
+        << QByteArray("{\\rtf1\\ansicpg4242 \\'e9}") << u"é"_s;
+    QTest::newRow("double-byte character whole across a brace")
+        << QByteArray("{\\rtf1\\ansicpg932 {\\'93}{\\'fa}\\'96\\'7b}") << u"日本"_s;
+}
+
+void RtfReaderTest::codePages() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(textOf(rtf), expected);
+}
+
+void RtfReaderTest::characterFormats() {
+    const auto document = orvane::rtf::readRtf(fixture("formatting.rtf"));
+    QCOMPARE(formatAt(*document, u"Plain"_s).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatAt(*document, u"Plain"_s).fontFamilies().toStringList(),
+             QStringList{u"Times New Roman"_s});
+    QCOMPARE(formatAt(*document, u"Plain"_s).fontPointSize(), 12.0);
+    QCOMPARE(formatAt(*document, u"bold"_s).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatAt(*document, u"italic"_s).fontItalic());
+    QVERIFY(formatAt(*document, u"underlined"_s).fontUnderline());
+    QVERIFY(formatAt(*document, u"struck"_s).fontStrikeOut());
+    QCOMPARE(formatAt(*document, u"x2"_s).verticalAlignment(), QTextCharFormat::AlignNormal);
+    QTextCursor two = document->find(u"x2"_s);
+    two.setPosition(two.selectionEnd());
+    QCOMPARE(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QTextCursor sub = document->find(u"H2"_s);
+    sub.setPosition(sub.selectionEnd());
+    QCOMPARE(sub.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(formatAt(*document, u"red"_s).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatAt(*document, u"marked"_s).background().color(), QColor(255, 255, 0));
+    QCOMPARE(formatAt(*document, u"big"_s).fontPointSize(), 16.0);
+    QCOMPARE(formatAt(*document, u"big"_s).fontFamilies().toStringList(), QStringList{u"Arial"_s});
+}
+
+void RtfReaderTest::paragraphFormats() {
+    const auto document = orvane::rtf::readRtf(fixture("formatting.rtf"));
+    const QTextBlockFormat centred = blockFormatAt(*document, u"Centred"_s);
+    QCOMPARE(centred.alignment(), Qt::AlignHCenter);
+    QCOMPARE(centred.leftMargin(), 48.0);  // 720 twips at 96 dpi
+    QCOMPARE(centred.rightMargin(), 24.0);
+    QCOMPARE(centred.textIndent(), -24.0);
+    QCOMPARE(centred.topMargin(), 8.0);
+    QCOMPARE(centred.bottomMargin(), 16.0);
+    QCOMPARE(blockFormatAt(*document, u"Right"_s).alignment(), Qt::AlignRight);
+    QCOMPARE(blockFormatAt(*document, u"Justified"_s).alignment(), Qt::AlignJustify);
+    // \pard resets: the paragraph after the centred one is not indented.
+    QCOMPARE(blockFormatAt(*document, u"Right"_s).leftMargin(), 0.0);
+}
+
+void RtfReaderTest::tables() {
+    const auto document = orvane::rtf::readRtf(fixture("table.rtf"));
+    QCOMPARE(orvane::rtf::plainText(*document),
+             u"Before\nName\tValue\tUnit\nFlash point\t23\t°C\nWide\t\tEnd\nTall\ta\tb\n\tc\td\n"
+             "After\n"_s);
+    const QList<QTextTable*> tables = tablesIn(document->rootFrame());
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables[0]->rows(), 5);
+    QCOMPARE(tables[0]->columns(), 3);
+    const auto widths = tables[0]->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths[0].rawValue(), 2000 / 15.0);
+    QCOMPARE(tables[0]->format().border(), 1.0);
+
+    QCOMPARE(textOf(fixture("rows-without-trowd.rtf")),
+             u"One\tTwo\t\nThree\tFour\tFive\nSix\t\t\nTail\n"_s);
+}
+
+void RtfReaderTest::mergedCells() {
+    const auto document = orvane::rtf::readRtf(fixture("table.rtf"));
+    QTextTable* table = tablesIn(document->rootFrame()).value(0);
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(2, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(2, 1).column(), 0);  // covered by the merge
+    QCOMPARE(table->cellAt(3, 0).rowSpan(), 2);
+    QCOMPARE(table->cellAt(4, 0).row(), 3);
+}
+
+void RtfReaderTest::nestedTables() {
+    const auto document = orvane::rtf::readRtf(fixture("nested.rtf"));
+    const QString text = orvane::rtf::plainText(*document);
+    QVERIFY2(!text.contains(u"FALLBACK"_s), qPrintable(text));
+    QCOMPARE(text, u"Outer one\tInner A Inner B Inner C Inner D Outer two\nOutside\n"_s);
+    const QList<QTextTable*> tables = tablesIn(document->rootFrame());
+    QCOMPARE(tables.size(), 2);
+    QTextTable* outer = tables[0];
+    QTextTable* inner = tables[1];
+    QCOMPARE(outer->rows(), 1);
+    QCOMPARE(outer->columns(), 2);
+    QCOMPARE(inner->rows(), 2);
+    QCOMPARE(inner->columns(), 2);
+    QCOMPARE(inner->parentFrame(), static_cast<QTextFrame*>(outer));
+    QCOMPARE(outer->cellAt(inner->firstPosition()).column(), 1);
+}
+
+void RtfReaderTest::listsAndLinks() {
+    const auto document = orvane::rtf::readRtf(fixture("lists-links.rtf"));
+    QCOMPARE(orvane::rtf::plainText(*document),
+             u"1.\tFirst step\n2.\tSecond step\n·\tBullet item\nSee the data sheet online.\n"
+             "Page 7 end.\n"_s);
+    const QTextCharFormat link = formatAt(*document, u"data sheet"_s);
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), u"https://example.com/sds"_s);
+    QVERIFY(!formatAt(*document, u"online"_s).isAnchor());
+    QVERIFY(!formatAt(*document, u"7"_s).isAnchor());  // other fields show their result only
+}
+
+void RtfReaderTest::pictures_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QSize>("shownSize");
+    QTest::addColumn<bool>("decoded");
+    const QByteArray png = hex(pngBytes(30, 20));
+    QTest::newRow("png at its own size")
+        << QByteArray("{\\rtf1 {\\pict\\pngblip\\picw30\\pich20 " + png + "}}") << QSize(30, 20)
+        << true;
+    QTest::newRow("png at its goal size")
+        << QByteArray("{\\rtf1 {\\pict\\pngblip\\picwgoal900\\pichgoal600 " + png + "}}")
+        << QSize(60, 40) << true;
+    QTest::newRow("png as binary data")
+        << QByteArray("{\\rtf1 {\\pict\\pngblip\\bin" + QByteArray::number(pngBytes(5, 5).size()) +
+                      " " + pngBytes(5, 5) + "}}")
+        << QSize(5, 5) << true;
+    QTest::newRow("wmf is a placeholder of its size")
+        << QByteArray(
+               "{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440"
+               "\\pichgoal720 0100090000}}")
+        << QSize(96, 48) << false;
+    QTest::newRow("shppict preferred, nonshppict skipped")
+        << QByteArray("{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png +
+                      "}}{\\nonshppict{\\pict\\wmetafile8\\picwgoal100\\pichgoal100 0100}}}")
+        << QSize(30, 20) << true;
+    QTest::newRow("nonshppict alone is the picture")
+        << QByteArray("{\\rtf1 {\\nonshppict{\\pict\\wmetafile8\\picwgoal300\\pichgoal150 0100}}}")
+        << QSize(20, 10) << false;
+    QTest::newRow("damaged png is a placeholder")
+        << QByteArray("{\\rtf1 {\\pict\\pngblip\\picwgoal150\\pichgoal150 89504e470d0a}}")
+        << QSize(10, 10) << false;
+}
+
+void RtfReaderTest::pictures() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QSize, shownSize);
+    QFETCH(bool, decoded);
+    const auto document = orvane::rtf::readRtf(rtf);
+    const QList<QTextImageFormat> images = imagesIn(*document);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(QSizeF(images[0].width(), images[0].height()), QSizeF(shownSize));
+    const QImage image =
+        document->resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+    QVERIFY(!image.isNull());
+    if (decoded) {
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::red));
+    } else {
+        QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2) != QColor(Qt::red));
+    }
+}
+
+void RtfReaderTest::oversizedPictureIsNotDecoded() {
+    // A PNG header that claims 60000 x 60000 pixels (3.6 billion) must not be decoded.
+    QByteArray png = pngBytes(2, 2);
+    png[16] = 0;
+    png[17] = 0;
+    png[18] = char(0xEA);
+    png[19] = char(0x60);
+    png[20] = 0;
+    png[21] = 0;
+    png[22] = char(0xEA);
+    png[23] = char(0x60);
+    // A header with a valid checksum, so that only the size keeps it from being decoded.
+    const quint32 crc = crc32(QByteArrayView(png).sliced(12, 17));
+    for (int i = 0; i < 4; ++i) {
+        png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+    }
+    QBuffer header(&png);
+    header.open(QIODevice::ReadOnly);
+    QImageReader check(&header);
+    QCOMPARE(check.size(), QSize(60000, 60000));
+    const auto document = orvane::rtf::readRtf(
+        QByteArray("{\\rtf1 {\\pict\\pngblip\\picwgoal150\\pichgoal150 " + hex(png) + "}}"));
+    const QList<QTextImageFormat> images = imagesIn(*document);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].width(), 10.0);
+}
+
+void RtfReaderTest::damagedInput_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not rtf") << QByteArray("Hello world") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("text before the group") << QByteArray("x{\\rtf1 Hello}") << QString();
+    QTest::newRow("group that is not rtf") << QByteArray("{\\rtfx Hello}") << QString();
+    QTest::newRow("no version") << QByteArray("{\\rtf Hello}") << u"Hello"_s;
+    QTest::newRow("blanks first and inside")
+        << QByteArray("\xEF\xBB\xBF \r\n{ \\rtf1 Hello}") << u"Hello"_s;
+    QTest::newRow("surplus closing braces")
+        << QByteArray("{\\rtf1 One}}\\par Two}") << u"One\nTwo"_s;
+    QTest::newRow("groups left open") << QByteArray("{\\rtf1 {\\b One{\\i Two") << u"OneTwo"_s;
+    QTest::newRow("picture cut short")
+        << QByteArray("{\\rtf1 Text{\\pict\\pngblip 8950") << u"Text\uFFFC"_s;
+    QTest::newRow("bin cut short") << QByteArray("{\\rtf1 a\\bin100 xyz") << u"a"_s;
+    QTest::newRow("field without result")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"x\"}}b}") << u"ab"_s;
+}
+
+void RtfReaderTest::damagedInput() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QCOMPARE(textOf(rtf), expected);
+}
+
+void RtfReaderTest::tableMarksOutsideTablesLoseNothing() {
+    QString text = textOf("{\\rtf1 a\\cell b\\row c\\nestcell d\\nestrow e\\par}");
+    text.remove(u'\n').remove(u'\t');
+    QCOMPARE(text, u"abcde"_s);
+}
+
+void RtfReaderTest::deepNestingKeepsText() {
+    // Far past the depth cap: the content below it stays text, in the state at the cap.
+    const int depth = 100000;
+    QByteArray rtf = "{\\rtf1 start";
+    rtf += QByteArray(depth, '{');
+    rtf += "\\b deep";
+    rtf += QByteArray(depth, '}');
+    rtf += " end}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), u"startdeep end"_s);
+    QCOMPARE(formatAt(*document, u"deep"_s).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(*document, u"end"_s).fontWeight(), int(QFont::Normal));
+}
+
+void RtfReaderTest::everyTruncationLoads() {
+    // Every prefix of every fixture reads without a crash (the sanitizer build checks more).
+    for (const char* name : {"formatting.rtf", "table.rtf", "nested.rtf", "lists-links.rtf",
+                             "encodings.rtf", "rows-without-trowd.rtf"}) {
+        const QByteArray whole = fixture(name);
+        for (qsizetype length = 0; length <= whole.size(); ++length) {
+            const auto document = orvane::rtf::readRtf(whole.first(length));
+            Q_UNUSED(orvane::rtf::plainText(*document));
+        }
+    }
+}
+
+ORVANE_TEST_MAIN(RtfReaderTest)
+#include "test_rtf_reader.moc"
