@@ -1,0 +1,63 @@
+# Installs the build into a scratch DESTDIR with the package's prefix and checks the layout a
+# desktop and the program itself rely on.
+# cmake -DBUILD_DIR= -DDESTDIR= -DBINDIR= -DPROGRAM_DIR= -DDATADIR= -DAPP_ID= -P CheckInstall.cmake
+set(prefix /usr)
+file(REMOVE_RECURSE "${DESTDIR}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${DESTDIR}"
+          ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix ${prefix}
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(root "${DESTDIR}${prefix}")
+set(failures "")
+function(fail text)
+  set(failures ${failures} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(command "${root}/${BINDIR}/orvane")
+set(program "${root}/${PROGRAM_DIR}/orvane")
+if(NOT IS_SYMLINK "${command}")
+  fail("${BINDIR}/orvane is not a symbolic link")
+else()
+  file(READ_SYMLINK "${command}" link)
+  if(IS_ABSOLUTE "${link}")
+    fail("${BINDIR}/orvane points at an absolute path: ${link}")
+  endif()
+  file(REAL_PATH "${command}" resolved)
+  file(REAL_PATH "${program}" expected)
+  if(NOT resolved STREQUAL expected)
+    fail("${BINDIR}/orvane resolves to ${resolved}, not to ${expected}")
+  endif()
+endif()
+execute_process(COMMAND test -f "${program}" -a -x "${program}" RESULT_VARIABLE not_program)
+if(NOT not_program EQUAL 0)
+  fail("${PROGRAM_DIR}/orvane is no executable file")
+endif()
+
+# The program opens help.htm from its own folder.
+set(expected_files
+    "${PROGRAM_DIR}/help.htm"
+    "${DATADIR}/applications/${APP_ID}.desktop"
+    "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
+    "${DATADIR}/icons/hicolor/scalable/apps/orvane.svg")
+set(sample "${DATADIR}/orvane/examples/catalogue")
+foreach(name norvaparams.txt norvaviewer.txt 1/SDS/AC1001-EN-SDS-GHS-01.rtf 2/images/logo.png)
+  list(APPEND expected_files "${sample}/${name}")
+endforeach()
+foreach(name IN LISTS expected_files)
+  if(NOT EXISTS "${root}/${name}")
+    fail("${name} is missing")
+  endif()
+endforeach()
+if(EXISTS "${root}/${sample}/.gitattributes")
+  fail("the sample catalogue holds .gitattributes")
+endif()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "Install layout:\n  ${text}")
+endif()
+message(STATUS "Install layout in ${DESTDIR} is as expected")

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it, starts the installed program under Xvfb on the
+# installed sample catalogue until its main window shows, and removes the package again.
+#   packaging/check-deb.sh [build folder]        (default: build/deb)
+# Refuses to run when an orvane package is already installed, so it never removes one it did not
+# install itself.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build/deb}"
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+fi
+
+if dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q "install ok installed"; then
+  echo "check-deb: an orvane package is installed already; remove it first" >&2
+  exit 1
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target orvane -j2
+rm -f "$build"/orvane_*.deb
+(cd "$build" && cpack -G DEB)
+debs=("$build"/orvane_*.deb)
+deb="${debs[0]}"
+dpkg-deb --field "$deb" Package Version Depends
+
+remove_package() {
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq orvane >/dev/null || true
+}
+trap remove_package EXIT
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+
+# The command is a link into the program's own folder, where help.htm lies beside it.
+test -L /usr/bin/orvane
+test "$(readlink -f /usr/bin/orvane)" = /usr/libexec/orvane/orvane
+test -f /usr/libexec/orvane/help.htm
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate /usr/share/applications/org.example.Orvane.desktop
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net /usr/share/metainfo/org.example.Orvane.metainfo.xml
+fi
+
+# Start it as a user would, with a home of its own whose setting names the sample catalogue, and
+# wait for its window (not for a fixed time).
+home="$(mktemp -d)"
+mkdir -p "$home/.config/orvane"
+printf '[Settings]\nHomeFolder=/usr/share/orvane/examples/catalogue/\n' \
+  >"$home/.config/orvane/orvane.ini"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  orvane >"$HOME/orvane.log" 2>&1 &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --name "^Orvane$" 2>/dev/null | head -n 1 || true)
+  if [[ -n "$window" ]]; then
+    echo "check-deb: the installed program shows its window \"$(xdotool getwindowname "$window")\""
+    status=0
+  else
+    echo "check-deb: no Orvane window within 60 seconds" >&2
+    cat "$HOME/orvane.log" >&2
+    status=1
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  exit $status'
+rm -rf "$home"
