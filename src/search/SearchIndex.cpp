@@ -1,9 +1,12 @@
 #include "search/SearchIndex.h"
 
-#include <string.h>  // memmem
 #include <algorithm>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "search/GridLayout.h"
 #include "search/PathSegments.h"
@@ -12,9 +15,49 @@ namespace orvane {
 
 namespace {
 
+// The first place of `needle` in `haystack`, or nullptr. Sixteen places at a time: a place is
+// a candidate when the needle's first and last bytes both match there, and only candidates are
+// compared in full. Several times faster than memmem on the short needles a search uses.
+const char* findBytes(const char* haystack, size_t size, const char* needle, size_t length) {
+    if (length == 0) {
+        return haystack;
+    }
+    if (length > size) {
+        return nullptr;
+    }
+    if (length == 1) {
+        return static_cast<const char*>(std::memchr(haystack, needle[0], size));
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[length - 1]);
+    for (; i + length + 15 <= size; i += 16) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
+        const __m128i atLast =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
+        auto mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+        while (mask != 0) {
+            const auto bit = unsigned(__builtin_ctz(mask));
+            if (std::memcmp(haystack + i + bit + 1, needle + 1, length - 2) == 0) {
+                return haystack + i + bit;
+            }
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + length <= size; ++i) {
+        if (haystack[i] == needle[0] && std::memcmp(haystack + i, needle, length) == 0) {
+            return haystack + i;
+        }
+    }
+    return nullptr;
+}
+
 bool contains(QByteArrayView haystack, QByteArrayView needle) {
-    return !haystack.isEmpty() && memmem(haystack.data(), size_t(haystack.size()), needle.data(),
-                                         size_t(needle.size())) != nullptr;
+    return !haystack.isEmpty() && findBytes(haystack.data(), size_t(haystack.size()), needle.data(),
+                                            size_t(needle.size())) != nullptr;
 }
 
 bool equal(QByteArrayView a, QByteArrayView b) {
@@ -80,21 +123,22 @@ void SearchIndex::Column::clear() {
 void SearchIndex::Column::appendUpper(QByteArrayView utf8) {
     starts.push_back(quint32(text.size()));
     const size_t old = text.size();
-    text.insert(text.end(), utf8.begin(), utf8.end());
-    // ASCII is uppercased in place; anything else through the text's own case mapping.
-    for (size_t i = old; i < text.size(); ++i) {
-        const char c = text[i];
+    const size_t length = size_t(utf8.size());
+    text.resize(old + length + 1);
+    char* out = text.data() + old;
+    // ASCII is uppercased on the way; anything else through the text's own case mapping.
+    for (size_t i = 0; i < length; ++i) {
+        const char c = utf8[qsizetype(i)];
         if (static_cast<unsigned char>(c) >= 0x80) {
             text.resize(old);
             const QByteArray upper = QString::fromUtf8(utf8).toUpper().toUtf8();
             text.insert(text.end(), upper.begin(), upper.end());
-            break;
+            text.push_back('\0');
+            return;
         }
-        if (c >= 'a' && c <= 'z') {
-            text[i] = char(c - ('a' - 'A'));
-        }
+        out[i] = (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
     }
-    text.push_back('\0');
+    out[length] = '\0';
 }
 
 void SearchIndex::Column::appendUpper(const QString& value) {
@@ -201,11 +245,11 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
     size_t pos = 0;
     auto from = column.starts.begin();
     while (pos < total) {
-        const void* hit = memmem(base + pos, total - pos, needle.data(), size_t(needle.size()));
+        const char* hit = findBytes(base + pos, total - pos, needle.data(), size_t(needle.size()));
         if (hit == nullptr) {
             break;
         }
-        const auto offset = quint32(static_cast<const char*>(hit) - base);
+        const auto offset = quint32(hit - base);
         // The record whose key holds the hit: the last one starting at or before it.
         const auto next = std::upper_bound(from, column.starts.end(), offset);
         const auto record = quint32(next - column.starts.begin()) - 1;
@@ -242,15 +286,21 @@ SearchIndex::Records SearchIndex::pathsContaining(QByteArrayView needle) const {
     qsizetype record = 0;
     const size_t total = size_t(all.size());
     while (pos < total && record < count_) {
-        const void* hit =
-            memmem(all.data() + pos, total - pos, needle.data(), size_t(needle.size()));
+        const char* hit =
+            findBytes(all.data() + pos, total - pos, needle.data(), size_t(needle.size()));
         if (hit == nullptr) {
             break;
         }
-        const auto offset = quint32(static_cast<const char*>(hit) - all.data());
-        // The first record ending after the hit holds its first byte.
+        const auto offset = quint32(hit - all.data());
+        // The first record ending after the hit holds its first byte. Hits come close after one
+        // another, so gallop forward from the last record before searching by halves.
         qsizetype lo = record;
-        qsizetype hi = count_ - 1;
+        qsizetype step = 1;
+        while (lo + step < count_ && recordEnd(lo + step) <= offset) {
+            lo += step;
+            step *= 2;
+        }
+        qsizetype hi = std::min(count_ - 1, lo + step);
         while (lo < hi) {
             const qsizetype mid = lo + (hi - lo) / 2;
             if (recordEnd(mid) <= offset) {
