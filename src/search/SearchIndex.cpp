@@ -16,8 +16,10 @@ namespace orvane {
 namespace {
 
 // The first place of `needle` in `haystack`, or nullptr. Sixteen places at a time: a place is
-// a candidate when the needle's first and last bytes both match there, and only candidates are
-// compared in full. Several times faster than memmem on the short needles a search uses.
+// a candidate when two bytes of the needle both match there, and only candidates are compared
+// in full. The two are the first and last bytes, or the second and the last but one when the
+// needle is longer (so that in "-F1-" the criterion's own letters are taken, not the common
+// dashes). Several times faster than memmem on the short needles a search uses.
 const char* findBytes(const char* haystack, size_t size, const char* needle, size_t length) {
     if (length == 0) {
         return haystack;
@@ -30,17 +32,18 @@ const char* findBytes(const char* haystack, size_t size, const char* needle, siz
     }
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[length - 1]);
+    const size_t a = length >= 4 ? 1 : 0;
+    const size_t b = length - 1 - a;
+    const __m128i atA = _mm_set1_epi8(needle[a]);
+    const __m128i atB = _mm_set1_epi8(needle[b]);
     for (; i + length + 15 <= size; i += 16) {
-        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
-        const __m128i atLast =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
+        const __m128i bytesA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a));
+        const __m128i bytesB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b));
         auto mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+            _mm_and_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesB, atB))));
         while (mask != 0) {
             const auto bit = unsigned(__builtin_ctz(mask));
-            if (std::memcmp(haystack + i + bit + 1, needle + 1, length - 2) == 0) {
+            if (std::memcmp(haystack + i + bit, needle, length) == 0) {
                 return haystack + i + bit;
             }
             mask &= mask - 1;
@@ -250,8 +253,16 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
             break;
         }
         const auto offset = quint32(hit - base);
-        // The record whose key holds the hit: the last one starting at or before it.
-        const auto next = std::upper_bound(from, column.starts.end(), offset);
+        // The record whose key holds the hit: the last one starting at or before it. Hits are
+        // mostly a few records apart, so gallop forward before searching by halves.
+        auto bound = from;
+        qsizetype step = 1;
+        while (column.starts.end() - bound > step && bound[step] <= offset) {
+            bound += step;
+            step *= 2;
+        }
+        const auto next = std::upper_bound(
+            bound, bound + std::min<qsizetype>(step + 1, column.starts.end() - bound), offset);
         const auto record = quint32(next - column.starts.begin()) - 1;
         found.push_back(record);
         pos = *next;  // go on with the next record's key
