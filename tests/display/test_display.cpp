@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -23,6 +24,7 @@
 #include "display/DocumentDisplay.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
+#include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "search/ResultsGrid.h"
@@ -143,6 +145,30 @@ QString pageText(QWebEngineView* view) {
     return text;
 }
 
+// A desktop whose hand-offs fail: the prompt, the folder picker or the OS hand-off raise, as a
+// desktop that cannot be reached would. Messages are recorded.
+class FailingDesktop final : public Desktop {
+public:
+    enum class Fails { Prompt, Picker, HandOff };
+    explicit FailingDesktop(Fails fails) : fails_(fails) {}
+
+    void showMessage(QWidget*, const QString& text) override { messages.append(text); }
+    Answer askYesNoCancel(QWidget*, const QString&, const QString&) override {
+        if (fails_ == Fails::Prompt) {
+            raise(failures::InvalidArgument);
+        }
+        return Answer::No;
+    }
+    QString pickFolder(QWidget*, const QString&) override { raise(failures::PathNotFound); }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    void openWithDesktop(const QString&) override { raise(failures::FileNotFound); }
+
+    QStringList messages;
+
+private:
+    Fails fails_;
+};
+
 }  // namespace
 
 class TestDisplay : public QObject {
@@ -162,6 +188,8 @@ private slots:
     void higherVolume_data();
     void higherVolume();
     void failureIsReportedAndDrawingResumes();
+    void desktopFailures_data();
+    void desktopFailures();
     void emptyCurrentCellDoesNothing();
 
     void rtfShownAndPlaced();
@@ -384,6 +412,49 @@ void TestDisplay::failureIsReportedAndDrawingResumes() {
     // ShowFile reported its own failure, so the double-click goes on as after a success.
     QVERIFY(w->picSearch->isHidden());
     QCOMPARE(w->status, u"Idle"_s);
+}
+
+// Failures of the desktop are reported by ShowFile with the number of the failing step, and
+// by LoadHelp in its own words; either way the drawing resumes and the opening ends as usual.
+void TestDisplay::desktopFailures_data() {
+    QTest::addColumn<int>("fails");
+    QTest::addColumn<QString>("type");  // "help" runs LoadHelp
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QString>("message");
+    using F = FailingDesktop::Fails;
+    QTest::newRow("prompt") << int(F::Prompt) << u"PDF"_s << u"2"_s
+                            << u"Invalid procedure call or argument in  ShowFile Line: 116"_s;
+    QTest::newRow("picker") << int(F::Picker) << u"PDF"_s << u"2"_s
+                            << u"Path not found in  ShowFile Line: 134"_s;
+    QTest::newRow("pdf hand-off") << int(F::HandOff) << u"PDF"_s << u"1"_s
+                                  << u"File not found in  ShowFile Line: 154"_s;
+    QTest::newRow("other hand-off")
+        << int(F::HandOff) << u"DOC"_s << u"1"_s << u"File not found in  ShowFile Line: 186"_s;
+    QTest::newRow("help") << int(F::HandOff) << u"help"_s << QString()
+                          << u"Impossible to find the help file.\r\n<program>/help.htm"_s;
+}
+
+void TestDisplay::desktopFailures() {
+    QFETCH(int, fails);
+    QFETCH(QString, type);
+    QFETCH(QString, volume);
+    QFETCH(QString, message);
+    test::writeFile(home, u"1/a.pdf"_s, "pdf");
+    test::writeFile(home, u"1/a.doc"_s, "doc");
+    FailingDesktop failing{FailingDesktop::Fails(fails)};
+    setDesktop(&failing);
+    const auto restore = qScopeGuard([this] { setDesktop(desktop.get()); });
+    if (type == u"help"_s) {
+        LoadHelp(w->controls);
+    } else {
+        w->setRow(type == u"PDF"_s ? u"a.pdf"_s : u"a.doc"_s, type, volume);
+        openCurrentRow();
+        QVERIFY(!w->printButton->isEnabled());
+        QVERIFY(w->picSearch->isHidden());
+        QCOMPARE(w->status, u"Idle"_s);
+    }
+    QCOMPARE(failing.messages, QStringList{message.replace(u"<program>"_s, program)});
+    QVERIFY(w->window.updatesEnabled());
 }
 
 void TestDisplay::emptyCurrentCellDoesNothing() {
