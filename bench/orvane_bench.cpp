@@ -1,0 +1,279 @@
+// orvane-bench HOME [--search QUERY]... [--sort COLUMN]...
+//
+// Drives the real program on a catalogue and prints what each step cost, one JSON object a
+// line:
+//   {"what":"startup","ms":...,"records":...}       window made and shown, start-up to "Idle"
+//   {"what":"search","query":"...","matches":...,"ms":...}
+//   {"what":"sort","column":...,"ms":...}           a header click on the last search's rows
+//   {"what":"message","title":...,"text":...}       whatever a user would have been told
+//   {"what":"rss","peak_mb":...}                    last
+//
+// QUERY is key=value pairs joined by "&", keys code, sku, name, lang, format, subformat; a key
+// left out means an empty box or "<All>". The values are typed into the real controls and the
+// "Search Now" link is clicked; a sort clicks the centre of the column's header. COLUMN is a
+// grid column number or its header text ("Product", "Product SKU", "Product Name",
+// "Language"). Arguments run in the order given.
+//
+// The program runs on the offscreen platform (unless QT_QPA_PLATFORM says otherwise) with its
+// own temporary settings folder whose HomeFolder names HOME; the user's settings are never
+// touched.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "catalogue/DocumentIndex.h"
+#include "platform/Failure.h"
+#include "platform/Process.h"
+#include "search/ResultsGrid.h"
+
+using namespace orvane;
+using namespace orvane::bench;
+
+namespace {
+
+struct Step {
+    enum Kind { Search, Sort } kind;
+    QString argument;
+};
+
+struct Query {
+    QString code, sku, name;
+    // Left out: the list shows "<All>".
+    std::optional<QString> lang, format, subformat;
+};
+
+const QString kAll = QStringLiteral("<All>");
+
+int usage(const char* problem = nullptr) {
+    if (problem) {
+        std::fprintf(stderr, "orvane-bench: %s\n", problem);
+    }
+    std::fprintf(stderr,
+                 "usage: orvane-bench HOME [--search QUERY]... [--sort COLUMN]...\n"
+                 "  QUERY   key=value pairs joined by '&'; keys code, sku, name, lang, format,\n"
+                 "          subformat (a missing key is an empty box or \"<All>\")\n"
+                 "  COLUMN  grid column number (1 to 7) or header text, such as \"Product\"\n");
+    return 2;
+}
+
+std::optional<Query> parseQuery(const QString& text) {
+    Query query;
+    if (text.isEmpty()) {
+        return query;
+    }
+    for (const QString& pair : text.split(u'&')) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals < 0) {
+            return std::nullopt;
+        }
+        const QString key = pair.left(equals);
+        const QString value = pair.mid(equals + 1);
+        if (key == u"code") {
+            query.code = value;
+        } else if (key == u"sku") {
+            query.sku = value;
+        } else if (key == u"name") {
+            query.name = value;
+        } else if (key == u"lang") {
+            query.lang = value;
+        } else if (key == u"format") {
+            query.format = value;
+        } else if (key == u"subformat") {
+            query.subformat = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return query;
+}
+
+// Lets the window finish what the last step left queued (layout, repaint), so the figures
+// include it.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The rows the search left in the grid: the data rows, without the empty placeholder row that
+// stays when nothing matched (or above the rows of a search that failed part way).
+int dataRows(const ResultsGrid& grid) {
+    int rows = grid.Rows() - 1;
+    if (rows >= 1 && grid.TextMatrix(1, 7).isEmpty() && grid.TextMatrix(1, 1).isEmpty() &&
+        grid.TextMatrix(1, 4).isEmpty()) {
+        --rows;
+    }
+    return rows;
+}
+
+void setList(QComboBox* list, const std::optional<QString>& value) {
+    list->setEditText(value ? *value : kAll);
+}
+
+double runSearch(MainWindow& w, const Query& query) {
+    w.txtProd->setText(query.code);
+    w.txtProdSKU->setText(query.sku);
+    w.txtProdName->setText(query.name);
+    setList(w.cboLang, query.lang);
+    setList(w.cboFormat, query.format);
+    setList(w.cboSubformat, query.subformat);
+    settle();
+
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(w.lblRun, Qt::LeftButton);
+    settle();
+    return elapsedMs(timer);
+}
+
+// A header text or a column number; -1 when it names no column.
+int columnOf(const ResultsGrid& grid, const QString& text) {
+    bool number = false;
+    const int column = text.toInt(&number);
+    if (number) {
+        return column >= 0 && column < grid.Cols() ? column : -1;
+    }
+    for (int c = 0; c < grid.Cols(); ++c) {
+        if (grid.TextMatrix(0, c).compare(text, Qt::CaseInsensitive) == 0) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+std::optional<double> runSort(MainWindow& w, int column) {
+    ResultsGrid& grid = *w.hgDocs;
+    QHeaderView* header = grid.horizontalHeader();
+    if (header->isSectionHidden(column) || header->sectionSize(column) <= 0) {
+        return std::nullopt;
+    }
+    // A user scrolls a column into view before clicking its header.
+    const int viewportWidth = header->viewport()->width();
+    if (header->sectionViewportPosition(column) < 0 ||
+        header->sectionViewportPosition(column) + header->sectionSize(column) > viewportWidth) {
+        grid.horizontalScrollBar()->setValue(header->sectionPosition(column));
+        settle();
+    }
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    settle();
+    const double ms = elapsedMs(timer);
+    if (!w.lblMsg->text().startsWith(QStringLiteral("Sorted "))) {
+        std::fprintf(stderr, "orvane-bench: the header click on column %d did not sort (%s)\n",
+                     column, qPrintable(w.lblMsg->text()));
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2 || argv[1][0] == '\0' || argv[1][0] == '-') {
+        return usage();
+    }
+    std::vector<Step> steps;
+    for (int i = 2; i < argc; i += 2) {
+        const QByteArray option = argv[i];
+        if (i + 1 >= argc) {
+            return usage("an option lacks its value");
+        }
+        if (option == "--search") {
+            steps.push_back({Step::Search, QString::fromLocal8Bit(argv[i + 1])});
+        } else if (option == "--sort") {
+            steps.push_back({Step::Sort, QString::fromLocal8Bit(argv[i + 1])});
+        } else {
+            return usage("unknown option");
+        }
+    }
+    std::vector<Query> queries;
+    for (const Step& step : steps) {
+        if (step.kind == Step::Search) {
+            const auto query = parseQuery(step.argument);
+            if (!query) {
+                return usage("a query is not key=value pairs joined by '&' with known keys");
+            }
+            queries.push_back(*query);
+        }
+    }
+
+    PrivateSettings settings;
+    if (!settings.isValid()) {
+        std::fprintf(stderr, "orvane-bench: cannot make a temporary settings folder\n");
+        return 1;
+    }
+    prepareProcess();
+    QApplication app(argc, argv);
+    const QString home = QString::fromLocal8Bit(argv[1]);
+    try {
+        PrivateSettings::setHomeFolder(home);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "orvane-bench: cannot store the home folder: %d %s\n", failure.number,
+                     qPrintable(failure.description));
+        return 1;
+    }
+    AnsweringDesktop answering;
+    setDesktop(&answering);
+
+    QElapsedTimer startup;
+    startup.start();
+    auto program = std::make_unique<Program>();
+    program->start();
+    QElapsedTimer patience;
+    patience.start();
+    while (program->window().statusText() != u"Idle") {
+        QCoreApplication::processEvents();
+        if (patience.elapsed() > 600'000) {
+            std::fprintf(stderr, "orvane-bench: start-up did not reach \"Idle\" in 10 minutes\n");
+            return 1;
+        }
+    }
+    settle();
+    printLine("startup", {{"ms", jsonNumber(elapsedMs(startup))},
+                          {"records", jsonNumber(qint64(program->index().count()))}});
+
+    MainWindow& w = program->window();
+    size_t nextQuery = 0;
+    for (const Step& step : steps) {
+        if (step.kind == Step::Search) {
+            const double ms = runSearch(w, queries[nextQuery++]);
+            printLine("search", {{"query", jsonString(step.argument)},
+                                 {"matches", jsonNumber(qint64(dataRows(*w.hgDocs)))},
+                                 {"ms", jsonNumber(ms)}});
+        } else {
+            const int column = columnOf(*w.hgDocs, step.argument);
+            const auto ms = column < 0 ? std::nullopt : runSort(w, column);
+            if (!ms) {
+                std::fprintf(stderr, "orvane-bench: no visible column \"%s\" to sort on\n",
+                             qPrintable(step.argument));
+                return 2;
+            }
+            printLine("sort", {{"column", jsonNumber(qint64(column))}, {"ms", jsonNumber(*ms)}});
+        }
+    }
+
+    printLine("rss", {{"peak_mb", jsonNumber(peakResidentMb())}});
+    // The web engine's view must go before the application object.
+    program.reset();
+    setDesktop(nullptr);
+    return 0;
+}

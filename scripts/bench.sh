@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# Benchmarks on synthetic catalogues, measured against grep and ripgrep on the same index file
+# in the same run:
+#
+#   scripts/bench.sh [RECORDS...]        (10000 50000 100000 1000000 unless told)
+#
+# For each size: generates the catalogue into build/bench-data/RECORDS (kept for later runs),
+# times the index load alone (orvane-load-bench), runs the real program (orvane-bench) with a
+# standard set of searches and header-click sorts, times `rg -c ';::;'`, `rg -c -i -F` and
+# `grep -c -i -F` on the index file, and prints each figure with its target and ratio.
+#
+# Environment:
+#   ORVANE_BENCH_BUILD  build folder (build/release, configured with the release preset,
+#                       unless set); only the benchmark targets are built, with -j2
+#   BENCH_RUNS          runs of each program and of each grep/rg, best taken (3)
+#   BENCH_SEED          generator seed (1)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 50000 100000 1000000)
+for n in "${sizes[@]}"; do
+    [[ $n =~ ^[0-9]+$ ]] || { echo "bench.sh: RECORDS must be whole numbers, not '$n'" >&2; exit 2; }
+done
+runs=${BENCH_RUNS:-3}
+seed=${BENCH_SEED:-1}
+build=${ORVANE_BENCH_BUILD:-build/release}
+data="$root/build/bench-data"
+
+command -v python3 >/dev/null || { echo "bench.sh: python3 is needed for the report" >&2; exit 1; }
+if ! command -v rg >/dev/null; then
+    echo "bench.sh: installing ripgrep" >&2
+    if [ "$(id -u)" -eq 0 ]; then apt-get install -y ripgrep >&2; else sudo apt-get install -y ripgrep >&2; fi
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    if [ "$build" = build/release ]; then
+        cmake --preset release >/dev/null
+    else
+        cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON >/dev/null
+    fi
+fi
+cmake --build "$build" --target orvane-gen-catalogue orvane-load-bench orvane-bench -j2 >&2
+gen="$build/bench/orvane-gen-catalogue"
+loadbench="$build/bench/orvane-load-bench"
+bench="$build/bench/orvane-bench"
+
+# The standard searches. The code and name searches are selective (a few thousand matches in a
+# million records); each is compared with rg/grep looking for the same literal in the file.
+code_literal=K7
+name_literal=novaseal
+searches=(
+    "code=k7"
+    "name=novaseal"
+    "name=zéph"
+    "lang=Deutsch"
+    "format=Safety Data Sheet"
+    "subformat=OSHA/HCS"
+    ""
+)
+# Sorted after the last search (the one that matches everything): a million rows at the top.
+sorts=("Product" "Product Name" "Language")
+
+# Best wall time in ms of a command over $runs runs; the command's output is kept (GNU grep
+# stops at the first match when it writes to /dev/null). Prints "ms output".
+best_time() {
+    local best="" out s e ms
+    for ((i = 0; i < runs; i++)); do
+        s=$(date +%s%N)
+        out=$("$@" || true)
+        e=$(date +%s%N)
+        ms=$(( (e - s) / 1000 ))
+        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    done
+    printf '%d.%03d %s\n' $((best / 1000)) $((best % 1000)) "$out"
+}
+hyperfine_time() {
+    # hyperfine sends output to a pipe with --output=pipe, so grep reads the whole file.
+    local json
+    json=$(mktemp)
+    hyperfine --style none --warmup 1 --runs "$runs" --output=pipe --export-json "$json" \
+        -- "$(printf '%q ' "$@")" >/dev/null 2>&1 || { rm -f "$json"; return 1; }
+    python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["min"]*1000))' "$json"
+    rm -f "$json"
+}
+time_tool() {
+    local line ms out
+    line=$(best_time "$@")
+    ms=${line%% *}
+    out=${line#* }
+    if command -v hyperfine >/dev/null && hf=$(hyperfine_time "$@"); then ms=$hf; fi
+    printf '{"tool":%s,"ms":%s,"count":%s}\n' \
+        "$(python3 -c 'import json,sys; print(json.dumps(" ".join(sys.argv[1:])))' "$@")" "$ms" "${out:-0}"
+}
+
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+
+for n in "${sizes[@]}"; do
+    home="$data/$n"
+    if [ ! -f "$home/norvaviewer.txt" ] || [ "$gen" -nt "$home/norvaviewer.txt" ] ||
+        [ "$(cat "$home/.seed" 2>/dev/null)" != "$seed" ]; then
+        echo "generating $n records into $home" >&2
+        "$gen" "$home" "$n" --seed "$seed"
+        echo "$seed" >"$home/.seed"
+    fi
+    index="$home/norvaviewer.txt"
+    echo "benchmarking $n records" >&2
+
+    args=()
+    for q in "${searches[@]}"; do args+=(--search "$q"); done
+    for c in "${sorts[@]}"; do args+=(--sort "$c"); done
+    {
+        printf '{"size":%d,"bytes":%d,"loadavg":"%s"}\n' "$n" "$(stat -c %s "$index")" \
+            "$(cut -d' ' -f1-3 /proc/loadavg)"
+        for ((r = 0; r < runs; r++)); do
+            "$bench" "$home" "${args[@]}" | sed "s/^{/{\"run\":$r,\"size\":$n,\"program\":\"full\",/"
+        done
+        # The peak after start-up and one match-everything search, nothing else.
+        "$bench" "$home" --search "" | sed "s/^{/{\"size\":$n,\"program\":\"all\",/"
+        "$loadbench" "$home" --runs "$runs" | sed "s/^{/{\"size\":$n,\"program\":\"load\",/"
+        for tool in "rg -c ;::;" "rg -c -i -F $code_literal" "grep -c -i -F $code_literal" \
+            "rg -c -i -F $name_literal" "grep -c -i -F $name_literal"; do
+            # shellcheck disable=SC2086
+            time_tool $tool "$index" | sed "s/^{/{\"size\":$n,/"
+        done
+    } >>"$report"
+done
+
+python3 - "$report" "$code_literal" "$name_literal" <<'EOF'
+import json, os, sys
+path, code_lit, name_lit = sys.argv[1:4]
+rows = [json.loads(l) for l in open(path) if l.strip()]
+sizes = sorted({r["size"] for r in rows})
+
+def best(items, key="ms"):
+    vals = [i[key] for i in items]
+    return min(vals) if vals else None
+
+def tool(size, prefix):
+    for r in rows:
+        if r.get("size") == size and r.get("tool", "").startswith(prefix):
+            return r
+    return None
+
+summary = {}
+for size in sizes:
+    mine = [r for r in rows if r.get("size") == size]
+    nbytes = next(r["bytes"] for r in mine if "bytes" in r)
+    full = [r for r in mine if r.get("program") == "full"]
+    allrun = [r for r in mine if r.get("program") == "all"]
+    load = [r for r in mine if r.get("program") == "load" and r["what"] == "load"]
+    load_avg = next(r["loadavg"] for r in mine if "bytes" in r)
+    print(f"\n== {size:,} records: norvaviewer.txt {nbytes / 1e6:.1f} MB "
+          f"(load average {load_avg} on {os.cpu_count()} cores) ==")
+    for m in {(r["title"], r["text"]) for r in mine if r.get("what") == "message"}:
+        print(f"   message shown: [{m[0]}] {m[1]}")
+    rg_sep = tool(size, "rg -c ;::;")
+    rg_code = tool(size, f"rg -c -i -F {code_lit}")
+    grep_code = tool(size, f"grep -c -i -F {code_lit}")
+    rg_name = tool(size, f"rg -c -i -F {name_lit}")
+    grep_name = tool(size, f"grep -c -i -F {name_lit}")
+    for t in (rg_sep, rg_code, grep_code, rg_name, grep_name):
+        print(f"   {t['tool'].rsplit(' ', 1)[0]:<38} {t['ms']:9.1f} ms   ({t['count']} lines)")
+
+    # The issue's targets hold for a million records (and 10 ms per search for 50,000); for
+    # other sizes the ratio is shown without a verdict.
+    big = size >= 1_000_000
+
+    def line(label, ms, target=None, note="", key=None, applies=None):
+        applies = big if applies is None else applies
+        ok = ("ok" if ms <= target else "MISSED") if applies else "(info)"
+        tgt = "" if target is None else f"target <= {target:8.1f} ms  x{ms / target:5.2f}  {ok}"
+        print(f"   {label:<38} {ms:9.1f} ms   {tgt} {note}")
+        summary.setdefault(key or label, {})[size] = ms
+
+    startup = best([r for r in full + allrun if r["what"] == "startup"])
+    line("start-up to Idle", startup, 600)
+    load_ms = best(load)
+    line("index load alone", load_ms, 8 * rg_sep["ms"], "(8 x rg ';::;')")
+    searches = {}
+    for r in full:
+        if r["what"] == "search":
+            searches.setdefault(r["query"], []).append(r)
+    for q, items in searches.items():
+        ms = best(items)
+        matches = items[0]["matches"]
+        target = None
+        note = ""
+        if q.startswith(f"code=") and q[5:].upper() == code_lit.upper():
+            target, note = rg_code["ms"], f"(1 x rg -i -F {code_lit})"
+        elif q == f"name={name_lit}":
+            target, note = rg_name["ms"], f"(1 x rg -i -F {name_lit})"
+        elif q == "":
+            target = 300
+        if size <= 50_000:
+            target, note = 10, "(50,000 records: 10 ms)"
+        name = f"search {q or '(everything)'}"
+        line(f"{name} [{matches}]", ms, target, note, key=name, applies=big or size <= 50_000)
+    sorts = {}
+    for r in full:
+        if r["what"] == "sort":
+            sorts.setdefault(r["column"], []).append(r)
+    for c, items in sorts.items():
+        line(f"sort column {c}", best(items), 500)
+    rss = best([r for r in allrun if r["what"] == "rss"], "peak_mb")
+    limit = 2.5 * nbytes / 1048576
+    verdict = ("ok" if rss <= limit else "MISSED") if big else "(info)"
+    print(f"   {'peak RSS (start-up + everything)':<38} {rss:9.1f} MB   target <= {limit:8.1f} MB  "
+          f"x{rss / limit:5.2f}  {verdict}")
+    summary.setdefault("peak RSS MB", {})[size] = rss
+    loadrss = best([r for r in mine if r.get("program") == "load" and r["what"] == "rss"], "peak_mb")
+    held = load[0]["held_mb"] if load else 0
+    print(f"   {'index store held / load-only peak':<38} {held:9.1f} MB / {loadrss:.1f} MB")
+    for t, label in ((rg_sep, "rg ';::;'"), (rg_code, f"rg -i -F {code_lit}"),
+                     (grep_code, f"grep -i -F {code_lit}")):
+        summary.setdefault(label, {})[size] = t["ms"]
+
+if len(sizes) > 1:
+    print("\n== growth (ms, MB); last column: growth from the first size per 10x records ==")
+    print(f"   {'':<40}" + "".join(f"{s:>12,}" for s in sizes) + "   per 10x")
+    import math
+    for label, by in summary.items():
+        vals = [by.get(s) for s in sizes]
+        cells = "".join(f"{v:12.1f}" if v is not None else f"{'-':>12}" for v in vals)
+        growth = ""
+        if vals[0] and vals[-1] and sizes[-1] > sizes[0]:
+            per10 = (vals[-1] / vals[0]) ** (1 / math.log10(sizes[-1] / sizes[0]))
+            growth = f"{per10:8.1f}x"
+        print(f"   {label[:40]:<40}{cells}   {growth}")
+EOF
