@@ -58,6 +58,7 @@ QString StatusBar::statusText() const {
 
 void StatusBar::setStatusText(const QString& text) {
     text_->setText(text);
+    emit statusTextChanged(text);
 }
 
 void StatusBar::refreshClock() {

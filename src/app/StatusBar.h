@@ -18,6 +18,9 @@ public:
     QString statusText() const;
     void setStatusText(const QString& text);
 
+signals:
+    void statusTextChanged(const QString& text);
+
 private:
     void refreshClock();
 

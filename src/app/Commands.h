@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvane {
+
+class Guard;
+class MainWindow;
+
+// The user's commands wired to the main window: the toolbar, the three links, Enter in the
+// criteria and the grid, the grid's click and focus, and the one program-wide mouse pointer.
+// The procedures that do the real work come from their own modules through these hooks.
+class Commands : public QObject {
+    Q_OBJECT
+public:
+    struct Procedures {
+        std::function<void()> LoadItems;        // the search; reports its own failures
+        std::function<void()> hgDocs_DblClick;  // opens the grid's current row
+        std::function<void()> SortGrid;         // sorts on the clicked header, with its guard
+        std::function<void()> LoadHelp;         // reports its own failures
+        std::function<void(Guard&)> Print;  // the print action; failures reach the toolbar's guard
+        std::function<void()> ChooseHomeFolder;  // failures reach the toolbar
+        std::function<void()> Exit;              // ends the program at once
+    };
+
+    Commands(MainWindow& window, Procedures procedures);
+
+    void tbar_ButtonClick(const QString& key);
+    void lblRun_Click();
+    void lblClear_Click();
+    void lblView_Click();
+    void hgDocs_GotFocus();
+    void hgDocs_LostFocus();
+    void hgDocs_Click();
+    void hgDocs_KeyPress(int key);
+    void txtProd_KeyPress(int key);
+    void txtProdName_KeyPress(int key);
+
+    // True while the view link is active (its colour is blue).
+    bool viewLinkActive() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setViewLink(bool active);
+    void watch(QWidget* widget, bool tracking);
+
+    MainWindow& w_;
+    Procedures run_;
+};
+
+}  // namespace orvane

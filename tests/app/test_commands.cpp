@@ -1,0 +1,235 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include "app/Commands.h"
+#include "app/LineControl.h"
+#include "app/MainWindow.h"
+#include "app/Pointer.h"
+#include "app/Program.h"
+#include "display/RtfViewer.h"
+#include "platform/SettingsStore.h"
+#include "search/ResultsGrid.h"
+#include "support/Catalogue.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestMain.h"
+
+using namespace orvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kParameters =
+    "<LANGUAGE>\nEN|English\nFR|French\n</LANGUAGE>\n<FORMAT>\nSDS|Safety data sheet\n"
+    "</FORMAT>\n<SUBFORMAT>\nGHS|Global\n</SUBFORMAT>\n";
+const QByteArray kIndex =
+    "AC1;::;Acid;::;docs\\a-SDS-GHS-1.pdf;::;EN;::;PDF;::;1;::;S1;::;\n"
+    "BX2;::;Base;::;docs\\b-SDS-GHS-2.pdf;::;FR;::;PDF;::;1;::;S2;::;\n"
+    "AC3;::;Acetone;::;docs\\c-SDS-GHS-3.pdf;::;EN;::;PDF;::;1;::;S3;::;\n";
+
+QColor viewLinkColour(MainWindow& w) {
+    return w.lblView->palette().color(QPalette::WindowText);
+}
+
+}  // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+
+    test::TempCatalogue* catalogue_ = nullptr;
+    test::ScriptedDesktop* desktop_ = nullptr;
+    Program* program_ = nullptr;
+
+    MainWindow& w() { return program_->window(); }
+
+private slots:
+    void init() {
+        catalogue_ = new test::TempCatalogue;
+        catalogue_->writeParameters(kParameters);
+        catalogue_->writeIndex(kIndex);
+        catalogue_->write(u"1/docs/a-SDS-GHS-1.pdf"_s, "%PDF-1.4\n");
+        desktop_ = new test::ScriptedDesktop;
+        program_ = new Program;
+        program_->start();
+        QTRY_COMPARE_WITH_TIMEOUT(w().statusText(), u"Idle"_s, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    }
+    void cleanup() {
+        delete program_;
+        delete desktop_;
+        delete catalogue_;
+        Pointer::setDefault();
+    }
+
+    void enterSearchesFromCodeAndNameOnly_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("searches");
+        QTest::newRow("product code") << u"txtProd"_s << true;
+        QTest::newRow("product name") << u"txtProdName"_s << true;
+        QTest::newRow("SKU") << u"txtProdSKU"_s << false;
+    }
+    void enterSearchesFromCodeAndNameOnly() {
+        QFETCH(QString, box);
+        QFETCH(bool, searches);
+        auto* edit = w().findChild<QLineEdit*>(box);
+        edit->setFocus();
+        QTest::keyClicks(edit, box == u"txtProdName" ? u"ac"_s : u"AC"_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (searches) {
+            QCOMPARE(w().lblMsg->text(), u"Search found 2 documents"_s);
+            QCOMPARE(viewLinkColour(w()), colours::Blue);
+            QCOMPARE(w().Line4->colour(), colours::Blue);
+        } else {
+            QCOMPARE(w().lblMsg->text(), u"Searching..."_s);
+            QCOMPARE(viewLinkColour(w()), colours::Grey);
+        }
+        QCOMPARE(edit->text(), box == u"txtProdName" ? u"ac"_s : u"AC"_s);
+    }
+
+    void searchNowThenClearSearch() {
+        w().txtProd->setText(u"BX"_s);
+        w().txtProdSKU->setText(u"S"_s);
+        w().cboLang->setEditText(u"French"_s);
+        QTest::mouseClick(w().lblRun, Qt::LeftButton);
+        QCOMPARE(w().lblMsg->text(), u"Search found 1 documents"_s);
+        QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"BX2"_s);
+
+        QTest::mouseClick(w().lblClear, Qt::LeftButton);
+        QCOMPARE(w().txtProd->text(), QString());
+        QCOMPARE(w().txtProdSKU->text(), QString());
+        QCOMPARE(w().cboLang->currentText(), u"<All>"_s);
+        QCOMPARE(w().hgDocs->TextMatrix(1, 1), QString());
+        QCOMPARE(w().hgDocs->TextMatrix(0, 1), QString());  // headers gone until the next search
+        QCOMPARE(viewLinkColour(w()), colours::Grey);
+        QCOMPARE(w().lblMsg->text(), u"Search found 1 documents"_s);  // the message stays
+        QCOMPARE(w().statusText(), u"Idle"_s);
+    }
+
+    void viewLinkFollowsTheGridFocus() {
+        QTest::mouseClick(w().lblRun, Qt::LeftButton);
+        QCOMPARE(viewLinkColour(w()), colours::Blue);
+        w().hgDocs->setFocus();
+        w().txtProd->setFocus();  // the grid loses the focus
+        QTRY_COMPARE(viewLinkColour(w()), colours::Grey);
+
+        // Grey: a click on the link opens nothing.
+        QTest::mouseClick(w().lblView, Qt::LeftButton);
+        QVERIFY(desktop_->opened.isEmpty());
+
+        // A click on a data row turns it blue without sorting; then the link opens the row.
+        const QString before = w().lblMsg->text();
+        const QRect cell = w().hgDocs->visualRect(w().hgDocs->model()->index(0, 1));
+        QTest::mouseClick(w().hgDocs->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(viewLinkColour(w()), colours::Blue);
+        QCOMPARE(w().lblMsg->text(), before);
+        QTest::mouseClick(w().lblView, Qt::LeftButton);
+        QCOMPARE(desktop_->opened, QStringList{catalogue_->home() + u"/1/docs/a-SDS-GHS-1.pdf"_s});
+        QVERIFY(!w().picSearch->isVisible());
+        QCOMPARE(w().statusText(), u"Idle"_s);
+    }
+
+    void enterInTheGridOpensTheCurrentRow() {
+        QTest::mouseClick(w().lblRun, Qt::LeftButton);
+        w().hgDocs->setFocus();
+        QTest::keyClick(w().hgDocs, Qt::Key_Return);
+        QCOMPARE(desktop_->opened.size(), 1);
+    }
+
+    void headerClickSorts() {
+        QTest::mouseClick(w().lblRun, Qt::LeftButton);
+        QHeaderView* header = w().hgDocs->horizontalHeader();
+        const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCOMPARE(w().lblMsg->text(), u"Sorted Descending by Product"_s);
+        QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"BX2"_s);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QCOMPARE(w().lblMsg->text(), u"Sorted Ascending by Product"_s);
+        QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"AC1"_s);
+    }
+
+    void closeAndOpen() {
+        program_->commands().tbar_ButtonClick(u"close"_s);
+        QVERIFY(!w().picSearch->isVisible());
+        QVERIFY(!w().rtfDoc->isVisible());
+        program_->commands().tbar_ButtonClick(u"open"_s);
+        QVERIFY(w().picSearch->isVisible());
+        QCOMPARE(w().statusText(), u"Idle"_s);
+        QVERIFY(desktop_->shown.isEmpty());
+    }
+
+    void keysAreExact_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("other case") << u"Exit"_s;
+        QTest::newRow("unknown") << u"mail"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void keysAreExact() {
+        QFETCH(QString, key);
+        program_->commands().tbar_ButtonClick(key);
+        QCOMPARE(desktop_->messages(), QStringList{u"unknown button"_s});
+        QVERIFY(w().isVisible());
+    }
+
+    void exitEndsTheEventLoop() {
+        QEventLoop loop;
+        QTimer::singleShot(0, this, [this] { w().button(u"exit"_s)->trigger(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+        guard.start(5000);
+        QCOMPARE(loop.exec(), 0);
+    }
+
+    void setHomeSavesThePickedFolder() {
+        const QString before = SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value();
+        desktop_->folders = {QString()};  // cancelled
+        w().button(u"sethome"_s)->trigger();
+        QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value(), before);
+        QCOMPARE(desktop_->shown.back().title, u"Select Document folder"_s);
+
+        desktop_->folders = {u"/srv/catalogue"_s};
+        w().button(u"sethome"_s)->trigger();
+        QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value(),
+                 u"/srv/catalogue/"_s);
+        QVERIFY(desktop_->messages().isEmpty());
+    }
+
+    void setHomeThatCannotBeSavedIsReported() {
+        QTemporaryDir dir;
+        const QString blocked = test::writeFile(dir.path(), u"blocked"_s, "a file");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
+        desktop_->folders = {u"/srv/catalogue"_s};
+        w().button(u"sethome"_s)->trigger();
+        qputenv("XDG_CONFIG_HOME", config);
+        QCOMPARE(desktop_->messages(),
+                 QStringList{u"75 in  tbar_ButtonClick  Path/File access error 174"_s});
+    }
+
+    void pointerFollowsTheMouse() {
+        QVERIFY(!Pointer::isHand());
+        QTest::mouseMove(w().lblRun, w().lblRun->rect().center());
+        QTRY_VERIFY(Pointer::isHand());
+        // Over a text box the pointer stays as it was last set.
+        QTest::mouseMove(w().txtProd, w().txtProd->rect().center());
+        QTest::qWait(20);
+        QVERIFY(Pointer::isHand());
+        // The search panel's own background sets the default pointer.
+        QTest::mouseMove(w().picSearch, QPoint(5, 5));
+        QTRY_VERIFY(!Pointer::isHand());
+        // The grey view link leaves the pointer as it is.
+        QTest::mouseMove(w().lblView, w().lblView->rect().center());
+        QTest::qWait(20);
+        QVERIFY(!Pointer::isHand());
+        QTest::mouseMove(w().hgDocs->viewport(), QPoint(10, 10));
+        QTRY_VERIFY(Pointer::isHand());
+    }
+};
+
+ORVANE_TEST_MAIN(TestCommands)
+#include "test_commands.moc"
