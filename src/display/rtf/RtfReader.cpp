@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "display/rtf/RtfCodePages.h"
@@ -104,36 +106,330 @@ struct Picture {
     int scaleX = 100, scaleY = 100;
 };
 
-// Destinations whose content never shows: skipped as a whole, with or without \*.
-bool isSkippedDestination(QByteArrayView word) {
-    // clang-format off
-    static const QByteArrayView words[] = {
-        "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "annotation", "pn", "listtable", "listoverridetable",
-        "revtbl", "rsidtbl", "xe", "tc", "tcn", "template", "pgdsctbl", "filetbl", "bkmkstart",
-        "bkmkend", "atnid", "atnauthor", "atndate", "atnref", "atrfstart", "atrfend", "txe",
-        "objdata", "objclass", "objname", "datafield", "ftnsep", "ftnsepc", "aftnsep",
-        "aftnsepc", "ftncn", "aftncn", "nonesttables", "shpinst", "comment", "author",
-        "operator", "title", "subject", "keywords", "doccomm", "category", "company", "manager",
-        "buptim", "creatim", "printim", "revtim", "falt", "panose", "fname", "listpicture",
-        "mmathPr", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
-        "generator", "userprops", "docvar", "htmltag", "mhtmltag", "blipuid", "picprop",
-        "protusertbl", "passwordhash", "wgrffmtfilter", "fchars", "lchars", "pnseclvl", "pntxta",
-        "pntxtb", "sp", "do", "formfield", "background"};
-    // clang-format on
-    for (QByteArrayView w : words) {
-        if (w == word) {
-            return true;
+// The control words this reader acts on. Each word is looked up once, in a hash table, and
+// then dispatched by number: comparing names one by one cost more than all the rest.
+enum class W : quint8 {
+    Unknown,
+    // destinations
+    fonttbl,
+    colortbl,
+    pict,
+    field,
+    fldinst,
+    fldrslt,
+    upr,
+    ud,
+    listtext,
+    pntext,
+    nonshppict,
+    shppict,
+    nesttableprops,
+    shprslt,
+    Skipped,
+    // characters
+    b,
+    i,
+    ul,
+    ulnone,
+    strike,
+    super,
+    sub,
+    nosupersub,
+    f,
+    fs,
+    cf,
+    highlight,
+    v,
+    plain,
+    u,
+    uc,
+    // paragraphs
+    par,
+    pard,
+    ql,
+    qr,
+    qc,
+    qj,
+    li,
+    ri,
+    fi,
+    sb,
+    sa,
+    sl,
+    slmult,
+    intbl,
+    itap,
+    // tables
+    trowd,
+    cellx,
+    trleft,
+    clmgf,
+    clmrg,
+    clvmgf,
+    clvmrg,
+    clcbpat,
+    borderSide,
+    borderOn,
+    borderOff,
+    cell,
+    nestcell,
+    row,
+    nestrow,
+    // pictures
+    pngblip,
+    jpegblip,
+    metafile,
+    bitmap,
+    picw,
+    pich,
+    picwgoal,
+    pichgoal,
+    picscalex,
+    picscaley,
+    // font and colour tables
+    fcharset,
+    cpg,
+    red,
+    green,
+    blue,
+    // document
+    ansicpg,
+    ansi,
+    mac,
+    pc,
+    pca,
+    deff,
+    Character,  // a word that stands for one character
+};
+
+struct WordInfo {
+    W id = W::Unknown;
+    char16_t character = 0;
+};
+
+WordInfo lookUp(QByteArrayView name) {
+    static const std::unordered_map<std::string_view, WordInfo> table = [] {
+        std::unordered_map<std::string_view, WordInfo> t;
+        const auto add = [&t](std::initializer_list<std::string_view> names, W id) {
+            for (std::string_view n : names) {
+                t[n] = WordInfo{id, 0};
+            }
+        };
+        add({"fonttbl"}, W::fonttbl);
+        add({"colortbl"}, W::colortbl);
+        add({"pict"}, W::pict);
+        add({"field"}, W::field);
+        add({"fldinst"}, W::fldinst);
+        add({"fldrslt"}, W::fldrslt);
+        add({"upr"}, W::upr);
+        add({"ud"}, W::ud);
+        add({"listtext"}, W::listtext);
+        add({"pntext"}, W::pntext);
+        add({"nonshppict"}, W::nonshppict);
+        add({"shppict"}, W::shppict);
+        add({"nesttableprops"}, W::nesttableprops);
+        add({"shprslt"}, W::shprslt);
+        // Destinations whose content never shows, with or without \*.
+        add({"stylesheet",
+             "info",
+             "header",
+             "headerl",
+             "headerr",
+             "headerf",
+             "footer",
+             "footerl",
+             "footerr",
+             "footerf",
+             "footnote",
+             "annotation",
+             "pn",
+             "listtable",
+             "listoverridetable",
+             "revtbl",
+             "rsidtbl",
+             "xe",
+             "tc",
+             "tcn",
+             "template",
+             "pgdsctbl",
+             "filetbl",
+             "bkmkstart",
+             "bkmkend",
+             "atnid",
+             "atnauthor",
+             "atndate",
+             "atnref",
+             "atrfstart",
+             "atrfend",
+             "txe",
+             "objdata",
+             "objclass",
+             "objname",
+             "datafield",
+             "ftnsep",
+             "ftnsepc",
+             "aftnsep",
+             "aftnsepc",
+             "ftncn",
+             "aftncn",
+             "nonesttables",
+             "shpinst",
+             "comment",
+             "author",
+             "operator",
+             "title",
+             "subject",
+             "keywords",
+             "doccomm",
+             "category",
+             "company",
+             "manager",
+             "buptim",
+             "creatim",
+             "printim",
+             "revtim",
+             "falt",
+             "panose",
+             "fname",
+             "listpicture",
+             "mmathPr",
+             "themedata",
+             "colorschememapping",
+             "latentstyles",
+             "datastore",
+             "xmlnstbl",
+             "generator",
+             "userprops",
+             "docvar",
+             "htmltag",
+             "mhtmltag",
+             "blipuid",
+             "picprop",
+             "protusertbl",
+             "passwordhash",
+             "wgrffmtfilter",
+             "fchars",
+             "lchars",
+             "pnseclvl",
+             "pntxta",
+             "pntxtb",
+             "sp",
+             "do",
+             "formfield",
+             "background"},
+            W::Skipped);
+        add({"b"}, W::b);
+        add({"i"}, W::i);
+        add({"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulth", "ulw", "ulwave",
+             "ulhwave", "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
+             "ululdbwave", "uldbwave"},
+            W::ul);
+        add({"ulnone"}, W::ulnone);
+        add({"strike", "striked"}, W::strike);
+        add({"super"}, W::super);
+        add({"sub"}, W::sub);
+        add({"nosupersub"}, W::nosupersub);
+        add({"f"}, W::f);
+        add({"fs"}, W::fs);
+        add({"cf"}, W::cf);
+        add({"highlight", "cb", "chcbpat"}, W::highlight);
+        add({"v"}, W::v);
+        add({"plain"}, W::plain);
+        add({"u"}, W::u);
+        add({"uc"}, W::uc);
+        add({"par", "sect", "page"}, W::par);
+        add({"pard"}, W::pard);
+        add({"ql"}, W::ql);
+        add({"qr"}, W::qr);
+        add({"qc"}, W::qc);
+        add({"qj", "qd"}, W::qj);
+        add({"li", "lin"}, W::li);
+        add({"ri", "rin"}, W::ri);
+        add({"fi"}, W::fi);
+        add({"sb"}, W::sb);
+        add({"sa"}, W::sa);
+        add({"sl"}, W::sl);
+        add({"slmult"}, W::slmult);
+        add({"intbl"}, W::intbl);
+        add({"itap"}, W::itap);
+        add({"trowd"}, W::trowd);
+        add({"cellx"}, W::cellx);
+        add({"trleft"}, W::trleft);
+        add({"clmgf"}, W::clmgf);
+        add({"clmrg"}, W::clmrg);
+        add({"clvmgf"}, W::clvmgf);
+        add({"clvmrg"}, W::clvmrg);
+        add({"clcbpat"}, W::clcbpat);
+        add({"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr",
+             "trbrdrh", "trbrdrv"},
+            W::borderSide);
+        add({"brdrs",        "brdrth",       "brdrsh",     "brdrdb",       "brdrdot",
+             "brdrdash",     "brdrhair",     "brdrdashsm", "brdrdashd",    "brdrdashdd",
+             "brdrinset",    "brdroutset",   "brdrtriple", "brdrtnthsg",   "brdrthtnsg",
+             "brdrtnthtnsg", "brdrtnthmg",   "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg",
+             "brdrthtnlg",   "brdrtnthtnlg", "brdrwavy",   "brdrwavydb",   "brdrdashdotstr",
+             "brdremboss",   "brdrengrave",  "brdrframe"},
+            W::borderOn);
+        add({"brdrnone", "brdrnil", "brdrtbl"}, W::borderOff);
+        add({"cell"}, W::cell);
+        add({"nestcell"}, W::nestcell);
+        add({"row"}, W::row);
+        add({"nestrow"}, W::nestrow);
+        add({"pngblip"}, W::pngblip);
+        add({"jpegblip"}, W::jpegblip);
+        add({"wmetafile", "emfblip", "pmmetafile", "macpict"}, W::metafile);
+        add({"dibitmap", "wbitmap"}, W::bitmap);
+        add({"picw"}, W::picw);
+        add({"pich"}, W::pich);
+        add({"picwgoal"}, W::picwgoal);
+        add({"pichgoal"}, W::pichgoal);
+        add({"picscalex"}, W::picscalex);
+        add({"picscaley"}, W::picscaley);
+        add({"fcharset"}, W::fcharset);
+        add({"cpg"}, W::cpg);
+        add({"red"}, W::red);
+        add({"green"}, W::green);
+        add({"blue"}, W::blue);
+        add({"ansicpg"}, W::ansicpg);
+        add({"ansi"}, W::ansi);
+        add({"mac"}, W::mac);
+        add({"pc"}, W::pc);
+        add({"pca"}, W::pca);
+        add({"deff"}, W::deff);
+        const std::pair<std::string_view, char16_t> characters[] = {
+            {"line", u'\u2028'},    {"tab", u'\t'},           {"emdash", u'\u2014'},
+            {"endash", u'\u2013'},  {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
+            {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
+            {"emspace", u'\u2003'}, {"enspace", u'\u2002'},   {"qmspace", u'\u2005'},
+            {"zwj", u'\u200D'},     {"zwnj", u'\u200C'},      {"zwbo", u'\u200B'},
+        };
+        for (const auto& [n, character] : characters) {
+            t[n] = WordInfo{W::Character, character};
         }
-    }
-    return false;
+        return t;
+    }();
+    const auto it = table.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
+    return it == table.end() ? WordInfo{} : it->second;
 }
 
 // The \* destinations we read rather than skip.
-bool isReadOptionalDestination(QByteArrayView word) {
-    return word == "fldinst" || word == "shppict" || word == "nesttableprops" || word == "ud" ||
-           word == "pict" || word == "listtext" || word == "pntext" || word == "fldrslt" ||
-           word == "shprslt" || word == "field" || word == "upr";
+bool isReadOptionalDestination(W id) {
+    switch (id) {
+        case W::fldinst:
+        case W::shppict:
+        case W::nesttableprops:
+        case W::ud:
+        case W::pict:
+        case W::listtext:
+        case W::pntext:
+        case W::fldrslt:
+        case W::shprslt:
+        case W::field:
+        case W::upr:
+            return true;
+        default:
+            return false;
+    }
 }
 
 QString hyperlinkTarget(const QString& instruction) {
@@ -177,11 +473,11 @@ private:
     void binary(QByteArrayView data);
     void unicode(int value);
 
-    bool beginDestination(QByteArrayView word, bool optional);
-    bool characterWord(QByteArrayView word, bool has, int value);
-    bool paragraphWord(QByteArrayView word, bool has, int value);
-    bool tableWord(QByteArrayView word, bool has, int value);
-    void pictureWord(QByteArrayView word, int value);
+    bool beginDestination(W id, bool optional);
+    bool characterWord(W id, bool has, int value);
+    bool paragraphWord(W id, bool has, int value);
+    bool tableWord(W id, int value);
+    void pictureWord(W id, int value);
 
     // Text runs: bytes wait for their decoder, decoded text waits for a format change.
     int codePage() const;
@@ -723,15 +1019,15 @@ void Interpreter::controlSymbol(unsigned char symbol) {
     }
 }
 
-bool Interpreter::beginDestination(QByteArrayView word, bool optional) {
+bool Interpreter::beginDestination(W id, bool optional) {
     GroupState& s = state();
-    if (word == "fonttbl") {
+    if (id == W::fonttbl) {
         flushRun();
         s.destination = Destination::FontTable;
         fontEntry_ = -1;
         return true;
     }
-    if (word == "colortbl") {
+    if (id == W::colortbl) {
         flushRun();
         s.destination = Destination::ColorTable;
         colors_.clear();
@@ -739,7 +1035,7 @@ bool Interpreter::beginDestination(QByteArrayView word, bool optional) {
         colorEntrySet_ = false;
         return true;
     }
-    if (isSkippedDestination(word) || (optional && !isReadOptionalDestination(word))) {
+    if (id == W::Skipped || (optional && !isReadOptionalDestination(id))) {
         if (stack_.size() > 1 || overflow_ > 0) {
             flushRun();
             skipCurrentGroup();
@@ -749,265 +1045,318 @@ bool Interpreter::beginDestination(QByteArrayView word, bool optional) {
     if (s.destination != Destination::Text && s.destination != Destination::Upr) {
         return false;
     }
-    if (word == "pict") {
-        flushRun();
-        s.destination = Destination::Picture;
-        s.ownsPicture = true;
-        picture_ = Picture();
-        return true;
-    }
-    if (word == "field") {
-        fields_.emplace_back();
-        s.field = static_cast<int>(fields_.size()) - 1;
-        return true;
-    }
-    if (word == "fldinst") {
-        if (s.field < 0) {
-            skipCurrentGroup();
+    switch (id) {
+        case W::pict:
+            flushRun();
+            s.destination = Destination::Picture;
+            s.ownsPicture = true;
+            picture_ = Picture();
             return true;
-        }
-        flushRun();
-        s.destination = Destination::FieldInstruction;
-        return true;
-    }
-    if (word == "fldrslt") {
-        if (s.field >= 0) {
-            Field& field = fields_[s.field];
-            if (!field.resolved) {
-                field.href = hyperlinkTarget(field.instruction);
-                field.resolved = true;
+        case W::field:
+            fields_.emplace_back();
+            s.field = static_cast<int>(fields_.size()) - 1;
+            return true;
+        case W::fldinst:
+            if (s.field < 0) {
+                skipCurrentGroup();
+                return true;
             }
-            if (!field.href.isEmpty()) {
-                s.chars.link = s.field;
+            flushRun();
+            s.destination = Destination::FieldInstruction;
+            return true;
+        case W::fldrslt:
+            if (s.field >= 0) {
+                Field& field = fields_[s.field];
+                if (!field.resolved) {
+                    field.href = hyperlinkTarget(field.instruction);
+                    field.resolved = true;
+                }
+                if (!field.href.isEmpty()) {
+                    s.chars.link = s.field;
+                }
             }
-        }
-        return true;
+            return true;
+        case W::upr:
+            s.destination = Destination::Upr;
+            return true;
+        case W::ud:
+            s.destination = Destination::Text;
+            return true;
+        case W::listtext:
+        case W::pntext:
+            s.label = true;  // a list label: shown as it is, in the paragraph it labels
+            return true;
+        case W::nonshppict:
+            if (alternativePending_ && (stack_.size() > 1 || overflow_ > 0)) {
+                skipCurrentGroup();
+            }
+            alternativePending_ = false;
+            return true;
+        case W::shppict:
+            s.shppict = true;
+            return true;
+        case W::nesttableprops:
+        case W::shprslt:
+            return true;  // read as ordinary content
+        default:
+            return false;
     }
-    if (word == "upr") {
-        s.destination = Destination::Upr;
-        return true;
-    }
-    if (word == "ud") {
-        s.destination = Destination::Text;
-        return true;
-    }
-    if (word == "listtext" || word == "pntext") {
-        s.label = true;  // a list label: shown as it is, in the paragraph it labels
-        return true;
-    }
-    if (word == "nonshppict") {
-        if (alternativePending_ && (stack_.size() > 1 || overflow_ > 0)) {
-            skipCurrentGroup();
-        }
-        alternativePending_ = false;
-        return true;
-    }
-    if (word == "shppict") {
-        s.shppict = true;
-        return true;
-    }
-    if (word == "nesttableprops" || word == "shprslt") {
-        return true;  // read as ordinary content
-    }
-    return false;
 }
 
-bool Interpreter::characterWord(QByteArrayView word, bool has, int value) {
+bool Interpreter::characterWord(W id, bool has, int value) {
     CharState& c = state().chars;
     const bool on = !has || value != 0;
-    if (word == "b") {
-        c.bold = on;
-    } else if (word == "i") {
-        c.italic = on;
-    } else if (word == "ul" || word == "uld" || word == "uldash" || word == "uldashd" ||
-               word == "uldashdd" || word == "uldb" || word == "ulth" || word == "ulw" ||
-               word == "ulwave" || word == "ulhwave" || word == "ulldash" || word == "ulthd" ||
-               word == "ulthdash" || word == "uldbwave" || word == "ululdbwave") {
-        c.underline = on;
-    } else if (word == "ulnone") {
-        c.underline = false;
-    } else if (word == "strike" || word == "striked") {
-        c.strike = on;
-    } else if (word == "super") {
-        c.vertical = on ? 1 : 0;
-    } else if (word == "sub") {
-        c.vertical = on ? -1 : 0;
-    } else if (word == "nosupersub") {
-        c.vertical = 0;
-    } else if (word == "f") {
-        c.font = has ? value : -1;
-    } else if (word == "fs") {
-        c.size = has && value > 0 ? qMin(value, 3276) : 24;
-    } else if (word == "cf") {
-        c.foreground = has ? value : 0;
-    } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
-        c.background = has ? value : 0;
-    } else if (word == "v") {
-        c.hidden = on;
-    } else if (word == "plain") {
-        const int link = c.link;
-        c = CharState();
-        c.font = defaultFont_;
-        c.link = link;
-    } else {
-        return false;
+    switch (id) {
+        case W::b:
+            c.bold = on;
+            break;
+        case W::i:
+            c.italic = on;
+            break;
+        case W::ul:
+            c.underline = on;
+            break;
+        case W::ulnone:
+            c.underline = false;
+            break;
+        case W::strike:
+            c.strike = on;
+            break;
+        case W::super:
+            c.vertical = on ? 1 : 0;
+            break;
+        case W::sub:
+            c.vertical = on ? -1 : 0;
+            break;
+        case W::nosupersub:
+            c.vertical = 0;
+            break;
+        case W::f:
+            c.font = has ? value : -1;
+            break;
+        case W::fs:
+            c.size = has && value > 0 ? qMin(value, 3276) : 24;
+            break;
+        case W::cf:
+            c.foreground = has ? value : 0;
+            break;
+        case W::highlight:
+            c.background = has ? value : 0;
+            break;
+        case W::v:
+            c.hidden = on;
+            break;
+        case W::plain: {
+            const int link = c.link;
+            c = CharState();
+            c.font = defaultFont_;
+            c.link = link;
+            break;
+        }
+        default:
+            return false;
     }
     return true;
 }
 
-bool Interpreter::paragraphWord(QByteArrayView word, bool has, int value) {
+bool Interpreter::paragraphWord(W id, bool has, int value) {
     ParaState& p = state().para;
-    if (word == "pard") {
-        // A label's own \pard must not take its paragraph out of a table.
-        const quint8 level = p.level;
-        p = ParaState();
-        if (state().label) {
-            p.level = level;
+    switch (id) {
+        case W::pard: {
+            // A label's own \pard must not take its paragraph out of a table.
+            const quint8 level = p.level;
+            p = ParaState();
+            if (state().label) {
+                p.level = level;
+            }
+            break;
         }
-    } else if (word == "ql") {
-        p.align = 0;
-    } else if (word == "qr") {
-        p.align = 1;
-    } else if (word == "qc") {
-        p.align = 2;
-    } else if (word == "qj" || word == "qd") {
-        p.align = 3;
-    } else if (word == "li" || word == "lin") {
-        p.left = value;
-    } else if (word == "ri" || word == "rin") {
-        p.right = value;
-    } else if (word == "fi") {
-        p.first = value;
-    } else if (word == "sb") {
-        p.before = value;
-    } else if (word == "sa") {
-        p.after = value;
-    } else if (word == "sl") {
-        p.line = value;
-    } else if (word == "slmult") {
-        p.lineMultiple = !has || value != 0;
-    } else if (word == "intbl") {
-        if (p.level == 0) {
-            p.level = 1;
-        }
-    } else if (word == "itap") {
-        p.level = static_cast<quint8>(qBound(0, value, DocumentBuilder::maxTableLevel));
-    } else {
-        return false;
+        case W::ql:
+            p.align = 0;
+            break;
+        case W::qr:
+            p.align = 1;
+            break;
+        case W::qc:
+            p.align = 2;
+            break;
+        case W::qj:
+            p.align = 3;
+            break;
+        case W::li:
+            p.left = value;
+            break;
+        case W::ri:
+            p.right = value;
+            break;
+        case W::fi:
+            p.first = value;
+            break;
+        case W::sb:
+            p.before = value;
+            break;
+        case W::sa:
+            p.after = value;
+            break;
+        case W::sl:
+            p.line = value;
+            break;
+        case W::slmult:
+            p.lineMultiple = !has || value != 0;
+            break;
+        case W::intbl:
+            if (p.level == 0) {
+                p.level = 1;
+            }
+            break;
+        case W::itap:
+            p.level = static_cast<quint8>(qBound(0, value, DocumentBuilder::maxTableLevel));
+            break;
+        default:
+            return false;
     }
     return true;
 }
 
-bool Interpreter::tableWord(QByteArrayView word, bool has, int value) {
+bool Interpreter::tableWord(W id, int value) {
     const int level =
         qBound(1, static_cast<int>(state().para.level), DocumentBuilder::maxTableLevel);
     RowDefinition& row = rowDefinitions_[level];
-    if (word == "trowd") {
-        row = RowDefinition();
-        cellDefinition_ = CellDefinition();
-    } else if (word == "cellx") {
-        cellDefinition_.right = value;
-        if (row.cells.size() < static_cast<size_t>(DocumentBuilder::maxColumns)) {
-            row.cells.push_back(cellDefinition_);
+    switch (id) {
+        case W::trowd:
+            row = RowDefinition();
+            cellDefinition_ = CellDefinition();
+            break;
+        case W::cellx:
+            cellDefinition_.right = value;
+            if (row.cells.size() < static_cast<size_t>(DocumentBuilder::maxColumns)) {
+                row.cells.push_back(cellDefinition_);
+            }
+            cellDefinition_ = CellDefinition();
+            inBorderDefinition_ = false;
+            break;
+        case W::trleft:
+            row.left = value;
+            break;
+        case W::clmgf:
+            cellDefinition_.mergeFirst = true;
+            break;
+        case W::clmrg:
+            cellDefinition_.merged = true;
+            break;
+        case W::clvmgf:
+            cellDefinition_.verticalFirst = true;
+            break;
+        case W::clvmrg:
+            cellDefinition_.verticalMerged = true;
+            break;
+        case W::clcbpat:
+            if (value > 0 && value < static_cast<int>(colors_.size())) {
+                cellDefinition_.background = colors_[value];
+            }
+            break;
+        case W::borderSide:
+            inBorderDefinition_ = true;
+            break;
+        case W::borderOn:
+            row.borders = row.borders || inBorderDefinition_;
+            break;
+        case W::borderOff:
+            break;
+        case W::cell:
+        case W::nestcell: {
+            flushRun();
+            const int cellLevel = id == W::cell ? 1 : qMax(2, static_cast<int>(state().para.level));
+            builder_.cellEnd(blockFormat(state().para), cellLevel);
+            break;
         }
-        cellDefinition_ = CellDefinition();
-        inBorderDefinition_ = false;
-    } else if (word == "trleft") {
-        row.left = value;
-    } else if (word == "clmgf") {
-        cellDefinition_.mergeFirst = true;
-    } else if (word == "clmrg") {
-        cellDefinition_.merged = true;
-    } else if (word == "clvmgf") {
-        cellDefinition_.verticalFirst = true;
-    } else if (word == "clvmrg") {
-        cellDefinition_.verticalMerged = true;
-    } else if (word == "clcbpat") {
-        if (value > 0 && value < static_cast<int>(colors_.size())) {
-            cellDefinition_.background = colors_[value];
+        case W::row:
+        case W::nestrow: {
+            flushRun();
+            const int rowLevel = id == W::row ? 1 : qMax(2, static_cast<int>(state().para.level));
+            builder_.rowEnd(rowDefinitions_[qMin(rowLevel, DocumentBuilder::maxTableLevel)],
+                            rowLevel);
+            break;
         }
-    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
-        inBorderDefinition_ = true;
-    } else if (word.startsWith("brdr")) {
-        if (inBorderDefinition_ && word != "brdrnone" && word != "brdrnil" && word != "brdrtbl" &&
-            word != "brdrw" && word != "brdrcf") {
-            row.borders = true;
-        }
-    } else if (word == "cell" || word == "nestcell") {
-        flushRun();
-        const int cellLevel = word == "cell" ? 1 : qMax(2, static_cast<int>(state().para.level));
-        builder_.cellEnd(blockFormat(state().para), cellLevel);
-    } else if (word == "row" || word == "nestrow") {
-        flushRun();
-        const int rowLevel = word == "row" ? 1 : qMax(2, static_cast<int>(state().para.level));
-        builder_.rowEnd(rowDefinitions_[qMin(rowLevel, DocumentBuilder::maxTableLevel)], rowLevel);
-    } else {
-        return false;
+        default:
+            return false;
     }
-    Q_UNUSED(has);
     return true;
 }
 
-void Interpreter::pictureWord(QByteArrayView word, int value) {
-    if (word == "pngblip") {
-        picture_.kind = Picture::Png;
-    } else if (word == "jpegblip") {
-        picture_.kind = Picture::Jpeg;
-    } else if (word == "wmetafile" || word == "emfblip" || word == "pmmetafile" ||
-               word == "macpict") {
-        picture_.kind = Picture::Metafile;
-    } else if (word == "dibitmap" || word == "wbitmap") {
-        picture_.kind = Picture::Bitmap;
-    } else if (word == "picw") {
-        picture_.width = value;
-    } else if (word == "pich") {
-        picture_.height = value;
-    } else if (word == "picwgoal") {
-        picture_.goalWidth = value;
-    } else if (word == "pichgoal") {
-        picture_.goalHeight = value;
-    } else if (word == "picscalex") {
-        picture_.scaleX = value;
-    } else if (word == "picscaley") {
-        picture_.scaleY = value;
+void Interpreter::pictureWord(W id, int value) {
+    switch (id) {
+        case W::pngblip:
+            picture_.kind = Picture::Png;
+            break;
+        case W::jpegblip:
+            picture_.kind = Picture::Jpeg;
+            break;
+        case W::metafile:
+            picture_.kind = Picture::Metafile;
+            break;
+        case W::bitmap:
+            picture_.kind = Picture::Bitmap;
+            break;
+        case W::picw:
+            picture_.width = value;
+            break;
+        case W::pich:
+            picture_.height = value;
+            break;
+        case W::picwgoal:
+            picture_.goalWidth = value;
+            break;
+        case W::pichgoal:
+            picture_.goalHeight = value;
+            break;
+        case W::picscalex:
+            picture_.scaleX = value;
+            break;
+        case W::picscaley:
+            picture_.scaleY = value;
+            break;
+        default:
+            break;
     }
 }
 
 void Interpreter::controlWord(const Token& token) {
-    const QByteArrayView word = token.name;
     const bool has = token.hasParameter;
     const int value = token.parameter;
     const bool optional = optionalPending_;
     if (starredWord_) {
         return;
     }
-    if (word.isEmpty()) {
+    if (token.name.isEmpty()) {
         if (optional && stack_.size() > 1) {
             skipCurrentGroup();
         }
         return;
     }
-    if (beginDestination(word, optional)) {
+    const WordInfo word = lookUp(token.name);
+    const W id = word.id;
+    if (beginDestination(id, optional)) {
         return;
     }
     GroupState& s = state();
     switch (s.destination) {
         case Destination::FontTable:
-            if (word == "f") {
+            if (id == W::f) {
                 fontEntry_ = value;
                 fonts_[fontEntry_];
-            } else if (word == "fcharset" && fontEntry_ >= 0) {
+            } else if (id == W::fcharset && fontEntry_ >= 0) {
                 fonts_[fontEntry_].charset = value;
-            } else if (word == "cpg" && fontEntry_ >= 0) {
+            } else if (id == W::cpg && fontEntry_ >= 0) {
                 fonts_[fontEntry_].codePage = value;
             }
             return;
         case Destination::ColorTable:
-            if (word == "red" || word == "green" || word == "blue") {
+            if (id == W::red || id == W::green || id == W::blue) {
                 const int v = qBound(0, value, 255);
-                if (word == "red") {
+                if (id == W::red) {
                     colorEntry_.setRed(v);
-                } else if (word == "green") {
+                } else if (id == W::green) {
                     colorEntry_.setGreen(v);
                 } else {
                     colorEntry_.setBlue(v);
@@ -1016,12 +1365,12 @@ void Interpreter::controlWord(const Token& token) {
             }
             return;
         case Destination::Picture:
-            pictureWord(word, value);
+            pictureWord(id, value);
             return;
         case Destination::FieldInstruction:
-            if (word == "u") {
+            if (id == W::u) {
                 unicode(value);
-            } else if (word == "uc") {
+            } else if (id == W::uc) {
                 s.skipAfterUnicode = static_cast<quint8>(qBound(0, value, 255));
             }
             return;
@@ -1030,54 +1379,49 @@ void Interpreter::controlWord(const Token& token) {
         case Destination::Text:
             break;
     }
-    if (word == "u") {
-        unicode(value);
-        return;
-    }
-    if (word == "uc") {
-        s.skipAfterUnicode = static_cast<quint8>(qBound(0, value, 255));
-        return;
-    }
-    if (characterWord(word, has, value)) {
-        return;
-    }
-    if (word == "par" || word == "sect" || word == "page") {
-        paragraphEnd();
-        return;
-    }
-    if (paragraphWord(word, has, value) || tableWord(word, has, value)) {
-        return;
-    }
-    static const std::pair<QByteArrayView, char16_t> characters[] = {
-        {"line", u'\u2028'},    {"tab", u'\t'},           {"emdash", u'\u2014'},
-        {"endash", u'\u2013'},  {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
-        {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
-        {"emspace", u'\u2003'}, {"enspace", u'\u2002'},   {"qmspace", u'\u2005'},
-        {"zwj", u'\u200D'},     {"zwnj", u'\u200C'},      {"zwbo", u'\u200B'},
-    };
-    for (const auto& [name, character] : characters) {
-        if (word == name) {
-            specialCharacter(character);
+    switch (id) {
+        case W::Unknown:
             return;
-        }
+        case W::u:
+            unicode(value);
+            return;
+        case W::uc:
+            s.skipAfterUnicode = static_cast<quint8>(qBound(0, value, 255));
+            return;
+        case W::par:
+            paragraphEnd();
+            return;
+        case W::Character:
+            specialCharacter(word.character);
+            return;
+        case W::ansicpg:
+            if (has && value > 0) {
+                documentCodePage_ = value;
+            }
+            return;
+        case W::ansi:
+            documentCodePage_ = 1252;
+            return;
+        case W::mac:
+            documentCodePage_ = 10000;
+            return;
+        case W::pc:
+            documentCodePage_ = 437;
+            return;
+        case W::pca:
+            documentCodePage_ = 850;
+            return;
+        case W::deff:
+            defaultFont_ = value;
+            if (stack_.size() == 1 && state().chars.font < 0) {
+                state().chars.font = value;
+            }
+            return;
+        default:
+            break;
     }
-    if (word == "ansicpg") {
-        if (has && value > 0) {
-            documentCodePage_ = value;
-        }
-    } else if (word == "ansi") {
-        documentCodePage_ = 1252;
-    } else if (word == "mac") {
-        documentCodePage_ = 10000;
-    } else if (word == "pc") {
-        documentCodePage_ = 437;
-    } else if (word == "pca") {
-        documentCodePage_ = 850;
-    } else if (word == "deff") {
-        defaultFont_ = value;
-        if (stack_.size() == 1 && state().chars.font < 0) {
-            state().chars.font = value;
-        }
+    if (!characterWord(id, has, value) && !paragraphWord(id, has, value)) {
+        tableWord(id, value);
     }
 }
 
