@@ -966,6 +966,8 @@ void Interpreter::unicode(int value) {
 
 void Interpreter::paragraphEnd() {
     flushRun();
+    // A lead byte left without its trail byte at a paragraph's end is dropped there.
+    decoders_.reset();
     alternativePending_ = false;
     const GroupState& s = state();
     builder_.paragraphEnd(blockFormat(s.para), charFormat(s.chars), s.para.level);
