@@ -78,6 +78,9 @@ qsizetype lastDash(QByteArrayView text) {
 
 // Tokens open and close with an underscore: a segment with fewer than two holds none.
 bool mayHoldToken(QByteArrayView segment) {
+    if (segment.isEmpty()) {
+        return false;
+    }
     const void* first = std::memchr(segment.data(), '_', size_t(segment.size()));
     if (first == nullptr) {
         return false;

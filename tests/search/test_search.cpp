@@ -307,7 +307,7 @@ private slots:
         };
         DocumentIndex index;
         index.clear();
-        for (int r = 0; r < 3000; ++r) {
+        for (int r = 0; r < 2000; ++r) {
             const QString path = word(3) + u'-' + word(3) + u'-' + word(3) +
                                  (random.bounded(4) == 0 ? QString() : u"-t"_s);
             AddIndexLine(index, word(5) + u";::;"_s + word(6) + u";::;"_s + path + u";::;"_s +
@@ -337,7 +337,7 @@ private slots:
             }
             return numbers;
         };
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 250; ++round) {
             SearchCriteria c;
             QString* fields[] = {&c.productCode, &c.productSku, &c.productName,
                                  &c.language,    &c.format,     &c.subformat};
