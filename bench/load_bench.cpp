@@ -1,8 +1,10 @@
 // orvane-load-bench HOME [--runs N]
 //
 // Times the index load alone: LoadRecs reading HOME's index file into a fresh DocumentIndex,
-// N times (5 unless told), without the window around it. Prints one JSON object a line:
+// N times (5 unless told), without the window around it, and then the search keys that
+// start-up builds from the loaded records. Prints one JSON object a line:
 //   {"what":"load","ms":...,"median_ms":...,"records":...,"held_mb":...}
+//   {"what":"keys","ms":...,"median_ms":...,"held_mb":...}
 //   {"what":"message","title":...,"text":...}       whatever a user would have been told
 //   {"what":"rss","peak_mb":...}
 // "ms" is the best run, "held_mb" what the loaded store's buffers hold.
@@ -20,6 +22,7 @@
 #include "BenchSupport.h"
 #include "catalogue/DocumentIndex.h"
 #include "platform/Failure.h"
+#include "search/SearchIndex.h"
 
 using namespace orvane;
 using namespace orvane::bench;
@@ -46,23 +49,36 @@ int main(int argc, char* argv[]) {
     AnsweringDesktop answering;
     setDesktop(&answering);
 
-    std::vector<double> times;
+    constexpr double MB = 1024.0 * 1024.0;
+    std::vector<double> loadTimes;
+    std::vector<double> keyTimes;
     qint64 records = 0;
-    double heldMb = 0;
+    double indexMb = 0;
+    double keysMb = 0;
     for (int run = 0; run < runs; ++run) {
         DocumentIndex index;
         QElapsedTimer timer;
         timer.start();
         LoadRecs(index, [] {});
-        times.push_back(elapsedMs(timer));
+        loadTimes.push_back(elapsedMs(timer));
         records = index.count();
-        heldMb = double(index.memoryHeld()) / (1024.0 * 1024.0);
+        indexMb = double(index.memoryHeld()) / MB;
+
+        SearchIndex keys;
+        timer.start();
+        keys.build(index);
+        keyTimes.push_back(elapsedMs(timer));
+        keysMb = double(keys.memoryHeld()) / MB;
     }
-    std::sort(times.begin(), times.end());
-    printLine("load", {{"ms", jsonNumber(times.front())},
-                       {"median_ms", jsonNumber(times[times.size() / 2])},
+    std::sort(loadTimes.begin(), loadTimes.end());
+    std::sort(keyTimes.begin(), keyTimes.end());
+    printLine("load", {{"ms", jsonNumber(loadTimes.front())},
+                       {"median_ms", jsonNumber(loadTimes[loadTimes.size() / 2])},
                        {"records", jsonNumber(records)},
-                       {"held_mb", jsonNumber(heldMb)}});
+                       {"held_mb", jsonNumber(indexMb)}});
+    printLine("keys", {{"ms", jsonNumber(keyTimes.front())},
+                       {"median_ms", jsonNumber(keyTimes[keyTimes.size() / 2])},
+                       {"held_mb", jsonNumber(keysMb)}});
     printLine("rss", {{"peak_mb", jsonNumber(peakResidentMb())}});
     setDesktop(nullptr);
     return 0;

@@ -12,7 +12,8 @@
 # Environment:
 #   ORVANE_BENCH_BUILD  build folder (build/release, configured with the release preset,
 #                       unless set); only the benchmark targets are built, with -j2
-#   BENCH_RUNS          runs of each program and of each grep/rg, best taken (3)
+#   BENCH_RUNS          runs of each program and of each grep/rg, best taken (5 up to
+#                       100,000 records, 3 above)
 #   BENCH_SEED          generator seed (1)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -107,6 +108,10 @@ for n in "${sizes[@]}"; do
     fi
     index="$home/norvaviewer.txt"
     echo "benchmarking $n records" >&2
+    # Small catalogues cost little, and their few-millisecond figures need more tries to get
+    # past a busy machine.
+    runs=${BENCH_RUNS:-3}
+    if [ -z "${BENCH_RUNS:-}" ] && [ "$n" -le 100000 ]; then runs=5; fi
 
     args=()
     for q in "${searches[@]}"; do args+=(--search "$q"); done
