@@ -23,6 +23,10 @@
 //     gap and leaves that field and all after it empty (volume 0, no conversion, no report);
 //   - a line without its seventh separator has an empty SKU; text after it is ignored.
 // Positions are counted in UTF-16 code units of the decoded line, from 1.
+// The volume reads as an optionally signed decimal whole number with spaces or tabs around it;
+// fractions, exponents, grouping and any other form are a type mismatch (13).
+// Failures of reading the file itself (it vanished, cannot be opened or read) are reported at
+// the opening step (220): the whole file is read there, so no line can fail to be read later.
 
 namespace orvane {
 

@@ -25,7 +25,9 @@ struct SearchCriteria {
 
 // The grid's cells of the records: column 0 empty, 1 code, 2 SKU, 3 name, 4 path, 5 language,
 // 6 type, 7 volume in decimal. Keys are record numbers (from 1); a key the index does not hold
-// reads as empty cells.
+// reads as empty cells. The same cells as AddItem of the tab-joined row text, except that a
+// field holding a tab stays whole in its own cell instead of pushing the later fields (path,
+// type, volume) into the wrong columns.
 class DocumentRows : public GridRowSource {
 public:
     explicit DocumentRows(const DocumentIndex* index = nullptr) : index_(index) {}
