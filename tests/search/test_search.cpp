@@ -238,6 +238,20 @@ private slots:
         QCOMPARE(panel.hgDocs->TextMatrix(0, 7), u"Volume"_s);
     }
 
+    // A field holding a tab keeps to its own cell; the hidden columns stay where opening a
+    // document reads them.
+    void tabInAFieldStaysInItsCell() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        panel.index.clear();
+        AddIndexLine(panel.index, u"T\t1;::;Tab\there;::;a-b-c-d.rtf;::;EN;::;RTF;::;4;::;S;::;"_s);
+        panel.search();
+        QCOMPARE(panel.hgDocs->TextMatrix(1, 1), u"T\t1"_s);
+        QCOMPARE(panel.hgDocs->TextMatrix(1, 3), u"Tab\there"_s);
+        QCOMPARE(panel.hgDocs->TextMatrix(1, 4), u"a-b-c-d.rtf"_s);
+        QCOMPARE(panel.hgDocs->TextMatrix(1, 7), u"4"_s);
+    }
+
     // The first match has an empty product code: still a match, counted as one.
     void firstMatchWithEmptyCode() {
         test::ScriptedDesktop desk;
