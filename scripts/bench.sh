@@ -175,7 +175,7 @@ for size in sizes:
 
     def line(label, ms, target=None, note="", key=None, applies=None):
         applies = big if applies is None else applies
-        ok = ("ok" if ms <= target else "MISSED") if applies else "(info)"
+        ok = "" if target is None else ("ok" if ms <= target else "MISSED") if applies else "(info)"
         tgt = "" if target is None else f"target <= {target:8.1f} ms  x{ms / target:5.2f}  {ok}"
         print(f"   {label:<38} {ms:9.1f} ms   {tgt} {note}")
         summary.setdefault(key or label, {})[size] = ms
@@ -184,6 +184,11 @@ for size in sizes:
     line("start-up to Idle", startup, 600)
     load_ms = best(load)
     line("index load alone", load_ms, 8 * rg_sep["ms"], "(8 x rg ';::;')")
+    keys = [r for r in mine if r.get("program") == "load" and r["what"] == "keys"]
+    if keys:
+        keys_ms = best(keys)
+        line("search keys built at start-up", keys_ms, None, f"({keys[0]['held_mb']:.1f} MB)")
+        line("start-up besides load and keys", max(startup - load_ms - keys_ms, 0.0))
     searches = {}
     for r in full:
         if r["what"] == "search":
