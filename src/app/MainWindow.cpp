@@ -40,6 +40,15 @@ void setForeground(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
+// The platform's keys for a standard action, or the usual one where the platform has none.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey which, QKeyCombination fallback) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(which);
+    if (keys.isEmpty()) {
+        keys.append(QKeySequence(fallback));
+    }
+    return keys;
+}
+
 void fillBackground(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
@@ -126,6 +135,16 @@ void MainWindow::buildToolbar() {
         action->setText(tooltip);
         action->setIconText(QString());
         buttons_.insert(key, action);
+        // The desktop's usual keys reach the same commands as the buttons.
+        if (key == u"exit") {
+            action->setShortcuts(standardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+        } else if (key == u"open") {
+            action->setShortcuts(standardKeys(QKeySequence::Find, Qt::CTRL | Qt::Key_F));
+        } else if (key == u"print") {
+            action->setShortcuts(standardKeys(QKeySequence::Print, Qt::CTRL | Qt::Key_P));
+        } else if (key == u"help") {
+            action->setShortcuts(standardKeys(QKeySequence::HelpContents, Qt::Key_F1));
+        }
         connect(action, &QAction::triggered, this, [this, key] { emit buttonClick(key); });
     }
 }

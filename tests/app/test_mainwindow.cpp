@@ -151,6 +151,26 @@ private slots:
         QCOMPARE(spy.front().front().toString(), u"help"_s);
     }
 
+    void standardShortcutsReachTheButtons_data() {
+        QTest::addColumn<QKeySequence>("sequence");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("quit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << u"exit"_s;
+        QTest::newRow("find") << QKeySequence(Qt::CTRL | Qt::Key_F) << u"open"_s;
+        QTest::newRow("print") << QKeySequence(Qt::CTRL | Qt::Key_P) << u"print"_s;
+        QTest::newRow("help") << QKeySequence(Qt::Key_F1) << u"help"_s;
+    }
+    void standardShortcutsReachTheButtons() {
+        QFETCH(QKeySequence, sequence);
+        QFETCH(QString, key);
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QSignalSpy spy(&w, &MainWindow::buttonClick);
+        QTest::keySequence(&w, sequence);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.front().front().toString(), key);
+    }
+
     void statusBarPanels() {
         MainWindow w;
         QCOMPARE(w.statusText(), QString());
