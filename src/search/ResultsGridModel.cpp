@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace orvane {
@@ -45,26 +46,104 @@ KeyClass classify(QStringView text, double& number) {
 }
 
 // One row's key in one sort pass, small enough that sorting moves these rather than chasing
-// pointers into the rows.
+// pointers into the rows. Comparisons read only the key: a number's value in an order-keeping
+// encoding, or one block of eight characters of a text by their capitals, with how much of
+// the text is left. Rows that agree on a block are then sorted on the text's next block,
+// among themselves only, so each text is read once per block instead of once per comparison.
 struct SortKey {
-    double number;
+    quint64 p0;  // characters 0-3 of the block, or the number
+    quint64 p1;  // characters 4-7 of the block
     const QChar* text;
     qint32 size;
-    quint32 from;  // the row's position before this pass
-    quint32 kind;
+    quint32 from;  // the row's place before this pass
+    quint16 kind;
+    quint16 rest;  // characters from the block's start on: 0 to 8, or 9 for more than 8
 };
 
-inline bool lessAscending(const SortKey& a, const SortKey& b) {
+constexpr qint32 kBlock = 8;
+constexpr quint16 kMore = kBlock + 1;
+
+quint64 orderedBits(double value) {
+    if (value == 0) {
+        value = 0;  // -0 and 0 are one value
+    }
+    const auto bits = std::bit_cast<quint64>(value);
+    return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
+}
+
+void loadBlock(SortKey& key, qint32 depth) {
+    const qint32 start = depth * kBlock;
+    const qint32 left = std::max(key.size - start, 0);
+    const qint32 n = std::min(left, kBlock);
+    key.p0 = 0;
+    key.p1 = 0;
+    for (qint32 i = 0; i < n; ++i) {
+        const quint64 c = upperOf(key.text[start + i].unicode());
+        if (i < 4) {
+            key.p0 |= c << (48 - 16 * i);
+        } else {
+            key.p1 |= c << (48 - 16 * (i - 4));
+        }
+    }
+    key.rest = left > kBlock ? kMore : quint16(left);
+}
+
+void makeKey(SortKey& key, QStringView text, quint32 from) {
+    key.text = text.constData();
+    key.size = qint32(text.size());
+    key.from = from;
+    key.p0 = 0;
+    key.p1 = 0;
+    key.rest = 0;
+    double number = 0;
+    key.kind = quint16(classify(text, number));
+    if (key.kind == NumberKey) {
+        key.p0 = orderedBits(number);
+    } else if (key.kind == TextKey) {
+        loadBlock(key, 0);
+    }
+}
+
+inline bool blockLess(const SortKey& a, const SortKey& b) {
     if (a.kind != b.kind) {
         return a.kind < b.kind;
     }
-    if (a.kind == NumberKey) {
-        return a.number < b.number;
+    if (a.p0 != b.p0) {
+        return a.p0 < b.p0;
     }
-    if (a.kind == TextKey) {
-        return compareCaseless(a.text, a.size, b.text, b.size) < 0;
+    if (a.p1 != b.p1) {
+        return a.p1 < b.p1;
     }
-    return false;
+    return a.rest < b.rest;
+}
+
+inline bool blockEqual(const SortKey& a, const SortKey& b) {
+    return a.kind == b.kind && a.p0 == b.p0 && a.p1 == b.p1 && a.rest == b.rest;
+}
+
+// Keys that agree keep their old places relative to each other: the old place is the last
+// thing compared, which makes the order total and lets an in-place sort serve.
+template <bool Descending>
+void sortKeys(SortKey* first, SortKey* last, qint32 depth) {
+    std::sort(first, last, [](const SortKey& a, const SortKey& b) {
+        if (blockEqual(a, b)) {
+            return a.from < b.from;
+        }
+        return Descending ? blockLess(b, a) : blockLess(a, b);
+    });
+    for (SortKey* run = first; run != last;) {
+        SortKey* end = run + 1;
+        while (end != last && blockEqual(*run, *end)) {
+            ++end;
+        }
+        if (end - run > 1 && run->kind == TextKey && run->rest == kMore) {
+            for (SortKey* key = run; key != end; ++key) {
+                loadBlock(*key, depth + 1);
+            }
+            sortKeys<Descending>(run, end, depth + 1);
+        }
+        run = end;
+    }
 }
 
 }  // namespace
@@ -192,6 +271,21 @@ QString ResultsGridModel::cellText(const Row& row, int column) const {
         case Kind::Own: {
             const OwnRow& own = own_[row.ref];
             return own.text.mid(own.begin[column], own.end[column] - own.begin[column]);
+        }
+        case Kind::Empty:
+            break;
+    }
+    return {};
+}
+
+QStringView ResultsGridModel::cellView(const Row& row, int column, QString& scratch) const {
+    switch (row.kind) {
+        case Kind::Record:
+            return source_ ? source_->cellView(row.ref, column, scratch) : QStringView();
+        case Kind::Own: {
+            const OwnRow& own = own_[row.ref];
+            return QStringView(own.text).sliced(own.begin[column],
+                                                own.end[column] - own.begin[column]);
         }
         case Kind::Empty:
             break;
@@ -380,38 +474,35 @@ void ResultsGridModel::sortRows(int first, int last, bool descending) {
     }
     // Everything that can fail (a row source asked for its cells, memory) happens before the
     // views hear of a change, so a failure leaves the rows and the views as they were.
-    const size_t columns = size_t(last - first + 1);
-    std::vector<QString> texts(n * columns);
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t c = 0; c < columns; ++c) {
-            texts[c * n + i] = cellText(rows_[i], first + int(c));
-        }
-    }
-    // order[i]: the row that goes to place i. One stable pass per column, the least
-    // significant first, gives the order of the whole range with equal keys in their old order.
+    // order[i]: the row that goes to place i. One pass per column, the least significant
+    // first, each keeping the order of the last among equal keys, gives the order of the whole
+    // range with equal keys in their old order.
     std::vector<quint32> order(n);
     for (size_t i = 0; i < n; ++i) {
         order[i] = quint32(i);
     }
     std::vector<quint32> next(n);
     std::vector<SortKey> keys(n);
-    for (size_t c = columns; c-- > 0;) {
-        const QString* column = texts.data() + c * n;
+    // Texts that a source could only give as strings, held while their keys point into them.
+    std::vector<QString> texts(n);
+    std::vector<QStringView> views(n);
+    for (int column = last; column >= first; --column) {
+        // First every row's view, then the keys, fetching texts a little ahead: the texts lie
+        // all over memory, and waiting for each in turn would cost more than the sort itself.
         for (size_t i = 0; i < n; ++i) {
-            const QString& text = column[order[i]];
-            SortKey& key = keys[i];
-            key.number = 0;
-            key.text = text.constData();
-            key.size = qint32(text.size());
-            key.from = quint32(i);
-            key.kind = classify(text, key.number);
+            views[i] = cellView(rows_[order[i]], column, texts[i]);
+        }
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) {
+                __builtin_prefetch(views[i + kAhead].data());
+            }
+            makeKey(keys[i], views[i], quint32(i));
         }
         if (descending) {
-            std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-                return lessAscending(b, a);
-            });
+            sortKeys<true>(keys.data(), keys.data() + n, 0);
         } else {
-            std::stable_sort(keys.begin(), keys.end(), lessAscending);
+            sortKeys<false>(keys.data(), keys.data() + n, 0);
         }
         for (size_t i = 0; i < n; ++i) {
             next[i] = order[keys[i].from];

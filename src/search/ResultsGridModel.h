@@ -16,6 +16,13 @@ class GridRowSource {
 public:
     virtual ~GridRowSource() = default;
     virtual QString cell(quint32 key, int column) const = 0;
+    // The same text for reading in passing (a sort reads every row's cell): a source that
+    // keeps its texts in memory of its own returns a view of them, valid while the source is
+    // unchanged, and saves a string per row. The default puts cell() into scratch.
+    virtual QStringView cellView(quint32 key, int column, QString& scratch) const {
+        scratch = cell(key, column);
+        return scratch;
+    }
 };
 
 // The cells of the results grid. Model rows are the grid's data rows (grid row r is model row
@@ -86,6 +93,7 @@ private:
     };
 
     QString cellText(const Row& row, int column) const;
+    QStringView cellView(const Row& row, int column, QString& scratch) const;
     quint32 storeOwn(OwnRow&& own);
     void release(const Row& row);
 

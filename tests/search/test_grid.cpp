@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -112,6 +113,8 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void sortOverColumnRange();
+    void sortAgreesWithGenericOrder_data();
+    void sortAgreesWithGenericOrder();
     void sortMovesWholeRowsAndCurrent();
 
     void headerClick();
@@ -386,6 +389,22 @@ void TestGrid::sortOrder_data() {
         << QStringList{u"b2"_s, u"b"_s, u"B"_s, u"a"_s};
     QTest::newRow("equal numbers stay in order")
         << QStringList{u"7"_s, u"7.0"_s, u"07"_s} << 2 << QStringList{u"7"_s, u"7.0"_s, u"07"_s};
+    // Long texts: the order goes on past any fixed number of characters.
+    QTest::newRow("long texts with a long common start")
+        << QStringList{u"SODIUM HYPOCHLORITE"_s, u"sodium hydroxide 50%"_s, u"SODIUM HYDROXIDE"_s,
+                       u"Sodium Hydroxide 50%"_s}
+        << 1
+        << QStringList{u"SODIUM HYDROXIDE"_s, u"sodium hydroxide 50%"_s, u"Sodium Hydroxide 50%"_s,
+                       u"SODIUM HYPOCHLORITE"_s};
+    QTest::newRow("eight characters and one more")
+        << QStringList{u"ABCDEFGHI"_s, u"ABCDEFGH"_s, u"abcdefgh"_s, u"ABCDEFG"_s} << 2
+        << QStringList{u"ABCDEFGHI"_s, u"ABCDEFGH"_s, u"abcdefgh"_s, u"ABCDEFG"_s};
+    QTest::newRow("differing after sixteen characters")
+        << QStringList{u"XXXXXXXXXXXXXXXXa"_s, u"xxxxxxxxxxxxxxxxB"_s, u"XXXXXXXXXXXXXXXXA"_s,
+                       u"XXXXXXXXXXXXXXXX"_s}
+        << 1
+        << QStringList{u"XXXXXXXXXXXXXXXX"_s, u"XXXXXXXXXXXXXXXXa"_s, u"XXXXXXXXXXXXXXXXA"_s,
+                       u"xxxxxxxxxxxxxxxxB"_s};
     QTest::newRow("not numbers") << QStringList{u"1.2.3"_s, u"1,5"_s, u"-"_s, u"."_s, u"1 2"_s} << 1
                                  << QStringList{u"-"_s, u"."_s, u"1 2"_s, u"1,5"_s, u"1.2.3"_s};
     QTest::newRow("accented letters by their capitals")
@@ -404,6 +423,52 @@ void TestGrid::sortOrder() {
     grid_->setColSel(1);
     grid_->setSort(order);
     QCOMPARE(columnOf(*grid_, 1), sorted);
+}
+
+// Many random texts, numbers and look-alikes: every neighbour pair after the sort is in the
+// generic order, and pairs with equal keys are in their old order.
+void TestGrid::sortAgreesWithGenericOrder_data() {
+    QTest::addColumn<int>("order");
+    QTest::newRow("ascending") << 1;
+    QTest::newRow("descending") << 2;
+}
+
+void TestGrid::sortAgreesWithGenericOrder() {
+    QFETCH(int, order);
+    const QStringList pieces = {u"a"_s, u"A"_s, u"b"_s, u"1"_s,      u"9"_s,      u"10"_s,
+                                u"."_s, u"-"_s, u" "_s, u"\u00E9"_s, u"\u00C9"_s, u"ABCDEFGH"_s};
+    QRandomGenerator random(7);
+    QStringList keys;
+    grid_->setRedraw(false);
+    for (int i = 0; i < 3000; ++i) {
+        QString key;
+        const int count = int(random.bounded(5));
+        for (int p = 0; p < count; ++p) {
+            key += pieces.at(random.bounded(pieces.size()));
+        }
+        keys << key;
+        grid_->AddItem(u"\t"_s + key + u'\t' + QString::number(i));
+    }
+    grid_->RemoveItem(1);
+    grid_->setRedraw(true);
+    grid_->setColSel(1);
+    grid_->setSort(order);
+    const int sign = order == 1 ? 1 : -1;
+    for (int r = 1; r + 1 < grid_->Rows(); ++r) {
+        const QString a = grid_->TextMatrix(r, 1);
+        const QString b = grid_->TextMatrix(r + 1, 1);
+        const int c = sign * compareGeneric(a, b);
+        if (c > 0 ||
+            (c == 0 && grid_->TextMatrix(r, 2).toInt() > grid_->TextMatrix(r + 1, 2).toInt())) {
+            QFAIL(qPrintable(
+                u"rows %1 and %2 out of order: \"%3\", \"%4\""_s.arg(r).arg(r + 1).arg(a, b)));
+        }
+    }
+    // Every row is still there, once.
+    QStringList after = columnOf(*grid_, 1);
+    after.sort();
+    keys.sort();
+    QCOMPARE(after, keys);
 }
 
 void TestGrid::sortOverColumnRange() {

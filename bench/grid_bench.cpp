@@ -1,0 +1,201 @@
+// Fills, resets and sorts the results grid with many rows and prints the figures: time of
+// each step and the growth of the resident size. Usage: orvane-grid-bench [rows]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <vector>
+
+#include <unistd.h>
+
+#include "search/ResultsGrid.h"
+
+using namespace orvane;
+
+namespace {
+
+double residentMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// Records kept as the index keeps them: one string per field, shared with the cells.
+class Records final : public GridRowSource {
+public:
+    std::vector<QString> code, sku, name, path, language, type, volume;
+    QString cell(quint32 key, int column) const override { return field(key, column); }
+    QStringView cellView(quint32 key, int column, QString&) const override {
+        return field(key, column);
+    }
+    const QString& field(quint32 key, int column) const {
+        static const QString none;
+        switch (column) {
+            case 1:
+                return code[key];
+            case 2:
+                return sku[key];
+            case 3:
+                return name[key];
+            case 4:
+                return path[key];
+            case 5:
+                return language[key];
+            case 6:
+                return type[key];
+            case 7:
+                return volume[key];
+            default:
+                return none;
+        }
+    }
+};
+
+// Processor time of this process, which the machine's other load does not inflate.
+qint64 cpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 g_cpuStart = 0;
+
+void start(QElapsedTimer& timer) {
+    g_cpuStart = cpuNanoseconds();
+    timer.start();
+}
+
+void report(const char* step, qint64 ns, double mib) {
+    std::printf("%-40s %8.1f ms wall %8.1f ms cpu %8.1f MiB\n", step, double(ns) / 1e6,
+                double(cpuNanoseconds() - g_cpuStart) / 1e6, mib);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+
+    std::mt19937 random(42);
+    const char* words[] = {"acid", "Base", "solvent", "Resin", "paint", "Primer", "ink", "Glue"};
+    const char* languages[] = {"EN", "DE", "FR", "ES", "IT", "NL"};
+    Records records;
+    for (int i = 0; i < rows; ++i) {
+        records.code.push_back(QStringLiteral("P%1").arg(random() % 500000, 6, 10, QChar(u'0')));
+        records.sku.push_back(QString::number(random() % 100000));
+        records.name.push_back(QString::fromLatin1(words[random() % 8]) + u' ' +
+                               QString::fromLatin1(words[random() % 8]) + u' ' +
+                               QString::number(random() % 1000));
+        records.path.push_back(QStringLiteral("1\\SDS\\%1-RTF-SDS-%2.rtf").arg(i).arg(i % 7));
+        records.language.push_back(QString::fromLatin1(languages[random() % 6]));
+        records.type.push_back(QStringLiteral("RTF"));
+        records.volume.push_back(QString::number(1 + random() % 3));
+    }
+    QList<quint32> keys(rows);
+    for (int i = 0; i < rows; ++i) {
+        keys[i] = quint32(i);
+    }
+    std::printf("%d rows\n", rows);
+
+    ResultsGrid grid;
+    grid.resize(1200, 600);
+    grid.setRowSource(&records);
+    grid.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    double before = residentMiB();
+    start(timer);
+    grid.setRedraw(false);
+    grid.Clear();
+    grid.setRows(2);
+    grid.AddRecordRows(keys);
+    grid.RemoveItem(1);
+    grid.setRedraw(true);
+    grid.repaint();
+    report("record rows, batched, painted", timer.nsecsElapsed(), residentMiB() - before);
+
+    grid.setRows(2);
+    before = residentMiB();
+    start(timer);
+    grid.AddRecordRows(keys);
+    report("record rows, one insertion signal", timer.nsecsElapsed(), residentMiB() - before);
+
+    // Each sort starts from the order of the paths (unrelated to the keys) and runs three
+    // times; the fastest run is reported, the others having met the machine's other load.
+    struct Sort {
+        const char* name;
+        int column;
+        int order;
+    };
+    const auto sortBy = [&grid](int column, int order) {
+        grid.setColSel(column);
+        grid.selectionModel()->setCurrentIndex(grid.model()->index(0, column),
+                                               QItemSelectionModel::NoUpdate);
+        grid.setSort(order);
+    };
+    for (const Sort& sort :
+         {Sort{"sort product code descending", 1, 2}, Sort{"sort product code ascending", 1, 1},
+          Sort{"sort SKU (numbers) descending", 2, 2}, Sort{"sort product name ascending", 3, 1},
+          Sort{"sort language (six keys) descending", 5, 2}}) {
+        qint64 best = -1;
+        qint64 bestCpu = -1;
+        for (int run = 0; run < 3; ++run) {
+            sortBy(4, 1);
+            start(timer);
+            sortBy(sort.column, sort.order);
+            const qint64 wall = timer.nsecsElapsed();
+            const qint64 cpu = cpuNanoseconds() - g_cpuStart;
+            if (best < 0 || wall < best) {
+                best = wall;
+            }
+            if (bestCpu < 0 || cpu < bestCpu) {
+                bestCpu = cpu;
+            }
+        }
+        std::printf("%-40s %8.1f ms wall %8.1f ms cpu (best of 3)\n", sort.name, double(best) / 1e6,
+                    double(bestCpu) / 1e6);
+    }
+    start(timer);
+    sortBy(5, 2);
+    report("sort language again (already in order)", timer.nsecsElapsed(), 0);
+
+    // The text path, for comparison: rows added one tab-separated text each.
+    std::vector<QString> texts;
+    texts.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        texts.push_back(u'\t' + records.code[size_t(i)] + u'\t' + records.sku[size_t(i)] + u'\t' +
+                        records.name[size_t(i)] + u'\t' + records.path[size_t(i)] + u'\t' +
+                        records.language[size_t(i)] + u'\t' + records.type[size_t(i)] + u'\t' +
+                        records.volume[size_t(i)]);
+    }
+    grid.setRows(2);
+    before = residentMiB();
+    start(timer);
+    grid.setRedraw(false);
+    for (const QString& text : texts) {
+        grid.AddItem(text);
+    }
+    grid.setRedraw(true);
+    report("text rows (AddItem), batched", timer.nsecsElapsed(), residentMiB() - before);
+    texts.clear();
+    texts.shrink_to_fit();
+    grid.setColSel(1);
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(0, 1),
+                                           QItemSelectionModel::NoUpdate);
+    start(timer);
+    grid.setSort(2);
+    report("sort text rows by product code", timer.nsecsElapsed(), 0);
+    return 0;
+}
