@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/SettingsStore.h"
@@ -73,8 +75,8 @@ inline QByteArray jsonNumber(qint64 value) {
 }
 
 // One line of output: {"what":..., key: value, ...}. Values are already JSON.
-inline void printLine(const char* what,
-                      std::initializer_list<std::pair<const char*, QByteArray>> fields) {
+template <typename Fields>
+void printFields(const char* what, const Fields& fields) {
     QByteArray line = "{\"what\":\"" + QByteArray(what) + '"';
     for (const auto& [key, value] : fields) {
         line += ",\"" + QByteArray(key) + "\":" + value;
@@ -83,10 +85,36 @@ inline void printLine(const char* what,
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }
-
-inline double elapsedMs(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
+inline void printLine(const char* what,
+                      std::initializer_list<std::pair<const char*, QByteArray>> fields) {
+    printFields(what, fields);
 }
+inline void printLine(const char* what,
+                      const std::vector<std::pair<const char*, QByteArray>>& fields) {
+    printFields(what, fields);
+}
+
+// Wall time, and the CPU time of the process over the same span: on a busy machine the wall
+// time also counts the time other programs had the processor, the CPU time does not.
+class Stopwatch {
+public:
+    Stopwatch() { start(); }
+    void start() {
+        cpuStart_ = cpuNow();
+        wall_.start();
+    }
+    double wallMs() const { return double(wall_.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return double(cpuNow() - cpuStart_) / 1e6; }
+
+private:
+    static qint64 cpuNow() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+    QElapsedTimer wall_;
+    qint64 cpuStart_ = 0;
+};
 
 // Answers OK to every message box, Cancel to every Yes/No/Cancel prompt, cancel to the folder
 // picker and the print dialog, and prints each where it was shown.

@@ -14,6 +14,10 @@
 // grid column number or its header text ("Product", "Product SKU", "Product Name",
 // "Language"). Arguments run in the order given.
 //
+// With ORVANE_BENCH_CPU set in the environment, the startup, search and sort lines also carry
+// "cpu_ms", the process's CPU time over the same span (on a busy machine the wall time also
+// counts the time other programs had the processor).
+//
 // The program runs on the offscreen platform (unless QT_QPA_PLATFORM says otherwise) with its
 // own temporary settings folder whose HomeFolder names HOME; the user's settings are never
 // touched.
@@ -21,7 +25,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +61,24 @@ struct Query {
 };
 
 const QString kAll = QStringLiteral("<All>");
+
+struct Timing {
+    double wallMs;
+    double cpuMs;
+};
+
+Timing timingOf(const Stopwatch& watch) {
+    return {watch.wallMs(), watch.cpuMs()};
+}
+
+// The time fields of a line: "ms", and "cpu_ms" when asked for.
+std::vector<std::pair<const char*, QByteArray>> timeFields(const Timing& timing) {
+    std::vector<std::pair<const char*, QByteArray>> fields{{"ms", jsonNumber(timing.wallMs)}};
+    if (!qEnvironmentVariableIsEmpty("ORVANE_BENCH_CPU")) {
+        fields.emplace_back("cpu_ms", jsonNumber(timing.cpuMs));
+    }
+    return fields;
+}
 
 int usage(const char* problem = nullptr) {
     if (problem) {
@@ -126,7 +147,7 @@ void setList(QComboBox* list, const std::optional<QString>& value) {
     list->setEditText(value ? *value : kAll);
 }
 
-double runSearch(MainWindow& w, const Query& query) {
+Timing runSearch(MainWindow& w, const Query& query) {
     w.txtProd->setText(query.code);
     w.txtProdSKU->setText(query.sku);
     w.txtProdName->setText(query.name);
@@ -135,11 +156,10 @@ double runSearch(MainWindow& w, const Query& query) {
     setList(w.cboSubformat, query.subformat);
     settle();
 
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     QTest::mouseClick(w.lblRun, Qt::LeftButton);
     settle();
-    return elapsedMs(timer);
+    return timingOf(watch);
 }
 
 // A header text or a column number; -1 when it names no column.
@@ -157,7 +177,7 @@ int columnOf(const ResultsGrid& grid, const QString& text) {
     return -1;
 }
 
-std::optional<double> runSort(MainWindow& w, int column) {
+std::optional<Timing> runSort(MainWindow& w, int column) {
     ResultsGrid& grid = *w.hgDocs;
     QHeaderView* header = grid.horizontalHeader();
     if (header->isSectionHidden(column) || header->sectionSize(column) <= 0) {
@@ -173,16 +193,15 @@ std::optional<double> runSort(MainWindow& w, int column) {
     const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
 
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     settle();
-    const double ms = elapsedMs(timer);
+    const Timing timing = timingOf(watch);
     if (!w.lblMsg->text().startsWith(QStringLiteral("Sorted "))) {
         std::fprintf(stderr, "orvane-bench: the header click on column %d did not sort (%s)\n",
                      column, qPrintable(w.lblMsg->text()));
     }
-    return ms;
+    return timing;
 }
 
 }  // namespace
@@ -234,40 +253,49 @@ int main(int argc, char* argv[]) {
     AnsweringDesktop answering;
     setDesktop(&answering);
 
-    QElapsedTimer startup;
-    startup.start();
+    const Stopwatch startup;
     auto program = std::make_unique<Program>();
     program->start();
-    QElapsedTimer patience;
-    patience.start();
+    const Stopwatch patience;
     while (program->window().statusText() != u"Idle") {
         QCoreApplication::processEvents();
-        if (patience.elapsed() > 600'000) {
+        if (patience.wallMs() > 600'000) {
             std::fprintf(stderr, "orvane-bench: start-up did not reach \"Idle\" in 10 minutes\n");
             return 1;
         }
     }
     settle();
-    printLine("startup", {{"ms", jsonNumber(elapsedMs(startup))},
-                          {"records", jsonNumber(qint64(program->index().count()))}});
+    const Timing startupTiming = timingOf(startup);
+    auto startupFields = timeFields(startupTiming);
+    startupFields.emplace_back("records", jsonNumber(qint64(program->index().count())));
+    printLine("startup", startupFields);
 
     MainWindow& w = program->window();
     size_t nextQuery = 0;
     for (const Step& step : steps) {
         if (step.kind == Step::Search) {
-            const double ms = runSearch(w, queries[nextQuery++]);
-            printLine("search", {{"query", jsonString(step.argument)},
-                                 {"matches", jsonNumber(qint64(dataRows(*w.hgDocs)))},
-                                 {"ms", jsonNumber(ms)}});
+            const Timing timing = runSearch(w, queries[nextQuery++]);
+            std::vector<std::pair<const char*, QByteArray>> fields{
+                {"query", jsonString(step.argument)},
+                {"matches", jsonNumber(qint64(dataRows(*w.hgDocs)))}};
+            for (auto& field : timeFields(timing)) {
+                fields.push_back(std::move(field));
+            }
+            printLine("search", fields);
         } else {
             const int column = columnOf(*w.hgDocs, step.argument);
-            const auto ms = column < 0 ? std::nullopt : runSort(w, column);
-            if (!ms) {
+            const auto timing = column < 0 ? std::nullopt : runSort(w, column);
+            if (!timing) {
                 std::fprintf(stderr, "orvane-bench: no visible column \"%s\" to sort on\n",
                              qPrintable(step.argument));
                 return 2;
             }
-            printLine("sort", {{"column", jsonNumber(qint64(column))}, {"ms", jsonNumber(*ms)}});
+            std::vector<std::pair<const char*, QByteArray>> fields{
+                {"column", jsonNumber(qint64(column))}};
+            for (auto& field : timeFields(*timing)) {
+                fields.push_back(std::move(field));
+            }
+            printLine("sort", fields);
         }
     }
 

@@ -7,7 +7,9 @@
 # For each size: generates the catalogue into build/bench-data/RECORDS (kept for later runs),
 # times the index load alone (orvane-load-bench), runs the real program (orvane-bench) with a
 # standard set of searches and header-click sorts, times `rg -c ';::;'`, `rg -c -i -F` and
-# `grep -c -i -F` on the index file, and prints each figure with its target and ratio.
+# `grep -c -i -F` on the index file, and prints each figure with its target and ratio. The
+# verdicts go by wall time, as the targets do; the CPU time of the process beside it tells what
+# a busy machine added.
 #
 # Environment:
 #   ORVANE_BENCH_BUILD  build folder (build/release, configured with the release preset,
@@ -120,10 +122,10 @@ for n in "${sizes[@]}"; do
         printf '{"size":%d,"bytes":%d,"loadavg":"%s"}\n' "$n" "$(stat -c %s "$index")" \
             "$(cut -d' ' -f1-3 /proc/loadavg)"
         for ((r = 0; r < runs; r++)); do
-            "$bench" "$home" "${args[@]}" | sed "s/^{/{\"run\":$r,\"size\":$n,\"program\":\"full\",/"
+            ORVANE_BENCH_CPU=1 "$bench" "$home" "${args[@]}" | sed "s/^{/{\"run\":$r,\"size\":$n,\"program\":\"full\",/"
         done
         # The peak after start-up and one match-everything search, nothing else.
-        "$bench" "$home" --search "" | sed "s/^{/{\"size\":$n,\"program\":\"all\",/"
+        ORVANE_BENCH_CPU=1 "$bench" "$home" --search "" | sed "s/^{/{\"size\":$n,\"program\":\"all\",/"
         "$loadbench" "$home" --runs "$runs" | sed "s/^{/{\"size\":$n,\"program\":\"load\",/"
         for tool in "rg -c ;::;" "rg -c -i -F $code_literal" "grep -c -i -F $code_literal" \
             "rg -c -i -F $name_literal" "grep -c -i -F $name_literal"; do
@@ -140,7 +142,7 @@ rows = [json.loads(l) for l in open(path) if l.strip()]
 sizes = sorted({r["size"] for r in rows})
 
 def best(items, key="ms"):
-    vals = [i[key] for i in items]
+    vals = [i[key] for i in items if key in i]
     return min(vals) if vals else None
 
 def tool(size, prefix):
@@ -173,21 +175,25 @@ for size in sizes:
     # other sizes the ratio is shown without a verdict.
     big = size >= 1_000_000
 
-    def line(label, ms, target=None, note="", key=None, applies=None):
+    def line(label, ms, target=None, note="", key=None, applies=None, cpu=None):
         applies = big if applies is None else applies
         ok = "" if target is None else ("ok" if ms <= target else "MISSED") if applies else "(info)"
         tgt = "" if target is None else f"target <= {target:8.1f} ms  x{ms / target:5.2f}  {ok}"
-        print(f"   {label:<38} {ms:9.1f} ms   {tgt} {note}")
+        cpu_text = f"cpu {cpu:8.1f}" if cpu is not None else " " * 12
+        print(f"   {label:<38} {ms:9.1f} ms {cpu_text}   {tgt} {note}")
         summary.setdefault(key or label, {})[size] = ms
 
-    startup = best([r for r in full + allrun if r["what"] == "startup"])
-    line("start-up to Idle", startup, 600)
+    startups = [r for r in full + allrun if r["what"] == "startup"]
+    startup = best(startups)
+    line("start-up to Idle", startup, 600, cpu=best(startups, "cpu_ms"))
     load_ms = best(load)
-    line("index load alone", load_ms, 8 * rg_sep["ms"], "(8 x rg ';::;')")
+    line("index load alone", load_ms, 8 * rg_sep["ms"], "(8 x rg ';::;')",
+         cpu=best(load, "cpu_ms"))
     keys = [r for r in mine if r.get("program") == "load" and r["what"] == "keys"]
     if keys:
         keys_ms = best(keys)
-        line("search keys built at start-up", keys_ms, None, f"({keys[0]['held_mb']:.1f} MB)")
+        line("search keys built at start-up", keys_ms, None, f"({keys[0]['held_mb']:.1f} MB)",
+             cpu=best(keys, "cpu_ms"))
         line("start-up besides load and keys", max(startup - load_ms - keys_ms, 0.0))
     searches = {}
     for r in full:
@@ -207,13 +213,14 @@ for size in sizes:
         if size <= 50_000:
             target, note = 10, "(50,000 records: 10 ms)"
         name = f"search {q or '(everything)'}"
-        line(f"{name} [{matches}]", ms, target, note, key=name, applies=big or size <= 50_000)
+        line(f"{name} [{matches}]", ms, target, note, key=name, applies=big or size <= 50_000,
+             cpu=best(items, "cpu_ms"))
     sorts = {}
     for r in full:
         if r["what"] == "sort":
             sorts.setdefault(r["column"], []).append(r)
     for c, items in sorts.items():
-        line(f"sort column {c}", best(items), 500)
+        line(f"sort column {c}", best(items), 500, cpu=best(items, "cpu_ms"))
     rss = best([r for r in allrun if r["what"] == "rss"], "peak_mb")
     limit = 2.5 * nbytes / 1048576
     verdict = ("ok" if rss <= limit else "MISSED") if big else "(info)"
