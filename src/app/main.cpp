@@ -8,6 +8,8 @@
 int main(int argc, char* argv[]) {
     orvane::prepareProcess();
     QApplication app(argc, argv);
+    // Lets the desktop match the window with its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvane"));
     auto program = std::make_unique<orvane::Program>();
     program->start();
     const int status = QApplication::exec();
