@@ -51,16 +51,14 @@ KeyClass classify(QStringView text, double& number) {
 // the text is left. Rows that agree on a block are then sorted on the text's next block,
 // among themselves only, so each text is read once per block instead of once per comparison.
 struct SortKey {
-    quint64 p0;  // characters 0-3 of the block, or the number
-    quint64 p1;  // characters 4-7 of the block
-    const QChar* text;
-    qint32 size;
-    quint32 from;  // the row's place before this pass
+    quint64 p0;    // characters 0-3 of the block, or the number
+    quint64 p1;    // characters 4-7 of the block
+    quint32 from;  // the row's place before this pass: its text is views[from]
     quint16 kind;
     quint16 rest;  // characters from the block's start on: 0 to 8, or 9 for more than 8
 };
 
-constexpr qint32 kBlock = 8;
+constexpr qsizetype kBlock = 8;
 constexpr quint16 kMore = kBlock + 1;
 
 quint64 orderedBits(double value) {
@@ -71,14 +69,15 @@ quint64 orderedBits(double value) {
     return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
 }
 
-void loadBlock(SortKey& key, qint32 depth) {
-    const qint32 start = depth * kBlock;
-    const qint32 left = std::max(key.size - start, 0);
-    const qint32 n = std::min(left, kBlock);
+void loadBlock(SortKey& key, QStringView text, qsizetype depth) {
+    const qsizetype start = depth * kBlock;
+    const qsizetype left = std::max(text.size() - start, qsizetype(0));
+    const qsizetype n = std::min(left, kBlock);
+    const QChar* chars = text.data() + start;
     key.p0 = 0;
     key.p1 = 0;
-    for (qint32 i = 0; i < n; ++i) {
-        const quint64 c = upperOf(key.text[start + i].unicode());
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint64 c = upperOf(chars[i].unicode());
         if (i < 4) {
             key.p0 |= c << (48 - 16 * i);
         } else {
@@ -89,8 +88,6 @@ void loadBlock(SortKey& key, qint32 depth) {
 }
 
 void makeKey(SortKey& key, QStringView text, quint32 from) {
-    key.text = text.constData();
-    key.size = qint32(text.size());
     key.from = from;
     key.p0 = 0;
     key.p1 = 0;
@@ -100,21 +97,8 @@ void makeKey(SortKey& key, QStringView text, quint32 from) {
     if (key.kind == NumberKey) {
         key.p0 = orderedBits(number);
     } else if (key.kind == TextKey) {
-        loadBlock(key, 0);
+        loadBlock(key, text, 0);
     }
-}
-
-inline bool blockLess(const SortKey& a, const SortKey& b) {
-    if (a.kind != b.kind) {
-        return a.kind < b.kind;
-    }
-    if (a.p0 != b.p0) {
-        return a.p0 < b.p0;
-    }
-    if (a.p1 != b.p1) {
-        return a.p1 < b.p1;
-    }
-    return a.rest < b.rest;
 }
 
 inline bool blockEqual(const SortKey& a, const SortKey& b) {
@@ -124,13 +108,25 @@ inline bool blockEqual(const SortKey& a, const SortKey& b) {
 // Keys that agree keep their old places relative to each other: the old place is the last
 // thing compared, which makes the order total and lets an in-place sort serve.
 template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, qint32 depth) {
-    std::sort(first, last, [](const SortKey& a, const SortKey& b) {
-        if (blockEqual(a, b)) {
-            return a.from < b.from;
-        }
-        return Descending ? blockLess(b, a) : blockLess(a, b);
-    });
+inline bool keyBefore(const SortKey& a, const SortKey& b) {
+    if (a.kind != b.kind) {
+        return Descending ? b.kind < a.kind : a.kind < b.kind;
+    }
+    if (a.p0 != b.p0) {
+        return Descending ? b.p0 < a.p0 : a.p0 < b.p0;
+    }
+    if (a.p1 != b.p1) {
+        return Descending ? b.p1 < a.p1 : a.p1 < b.p1;
+    }
+    if (a.rest != b.rest) {
+        return Descending ? b.rest < a.rest : a.rest < b.rest;
+    }
+    return a.from < b.from;
+}
+
+template <bool Descending>
+void sortKeys(SortKey* first, SortKey* last, const QStringView* views, qsizetype depth) {
+    std::sort(first, last, keyBefore<Descending>);
     for (SortKey* run = first; run != last;) {
         SortKey* end = run + 1;
         while (end != last && blockEqual(*run, *end)) {
@@ -138,9 +134,9 @@ void sortKeys(SortKey* first, SortKey* last, qint32 depth) {
         }
         if (end - run > 1 && run->kind == TextKey && run->rest == kMore) {
             for (SortKey* key = run; key != end; ++key) {
-                loadBlock(*key, depth + 1);
+                loadBlock(*key, views[key->from], depth + 1);
             }
-            sortKeys<Descending>(run, end, depth + 1);
+            sortKeys<Descending>(run, end, views, depth + 1);
         }
         run = end;
     }
@@ -500,9 +496,9 @@ void ResultsGridModel::sortRows(int first, int last, bool descending) {
             makeKey(keys[i], views[i], quint32(i));
         }
         if (descending) {
-            sortKeys<true>(keys.data(), keys.data() + n, 0);
+            sortKeys<true>(keys.data(), keys.data() + n, views.data(), 0);
         } else {
-            sortKeys<false>(keys.data(), keys.data() + n, 0);
+            sortKeys<false>(keys.data(), keys.data() + n, views.data(), 0);
         }
         for (size_t i = 0; i < n; ++i) {
             next[i] = order[keys[i].from];
