@@ -205,9 +205,11 @@ for size in sizes:
         target = None
         note = ""
         if q.startswith(f"code=") and q[5:].upper() == code_lit.upper():
-            target, note = rg_code["ms"], f"(1 x rg -i -F {code_lit})"
+            target = rg_code["ms"]
+            note = f"(1 x rg -i -F {code_lit}; x{ms / grep_code['ms']:.2f} of grep)"
         elif q == f"name={name_lit}":
-            target, note = rg_name["ms"], f"(1 x rg -i -F {name_lit})"
+            target = rg_name["ms"]
+            note = f"(1 x rg -i -F {name_lit}; x{ms / grep_name['ms']:.2f} of grep)"
         elif q == "":
             target = 300
         if size <= 50_000:
