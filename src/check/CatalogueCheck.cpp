@@ -1,0 +1,469 @@
+#include "check/CatalogueCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <QTextDocument>
+
+#include <algorithm>
+
+#include "check/CheckParts.h"
+#include "display/DocumentLocation.h"
+#include "display/rtf/RtfReader.h"
+#include "platform/Failure.h"
+#include "search/PathSegments.h"
+
+namespace orvane::check {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How often a code occurs in the index, and its first line.
+struct CodeUse {
+    qint64 firstLine = 0;
+    qint64 count = 0;
+};
+
+// What the look-up of one document file found.
+struct Lookup {
+    QString file;  // the file found, empty when none
+    bool exact = false;
+};
+
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
+QByteArray rawKey(QByteArrayView bytes) {
+    return QByteArray::fromRawData(bytes.data(), bytes.size());
+}
+
+bool isAbsolute(const QString& path) {
+    return path.startsWith(u'/') || path.startsWith(u'\\') ||
+           (path.size() >= 2 && path[1] == u':' && path[0].isLetter());
+}
+
+// A file whose first bytes are recognisably HTML (or XHTML).
+bool looksLikeHtml(const QString& path, QString& seenAs) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        seenAs = u"unreadable"_s;
+        return false;
+    }
+    const QByteArray head = file.read(4096);
+    const QMimeType type = QMimeDatabase().mimeTypeForData(head);
+    if (type.inherits(u"text/html"_s) || type.inherits(u"application/xhtml+xml"_s)) {
+        return true;
+    }
+    const QByteArray lower = head.toLower();
+    for (const char* tag : {"<html", "<!doctype html", "<head", "<body"}) {
+        if (lower.contains(tag)) {
+            return true;
+        }
+    }
+    seenAs = head.trimmed().isEmpty() ? u"empty"_s : type.name();
+    return false;
+}
+
+// Two records are duplicates when all seven fields are equal.
+struct RecordKey {
+    const DocumentIndex* index;
+    qsizetype number;  // 0-based
+
+    QByteArrayView span() const {
+        const quint32* ends = index->fieldEnds();
+        const size_t base = size_t(number) * RecordTextFieldCount;
+        const quint32 begin = number == 0 ? 0 : ends[base - 1];
+        return index->allText().sliced(begin, ends[base + RecordTextFieldCount - 1] - begin);
+    }
+    bool operator==(const RecordKey& other) const {
+        if (index->volumeAt(number) != other.index->volumeAt(other.number) ||
+            span() != other.span()) {
+            return false;
+        }
+        for (int k = 0; k < RecordTextFieldCount; ++k) {
+            if (index->utf8At(number, RecordField(k)).size() !=
+                other.index->utf8At(other.number, RecordField(k)).size()) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+size_t qHash(const RecordKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.span(), key.index->volumeAt(key.number),
+                      key.index->utf8At(key.number, RecordField::ProductName).size(),
+                      key.index->utf8At(key.number, RecordField::DocumentPath).size());
+}
+
+class RecordChecker {
+public:
+    RecordChecker(const QString& home, const IndexScan& scan, const Options& options,
+                  std::vector<Problem>& problems, Summary& summary)
+        : homeSlash_(home.endsWith(u'/') ? home : home + u'/'),
+          scan_(scan),
+          index_(scan.index),
+          options_(options),
+          problems_(problems),
+          summary_(summary) {}
+
+    void run() {
+        QHash<QByteArray, qint64> types;
+        QHash<QByteArray, qint64> languageCounts;
+        QHash<RecordKey, qsizetype> seen;
+        seen.reserve(index_.count());
+        for (qsizetype i = 0; i < index_.count(); ++i) {
+            const qint64 line = i + 1;
+            const quint8 flags = scan_.lines[size_t(i)];
+            const int separators = flags & SeparatorCountMask;
+            ++summary_.volumes[index_.volumeAt(i)];
+            ++types[rawKey(index_.utf8At(i, RecordField::DocumentType))];
+            const QByteArray language = rawKey(index_.utf8At(i, RecordField::LanguageCode));
+            ++languageCounts[language];
+            if ((flags & LoadFailed) != 0) {
+                continue;  // reported; its fields stop part way
+            }
+            if (separators >= 4) {
+                CodeUse& use = languages_[language];
+                if (use.count++ == 0) {
+                    use.firstLine = line;
+                }
+            }
+            if (separators >= 1) {
+                const RecordKey key{&index_, i};
+                const auto at = seen.constFind(key);
+                if (at == seen.cend()) {
+                    seen.insert(key, i);
+                } else {
+                    add(line, Kind::Duplicate,
+                        u"same record as line " + QString::number(*at + 1) +
+                            u" (all seven fields are equal)");
+                }
+            }
+            bool safePath = false;
+            QString path;
+            if (separators >= 3) {
+                path = QString::fromUtf8(index_.utf8At(i, RecordField::DocumentPath));
+                safePath = checkPath(line, path);
+            }
+            if (separators >= 5) {
+                checkType(line, QString::fromUtf8(index_.utf8At(i, RecordField::DocumentType)));
+            }
+            if (separators >= 6 && safePath && options_.lookUpDocuments) {
+                checkDocument(line, path, index_.volumeAt(i),
+                              QString::fromUtf8(index_.utf8At(i, RecordField::DocumentType)));
+            }
+        }
+        for (auto it = types.cbegin(); it != types.cend(); ++it) {
+            summary_.types[QString::fromUtf8(it.key())] = it.value();
+        }
+        for (auto it = languageCounts.cbegin(); it != languageCounts.cend(); ++it) {
+            summary_.languages[QString::fromUtf8(it.key())] = it.value();
+        }
+    }
+
+    // Codes of the index that no row names, and rows whose choice finds no document, by the
+    // viewer's search rules: both sides uppercased; a language criterion matches a language
+    // code that contains it; a format (or subformat) criterion matches an equal segment, or a
+    // path that holds it between two dashes.
+    void checkCodes(const ParameterScan& params, std::vector<Problem>& parameterProblems) {
+        const QString parameterFile = QString::fromUtf16(ParameterFileName);
+        std::array<std::vector<bool>, TableKindCount> used;
+        std::array<std::vector<QString>, TableKindCount> upperCodes;
+        for (int k = 0; k < TableKindCount; ++k) {
+            used[size_t(k)].assign(params.tables[size_t(k)].size(), false);
+            for (const ParameterRow& row : params.tables[size_t(k)]) {
+                upperCodes[size_t(k)].push_back(row.code.toUpper());
+            }
+        }
+
+        const auto noteCodes = [&](TableKind kind, const QString& what, const QString& code,
+                                   const CodeUse& use, bool byContainment) {
+            const QString upper = code.toUpper();
+            const auto& codes = upperCodes[size_t(kind)];
+            bool named = false;
+            for (size_t r = 0; r < codes.size(); ++r) {
+                if (codes[r] == upper) {
+                    named = true;
+                }
+                if (!codes[r].isEmpty() &&
+                    (byContainment ? upper.contains(codes[r]) : upper == codes[r])) {
+                    used[size_t(kind)][r] = true;
+                }
+            }
+            if (!named) {
+                add(use.firstLine, Kind::UnknownCode,
+                    what + u' ' + quoted(code) + u" is named by no row of the " + sectionTag(kind) +
+                        u" section (" + QString::number(use.count) +
+                        (use.count == 1 ? u" line"_s : u" lines"_s) + u", this the first)");
+            }
+        };
+        for (auto it = languages_.cbegin(); it != languages_.cend(); ++it) {
+            noteCodes(TableKind::Language, u"language code"_s, QString::fromUtf8(it.key()),
+                      it.value(), true);
+        }
+        for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
+            noteCodes(TableKind::Format, u"format"_s, it.key(), it.value(), false);
+        }
+        for (auto it = subformats_.cbegin(); it != subformats_.cend(); ++it) {
+            noteCodes(TableKind::Subformat, u"subformat"_s, it.key(), it.value(), false);
+        }
+
+        for (int k = 0; k < TableKindCount; ++k) {
+            const TableKind kind = TableKind(k);
+            const auto& rows = params.tables[size_t(k)];
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const ParameterRow& row = rows[r];
+                const QString entry = u"the " + sectionTag(kind) + u" row " + quoted(row.code) +
+                                      u" (" + quoted(row.description) + u')';
+                if (row.code.isEmpty()) {
+                    parameterProblems.push_back(
+                        makeProblem(parameterFile, row.line, Kind::UnusedCode,
+                                    entry + u" has an empty code: choosing it restricts nothing"));
+                    continue;
+                }
+                if (used[size_t(k)][r] ||
+                    (kind != TableKind::Language && pathHolds(upperCodes[size_t(k)][r]))) {
+                    continue;
+                }
+                const QString why =
+                    kind == TableKind::Language
+                        ? u"no document's language code contains it"_s
+                        : u"no document's path has it as its " +
+                              (kind == TableKind::Format ? u"format"_s : u"subformat"_s) +
+                              u" segment or between two dashes";
+                parameterProblems.push_back(makeProblem(parameterFile, row.line, Kind::UnusedCode,
+                                                        entry + u" finds no document: " + why));
+            }
+        }
+    }
+
+private:
+    void add(qint64 line, Kind kind, const QString& message) {
+        problems_.push_back(makeProblem(QString::fromUtf16(IndexFileName), line, kind, message));
+    }
+
+    // The path's dashes, its format and subformat, and whether it stays inside its volume
+    // folder (which a look-up needs).
+    bool checkPath(qint64 line, const QString& path) {
+        const qsizetype dashes = path.count(u'-');
+        if (path.isEmpty()) {
+            add(line, Kind::PathUndecodable, u"empty path: no format or subformat"_s);
+        } else if (dashes < 2) {
+            add(line, Kind::PathUndecodable,
+                u"path " + quoted(path) + u" has " + QString::number(dashes) +
+                    (dashes == 1 ? u" dash"_s : u" dashes"_s) +
+                    u": the format and subformat are the two segments before its last dash, so "
+                    u"no format or subformat choice finds it");
+        } else {
+            const PathSegments segments = DecodeDocumentPath(path);
+            note(formats_, segments.format, line);
+            note(subformats_, segments.subformat, line);
+        }
+        if (!isSafeRelativePath(path)) {
+            add(line, Kind::PathOutside,
+                u"path " + quoted(path) +
+                    (isAbsolute(path) ? u" is absolute"_s : u" climbs out of its volume folder"_s) +
+                    u": the viewer refuses it and reports the file missing");
+            return false;
+        }
+        return true;
+    }
+
+    static void note(QHash<QString, CodeUse>& uses, const QString& code, qint64 line) {
+        CodeUse& use = uses[code];
+        if (use.count++ == 0) {
+            use.firstLine = line;
+        }
+    }
+
+    void checkType(qint64 line, const QString& type) {
+        if (type == u"PDF" || type == u"RTF" || type == u"HTML") {
+            return;
+        }
+        QString message = u"type " + quoted(type) +
+                          u" is not \"PDF\", \"RTF\" or \"HTML\": the viewer hands the file to "
+                          u"the desktop's application for it";
+        const QString upper = type.toUpper();
+        if (upper == u"RTF" || upper == u"HTML") {
+            message += u" instead of showing it (letter case counts)";
+        }
+        add(line, Kind::OsType, message);
+    }
+
+    // The document looked for as the viewer looks for a volume's documents: under the volume's
+    // folder of the home folder.
+    void checkDocument(qint64 line, const QString& path, qint16 volume, const QString& type) {
+        const QString volumeText = QString::number(volume);
+        const QString location = lowVolumeLocation(homeSlash_, QString(), volumeText);
+        const QString full = joinFullPath(location, path);
+        auto cached = lookups_.constFind(full);
+        if (cached == lookups_.cend()) {
+            Lookup found;
+            if (FileExists(full)) {
+                found = Lookup{full, true};
+            } else {
+                found = Lookup{resolveFileWithoutCase(full), false};
+            }
+            cached = lookups_.insert(full, found);
+        }
+        const Lookup& found = *cached;
+        const QString wanted = relative(full);
+        if (found.file.isEmpty()) {
+            QString message = u"document " + quoted(wanted) + u" not found";
+            if (!QFileInfo(location).isDir()) {
+                message += u" (there is no volume folder " + quoted(volumeText) + u')';
+            }
+            add(line, Kind::MissingDocument, message);
+            return;
+        }
+        if (!found.exact) {
+            add(line, Kind::CaseMismatch,
+                u"document " + quoted(wanted) + u" is found only as " +
+                    quoted(relative(found.file)) + u", ignoring letter case");
+        }
+        if (type == u"RTF") {
+            checkRtf(line, found.file);
+        } else if (type == u"HTML") {
+            checkHtml(line, found.file);
+        }
+    }
+
+    void checkRtf(qint64 line, const QString& file) {
+        auto verdict = emptyRtf_.constFind(file);
+        if (verdict == emptyRtf_.cend()) {
+            const auto document = rtf::readRtfFile(file);
+            verdict = emptyRtf_.insert(file, isBlank(rtf::plainText(*document)));
+        }
+        if (*verdict) {
+            add(line, Kind::EmptyRtf,
+                u"document " + quoted(relative(file)) +
+                    u" loads as empty text in the RTF viewer, which then reports it missing");
+        }
+    }
+
+    void checkHtml(qint64 line, const QString& file) {
+        auto verdict = notHtml_.constFind(file);
+        if (verdict == notHtml_.cend()) {
+            QString seenAs;
+            verdict = notHtml_.insert(file, looksLikeHtml(file, seenAs) ? QString() : seenAs);
+        }
+        if (!verdict->isEmpty()) {
+            add(line, Kind::NotHtml,
+                u"document " + quoted(relative(file)) + u" is typed \"HTML\" but holds no HTML (" +
+                    *verdict + u')');
+        }
+    }
+
+    // A path below the home folder as the catalogue names it.
+    QString relative(const QString& full) const {
+        return full.startsWith(homeSlash_) ? full.mid(homeSlash_.size()) : full;
+    }
+
+    const QString homeSlash_;
+    const IndexScan& scan_;
+    const DocumentIndex& index_;
+    const Options& options_;
+    std::vector<Problem>& problems_;
+    Summary& summary_;
+    QHash<QByteArray, CodeUse> languages_;
+    QHash<QString, CodeUse> formats_;
+    QHash<QString, CodeUse> subformats_;
+    QHash<QString, Lookup> lookups_;
+    QHash<QString, bool> emptyRtf_;
+    QHash<QString, QString> notHtml_;
+
+    // True when some document's path, as stored, holds the uppercased code between two dashes.
+    bool pathHolds(const QString& upperCode) const {
+        const QByteArray needle = (u'-' + upperCode + u'-').toUtf8();
+        const QByteArrayView all = index_.allText();
+        const quint32* ends = index_.fieldEnds();
+        const quint32* endsEnd = ends + size_t(index_.count()) * RecordTextFieldCount;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = all.indexOf(needle, from);
+            if (at < 0) {
+                return false;
+            }
+            const quint32* field = std::upper_bound(ends, endsEnd, quint32(at));
+            const auto k = field - ends;
+            if (k % RecordTextFieldCount == qsizetype(RecordField::DocumentPath) &&
+                quint32(at + needle.size()) <= *field) {
+                return true;
+            }
+            from = at + 1;
+        }
+    }
+};
+
+QString unreadableMessage(const QString& path, const Failure& failure) {
+    return u"cannot read " + path + u": " + failure.description + u" (failure " +
+           QString::number(failure.number) + u')';
+}
+
+int fileRank(const QString& file) {
+    return file == QString::fromUtf16(ParameterFileName) ? 0 : 1;
+}
+
+}  // namespace
+
+Result checkCatalogue(const QString& homeArgument, const Options& options) {
+    Result result;
+    Summary& summary = result.summary;
+    const QString home = QDir::cleanPath(QDir(homeArgument).absolutePath());
+    summary.home = home;
+    summary.documentsLookedUp = options.lookUpDocuments;
+    if (!QFileInfo(home).isDir()) {
+        summary.unreadable.append(home + u" is not a folder");
+        return result;
+    }
+    const QString homeSlash = home.endsWith(u'/') ? home : home + u'/';
+
+    std::vector<Problem> parameterProblems;
+    ParameterScan params;
+    bool haveParams = false;
+    const QString parameterPath = homeSlash + QString::fromUtf16(ParameterFileName);
+    try {
+        scanParameterFile(parameterPath, params, parameterProblems);
+        summary.encodings[QString::fromUtf16(ParameterFileName)] = encodingName(params.encoding);
+        haveParams = true;
+    } catch (const Failure& failure) {
+        summary.unreadable.append(unreadableMessage(parameterPath, failure));
+    }
+
+    std::vector<Problem> indexProblems;
+    IndexScan index;
+    const QString indexPath = homeSlash + QString::fromUtf16(IndexFileName);
+    try {
+        scanIndexFile(indexPath, index, indexProblems);
+        summary.encodings[QString::fromUtf16(IndexFileName)] = encodingName(index.encoding);
+        summary.records = index.index.count();
+        RecordChecker records(home, index, options, indexProblems, summary);
+        records.run();
+        if (haveParams) {
+            records.checkCodes(params, parameterProblems);
+        }
+    } catch (const Failure& failure) {
+        summary.unreadable.append(unreadableMessage(indexPath, failure));
+    }
+
+    result.problems = std::move(parameterProblems);
+    result.problems.insert(result.problems.end(), std::make_move_iterator(indexProblems.begin()),
+                           std::make_move_iterator(indexProblems.end()));
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const Problem& a, const Problem& b) {
+                         const int ra = fileRank(a.file);
+                         const int rb = fileRank(b.file);
+                         return ra != rb ? ra < rb : a.line < b.line;
+                     });
+    for (const Problem& problem : result.problems) {
+        ++(problem.severity == Severity::Error ? summary.errors : summary.warnings);
+    }
+    return result;
+}
+
+}  // namespace orvane::check
