@@ -320,7 +320,7 @@ void RtfReaderTest::paragraphFormats() {
 void RtfReaderTest::tables() {
     const auto document = orvane::rtf::readRtf(fixture("table.rtf"));
     QCOMPARE(orvane::rtf::plainText(*document),
-             u"Before\nName\tValue\tUnit\nFlash point\t23\t°C\nWide\t\tEnd\nTall\ta\tb\n\tc\td\n"
+             u"Before\nName\tValue\tUnit\nFlash point\t23\t°C\nWide\tEnd\nTall\ta\tb\n\tc\td\n"
              "After\n"_s);
     const QList<QTextTable*> tables = tablesIn(document->rootFrame());
     QCOMPARE(tables.size(), 1);
@@ -330,6 +330,16 @@ void RtfReaderTest::tables() {
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths[0].rawValue(), 2000 / 15.0);
     QCOMPARE(tables[0]->format().border(), 1.0);
+
+    // Rows of different cells line up by their cells' edges.
+    const auto mixed = orvane::rtf::readRtf(fixture("mixed-widths.rtf"));
+    QCOMPARE(orvane::rtf::plainText(*mixed), u"Section 9 title\nA\tB\tC\nD\tE\n"_s);
+    QTextTable* grid = tablesIn(mixed->rootFrame()).value(0);
+    QVERIFY(grid);
+    QCOMPARE(grid->columns(), 3);
+    QCOMPARE(grid->cellAt(0, 0).columnSpan(), 3);
+    QCOMPARE(grid->cellAt(2, 0).columnSpan(), 1);
+    QCOMPARE(grid->cellAt(2, 1).columnSpan(), 2);
 
     QCOMPARE(textOf(fixture("rows-without-trowd.rtf")),
              u"One\tTwo\t\nThree\tFour\tFive\nSix\t\t\nTail\n"_s);
@@ -500,7 +510,7 @@ void RtfReaderTest::deepNestingKeepsText() {
 void RtfReaderTest::everyTruncationLoads() {
     // Every prefix of every fixture reads without a crash (the sanitizer build checks more).
     for (const char* name : {"formatting.rtf", "table.rtf", "nested.rtf", "lists-links.rtf",
-                             "encodings.rtf", "rows-without-trowd.rtf"}) {
+                             "encodings.rtf", "rows-without-trowd.rtf", "mixed-widths.rtf"}) {
         const QByteArray whole = fixture(name);
         for (qsizetype length = 0; length <= whole.size(); ++length) {
             const auto document = orvane::rtf::readRtf(whole.first(length));

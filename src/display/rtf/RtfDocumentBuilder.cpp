@@ -1,5 +1,7 @@
 #include "display/rtf/RtfDocumentBuilder.h"
 
+#include <algorithm>
+
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -180,38 +182,127 @@ void DocumentBuilder::closeTable() {
 
 void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
     const int rows = static_cast<int>(table.rows.size());
-    int columns = 1;
+
+    // The grid: when every cell has its right edge (\cellx), the columns are cut at every edge
+    // of every row, and a cell spans the columns between its edges, so that rows of different
+    // cells line up as they do on paper. Otherwise each cell is one column.
+    std::vector<int> edges;
+    bool byEdges = true;
     for (const Table::Row& row : table.rows) {
-        columns = qMax(columns, static_cast<int>(row.cells.size()));
+        if (row.definition.cells.size() < row.cells.size()) {
+            byEdges = false;
+            break;
+        }
+        edges.push_back(row.definition.left);
+        for (const CellDefinition& cell : row.definition.cells) {
+            edges.push_back(cell.right);
+        }
     }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (edges.size() < 2 || static_cast<int>(edges.size()) - 1 > maxColumns) {
+        byEdges = false;
+    }
+
+    struct Placement {
+        int column = -1;  // -1: no room of its own; its content joins the cell before it
+        int span = 1;
+    };
+    std::vector<std::vector<Placement>> placements(rows);
+    int columns = 1;
+    if (byEdges) {
+        columns = static_cast<int>(edges.size()) - 1;
+        const auto column = [&edges](int edge) {
+            return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), edge) -
+                                    edges.begin());
+        };
+        for (int r = 0; r < rows; ++r) {
+            const Table::Row& row = table.rows[r];
+            int next = 0;
+            int left = row.definition.left;
+            for (size_t c = 0; c < row.cells.size(); ++c) {
+                const CellDefinition& definition = row.definition.cells[c];
+                Placement placement;
+                const int start = qMax(next, column(left));
+                if (start < columns) {
+                    const int end = qBound(start + 1, column(definition.right), columns);
+                    placement = Placement{start, end - start};
+                    next = end;
+                }
+                placements[r].push_back(placement);
+                left = qMax(left, definition.right);
+            }
+        }
+    } else {
+        for (const Table::Row& row : table.rows) {
+            columns = qMax(columns, static_cast<int>(row.cells.size()));
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+                placements[r].push_back(Placement{static_cast<int>(c), 1});
+            }
+        }
+    }
+    // Horizontally merged cells (\clmgf, \clmrg) become one.
+    for (int r = 0; r < rows; ++r) {
+        const auto& definitions = table.rows[r].definition.cells;
+        for (size_t c = 1; c < placements[r].size() && c < definitions.size(); ++c) {
+            Placement& placement = placements[r][c];
+            Placement* first = nullptr;
+            for (size_t before = c; before-- > 0;) {
+                if (placements[r][before].column >= 0) {
+                    first = &placements[r][before];
+                    break;
+                }
+            }
+            if (definitions[c].merged && first && placement.column >= 0) {
+                first->span = placement.column + placement.span - first->column;
+                placement.column = -1;
+            }
+        }
+    }
+
     QTextTableFormat format;
     format.setCellSpacing(0);
     format.setCellPadding(3);
     format.setBorderCollapse(true);
     bool borders = false;
-    const RowDefinition* widths = nullptr;
     for (const Table::Row& row : table.rows) {
         borders = borders || row.definition.borders;
-        if (!widths && static_cast<int>(row.definition.cells.size()) == columns) {
-            widths = &row.definition;
-        }
     }
     format.setBorder(borders ? 1 : 0);
     format.setBorderBrush(QBrush(Qt::black));
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    if (widths) {
-        QList<QTextLength> constraints;
-        int left = widths->left;
-        for (const CellDefinition& cell : widths->cells) {
-            const int width = qMax(cell.right - left, 1);
-            constraints.append(QTextLength(QTextLength::FixedLength, twipsToPixels(width)));
-            left = qMax(left, cell.right);
+    QList<QTextLength> constraints;
+    int tableLeft = 0;
+    if (byEdges) {
+        for (size_t e = 1; e < edges.size(); ++e) {
+            constraints.append(
+                QTextLength(QTextLength::FixedLength, twipsToPixels(edges[e] - edges[e - 1])));
         }
-        format.setColumnWidthConstraints(constraints);
-        if (widths->left > 0) {
-            format.setLeftMargin(twipsToPixels(widths->left));
+        tableLeft = edges.front();
+    } else {
+        for (const Table::Row& row : table.rows) {
+            if (static_cast<int>(row.definition.cells.size()) != columns) {
+                continue;
+            }
+            int left = row.definition.left;
+            for (const CellDefinition& cell : row.definition.cells) {
+                constraints.append(QTextLength(QTextLength::FixedLength,
+                                               twipsToPixels(qMax(cell.right - left, 1))));
+                left = qMax(left, cell.right);
+            }
+            tableLeft = row.definition.left;
+            break;
         }
     }
+    if (!constraints.isEmpty()) {
+        format.setColumnWidthConstraints(constraints);
+    }
+    if (tableLeft > 0) {
+        format.setLeftMargin(twipsToPixels(tableLeft));
+    }
+
     if (cursor.block().length() == 1 && startsFrameOrCell(cursor)) {
         QTextBlockFormat anchor = cursor.blockFormat();
         anchor.setProperty(TableAnchorProperty, true);
@@ -221,16 +312,27 @@ void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
 
     for (int r = 0; r < rows; ++r) {
         const Table::Row& row = table.rows[r];
-        for (int c = 0; c < static_cast<int>(row.cells.size()) && c < columns; ++c) {
+        int lastColumn = -1;
+        for (size_t c = 0; c < row.cells.size(); ++c) {
             const Table::Cell& cell = row.cells[c];
-            QTextTableCell target = written->cellAt(r, c);
-            if (c < static_cast<int>(row.definition.cells.size()) &&
-                row.definition.cells[c].background.isValid()) {
-                QTextTableCellFormat cellFormat = target.format().toTableCellFormat();
-                cellFormat.setBackground(row.definition.cells[c].background);
-                target.setFormat(cellFormat);
+            const Placement& placement = placements[r][c];
+            QTextCursor into;
+            if (placement.column >= 0) {
+                lastColumn = placement.column;
+                QTextTableCell target = written->cellAt(r, placement.column);
+                if (c < row.definition.cells.size() &&
+                    row.definition.cells[c].background.isValid()) {
+                    QTextTableCellFormat cellFormat = target.format().toTableCellFormat();
+                    cellFormat.setBackground(row.definition.cells[c].background);
+                    target.setFormat(cellFormat);
+                }
+                into = target.firstCursorPosition();
+            } else if (lastColumn >= 0 && !cell.items.empty()) {
+                into = written->cellAt(r, lastColumn).lastCursorPosition();
+                into.insertBlock();
+            } else {
+                continue;
             }
-            QTextCursor into = target.firstCursorPosition();
             bool afterBreak = false;
             for (const Table::Item& item : cell.items) {
                 switch (item.kind) {
@@ -260,29 +362,35 @@ void DocumentBuilder::writeTable(const Table& table, QTextCursor& cursor) {
         }
     }
 
-    // Merges last, once every cell has its content.
+    // Merges last, once every cell has its content: spans across, and \clvmgf down over the
+    // \clvmrg cells that start at the same column in the rows below.
     for (int r = 0; r < rows; ++r) {
-        const std::vector<CellDefinition>& cells = table.rows[r].definition.cells;
-        for (int c = 0; c < static_cast<int>(cells.size()) && c < columns; ++c) {
-            int across = 1;
-            if (cells[c].mergeFirst) {
-                while (c + across < static_cast<int>(cells.size()) && c + across < columns &&
-                       cells[c + across].merged) {
-                    ++across;
-                }
+        const auto& definitions = table.rows[r].definition.cells;
+        for (size_t c = 0; c < placements[r].size(); ++c) {
+            const Placement& placement = placements[r][c];
+            if (placement.column < 0) {
+                continue;
             }
             int down = 1;
-            if (cells[c].verticalFirst) {
+            if (c < definitions.size() && definitions[c].verticalFirst) {
                 while (r + down < rows) {
-                    const auto& below = table.rows[r + down].definition.cells;
-                    if (c >= static_cast<int>(below.size()) || !below[c].verticalMerged) {
+                    const Table::Row& below = table.rows[r + down];
+                    bool continues = false;
+                    for (size_t b = 0; b < placements[r + down].size(); ++b) {
+                        if (placements[r + down][b].column == placement.column) {
+                            continues = b < below.definition.cells.size() &&
+                                        below.definition.cells[b].verticalMerged;
+                            break;
+                        }
+                    }
+                    if (!continues) {
                         break;
                     }
                     ++down;
                 }
             }
-            if (across > 1 || down > 1) {
-                written->mergeCells(r, c, down, across);
+            if (placement.span > 1 || down > 1) {
+                written->mergeCells(r, placement.column, down, placement.span);
             }
         }
     }

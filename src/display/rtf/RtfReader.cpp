@@ -1528,13 +1528,18 @@ QString blockText(const QTextBlock& block) {
 
 void appendTableText(QString& out, QTextTable* table) {
     for (int r = 0; r < table->rows(); ++r) {
+        bool first = true;
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (c > 0) {
+            if (cell.column() != c) {
+                continue;  // the rest of a cell that spans columns
+            }
+            if (!first) {
                 out += u'\t';
             }
-            if (cell.row() != r || cell.column() != c) {
-                continue;  // covered by a merged cell
+            first = false;
+            if (cell.row() != r) {
+                continue;  // under a cell that spans rows: an empty field keeps the columns
             }
             QString text;
             for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
