@@ -50,8 +50,8 @@ QByteArray tableRow(int row) {
     static const int edges[] = {1800, 4200, 6000, 7800, 9600};
     for (int edge : edges) {
         out +=
-            "\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs"
-            "\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 \\cltxlrtb\\clftsWidth3\\clwWidth1908";
+            "\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs"
+            "\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 ";
         if (row % 2 == 0) {
             out += "\\clcbpat2";
         }
