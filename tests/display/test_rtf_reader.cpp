@@ -265,6 +265,11 @@ void RtfReaderTest::codePages_data() {
     QTest::newRow("ansicpg for fonts without a charset")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'c4\\'e0}")
         << u"Да"_s;
+    QTest::newRow("symbol fonts by their glyphs")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 "
+               "Wingdings;}}\\f1 \\'b7 m\\'a3 5\\u-3913? \\f2\\'a7\\'fc\\f0\\'b7}")
+        << u"• μ≤ 5• ▪✓·"_s;
     QTest::newRow("default is 1252") << QByteArray("{\\rtf1 \\'80\\'e9}") << u"€é"_s;
     QTest::newRow("mac roman") << QByteArray("{\\rtf1\\mac \\'8e}") << u"é"_s;
     QTest::newRow("unknown code page falls back to 1252")
@@ -375,7 +380,7 @@ void RtfReaderTest::nestedTables() {
 void RtfReaderTest::listsAndLinks() {
     const auto document = orvane::rtf::readRtf(fixture("lists-links.rtf"));
     QCOMPARE(orvane::rtf::plainText(*document),
-             u"1.\tFirst step\n2.\tSecond step\n·\tBullet item\nSee the data sheet online.\n"
+             u"1.\tFirst step\n2.\tSecond step\n•\tBullet item\nSee the data sheet online.\n"
              "Page 7 end.\n"_s);
     const QTextCharFormat link = formatAt(*document, u"data sheet"_s);
     QVERIFY(link.isAnchor());

@@ -91,6 +91,107 @@ struct Font {
     bool named = false;
 };
 
+// Symbol and Wingdings fonts number their glyphs by byte; where a glyph has a Unicode
+// character of its own (Greek letters, signs, list bullets) the text gets that character, so it
+// reads the same in any font.
+constexpr int SymbolFontPage = -1;
+constexpr int WingdingsFontPage = -2;
+
+char16_t symbolCharacter(int page, unsigned char byte) {
+    if (page == SymbolFontPage) {
+        static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
+        static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
+        if (byte >= 0x41 && byte <= 0x5A) {
+            return upper[byte - 0x41];
+        }
+        if (byte >= 0x61 && byte <= 0x7A) {
+            return lower[byte - 0x61];
+        }
+        switch (byte) {
+            case 0x2A:
+                return u'\u2217';
+            case 0x2D:
+                return u'\u2212';
+            case 0xA2:
+                return u'\u2032';
+            case 0xA3:
+                return u'\u2264';
+            case 0xA5:
+                return u'\u221E';
+            case 0xA7:
+                return u'\u2663';
+            case 0xA8:
+                return u'\u2666';
+            case 0xA9:
+                return u'\u2665';
+            case 0xAA:
+                return u'\u2660';
+            case 0xAC:
+                return u'\u2190';
+            case 0xAD:
+                return u'\u2191';
+            case 0xAE:
+                return u'\u2192';
+            case 0xAF:
+                return u'\u2193';
+            case 0xB2:
+                return u'\u2033';
+            case 0xB3:
+                return u'\u2265';
+            case 0xB4:
+                return u'\u00D7';
+            case 0xB6:
+                return u'\u2202';
+            case 0xB7:
+                return u'\u2022';
+            case 0xB9:
+                return u'\u2260';
+            case 0xBB:
+                return u'\u2248';
+            case 0xD6:
+                return u'\u221A';
+            case 0xD7:
+                return u'\u22C5';
+            case 0xDE:
+                return u'\u21D2';
+            case 0xE0:
+                return u'\u25CA';
+            case 0xE5:
+                return u'\u2211';
+            case 0xF2:
+                return u'\u222B';
+            default:
+                return 0;
+        }
+    }
+    switch (byte) {
+        case 0x6C:
+            return u'\u25CF';
+        case 0x6E:
+            return u'\u25A0';
+        case 0x71:
+            return u'\u2751';
+        case 0x75:
+            return u'\u25C6';
+        case 0x76:
+            return u'\u2756';
+        case 0x9F:
+            return u'\u2022';
+        case 0xA7:
+            return u'\u25AA';
+        case 0xA8:
+            return u'\u25FB';
+        case 0xD8:
+            return u'\u27A2';
+        case 0xFB:
+            return u'\u2717';
+        case 0xFC:
+            return u'\u2713';
+        default:
+            return 0;
+    }
+}
+
 struct Field {
     QString instruction;
     QString href;
@@ -674,6 +775,12 @@ int Interpreter::codePage() const {
     if (s.chars.font >= 0) {
         const auto it = fonts_.find(s.chars.font);
         if (it != fonts_.end()) {
+            if (it->second.name.startsWith(u"Wingdings"_s, Qt::CaseInsensitive)) {
+                return WingdingsFontPage;
+            }
+            if (it->second.name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0) {
+                return SymbolFontPage;
+            }
             if (it->second.codePage > 0) {
                 return it->second.codePage;
             }
@@ -741,6 +848,17 @@ void Interpreter::appendText(QStringView text) {
 }
 
 void Interpreter::flushBytes() {
+    if (!runBytes_.isEmpty() && runCodePage_ < 0) {
+        for (char byte : std::as_const(runBytes_)) {
+            const char16_t glyph = symbolCharacter(runCodePage_, static_cast<unsigned char>(byte));
+            if (glyph != 0) {
+                runText_.append(QChar(glyph));
+            } else {
+                decoders_.append(runText_, 1252, QByteArrayView(&byte, 1));
+            }
+        }
+        runBytes_.clear();
+    }
     if (!runBytes_.isEmpty()) {
         decoders_.append(runText_, runCodePage_, runBytes_);
         runBytes_.clear();
@@ -945,7 +1063,13 @@ void Interpreter::unicode(int value) {
     if (value < 0) {
         value += 65536;
     }
-    const char16_t unit = value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : u'\uFFFD';
+    char16_t unit = value >= 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : u'\uFFFD';
+    // Word writes a symbol font's glyphs as private-use characters U+F020 to U+F0FF.
+    if (unit >= 0xF020 && unit <= 0xF0FF && codePage() < 0) {
+        if (const char16_t glyph = symbolCharacter(codePage(), unit & 0xFF)) {
+            unit = glyph;
+        }
+    }
     switch (state().destination) {
         case Destination::Text:
             if (unit != 0) {
