@@ -29,6 +29,10 @@ using namespace Qt::StringLiterals;
 constexpr int maxGroupDepth = 4000;
 // Pictures larger than this many pixels are not decoded; a placeholder shows instead.
 constexpr qint64 maxPicturePixels = 40'000'000;
+// All decoded pictures of one document together hold at most this many pixels.
+constexpr qint64 maxDocumentPixels = 120'000'000;
+// A placeholder's own image is at most this large; it is drawn stretched to its picture's size.
+constexpr int maxPlaceholderSide = 512;
 // Shown pictures are at most this many pixels wide and high.
 constexpr int maxPictureSide = 4000;
 
@@ -621,6 +625,7 @@ private:
     std::vector<Field> fields_;
     Picture picture_;
     int pictures_ = 0;
+    qint64 decodedPixels_ = 0;
     std::map<std::pair<int, int>, QString> placeholders_;
     std::vector<RowDefinition> rowDefinitions_ =
         std::vector<RowDefinition>(DocumentBuilder::maxTableLevel + 1);
@@ -1580,8 +1585,13 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, picture.kind == Picture::Png ? "png" : "jpeg");
         const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() <= maxPicturePixels) {
+        const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+        if (pixels > 0 && pixels <= maxPicturePixels &&
+            decodedPixels_ + pixels <= maxDocumentPixels) {
             image = reader.read();
+            if (!image.isNull()) {
+                decodedPixels_ += pixels;
+            }
         }
     }
     // The size it shows at: the goal size when given, else its own.
@@ -1622,7 +1632,8 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
             const QString placeholderName =
                 u"rtf-placeholder:%1x%2"_s.arg(key.first).arg(key.second);
             document_->addResource(QTextDocument::ImageResource, QUrl(placeholderName),
-                                   placeholder(QSize(qMax(key.first, 1), qMax(key.second, 1))));
+                                   placeholder(QSize(qBound(1, key.first, maxPlaceholderSide),
+                                                     qBound(1, key.second, maxPlaceholderSide))));
             it = placeholders_.emplace(key, placeholderName).first;
         }
         name = it->second;
