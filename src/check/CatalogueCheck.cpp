@@ -124,16 +124,16 @@ public:
             ++types[rawKey(index_.utf8At(i, RecordField::DocumentType))];
             const QByteArray language = rawKey(index_.utf8At(i, RecordField::LanguageCode));
             ++languageCounts[language];
-            if ((flags & LoadFailed) != 0) {
-                continue;  // reported; its fields stop part way
-            }
+            // A line the load stops at is checked for the fields it kept, but neither looked
+            // up nor compared with others: its volume and SKU are not what the line says.
+            const bool failed = (flags & LoadFailed) != 0;
             if (separators >= 4) {
                 CodeUse& use = languages_[language];
                 if (use.count++ == 0) {
                     use.firstLine = line;
                 }
             }
-            if (separators >= 1) {
+            if (!failed && separators >= 1) {
                 const RecordKey key{&index_, i};
                 const auto at = seen.constFind(key);
                 if (at == seen.cend()) {
@@ -153,7 +153,7 @@ public:
             if (separators >= 5) {
                 checkType(line, QString::fromUtf8(index_.utf8At(i, RecordField::DocumentType)));
             }
-            if (separators >= 6 && safePath && options_.lookUpDocuments) {
+            if (!failed && separators >= 6 && safePath && options_.lookUpDocuments) {
                 checkDocument(line, path, index_.volumeAt(i),
                               QString::fromUtf8(index_.utf8At(i, RecordField::DocumentType)));
             }

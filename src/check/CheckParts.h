@@ -47,7 +47,8 @@ struct IndexScan {
     // One record per line, line n being record n, exactly as the viewer loads it; a line the
     // viewer's load stops at keeps the fields set before the failure.
     DocumentIndex index;
-    // Per line: its number of ";::;" separators (up to 7), and LoadFailed.
+    // Per line: its number of ";::;" separators (up to 7), and LoadFailed. For a line the
+    // viewer's load stops at, the count is that of the fields the record kept.
     std::vector<quint8> lines;
 };
 inline constexpr quint8 SeparatorCountMask = 0x0F;

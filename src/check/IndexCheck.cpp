@@ -1,5 +1,6 @@
 #include <QByteArray>
 
+#include <algorithm>
 #include <limits>
 
 #include "check/CheckParts.h"
@@ -203,10 +204,20 @@ void scanIndexFile(const QString& path, IndexScan& scan, std::vector<Problem>& p
     };
 
     scan.index.clear();
+    for (size_t k = 0; k < scan.lines.size(); ++k) {
+        if (scan.lines[k] < FullSeparatorCount) {
+            problems.push_back(makeProblem(file, qint64(k) + 1, Kind::MissingSeparator,
+                                           missingSeparatorMessage(scan.lines[k])));
+        }
+    }
+    // A failing line keeps the fields set before the failure: the first five for a bad volume,
+    // an unknown part for an overflow. Its separator count becomes the fields worth checking.
     const auto failedAt = [&](qint64 number, const Failure& failure) {
-        scan.lines[size_t(number - 1)] |= LoadFailed;
+        quint8& flags = scan.lines[size_t(number - 1)];
         const QString line = decodeText(lineAt(number), scan.encoding);
         problems.push_back(loadFailureProblem(file, number, line, failure));
+        const int kept = problems.back().kind == Kind::BadVolume ? 5 : 0;
+        flags = quint8(std::min<int>(flags & SeparatorCountMask, kept) | LoadFailed);
     };
     // A byte-order mark over bytes that are not all UTF-8: the loader decodes such a file line
     // by line, and so must every restart (a restart sees no mark and would cut raw bytes).
@@ -238,14 +249,6 @@ void scanIndexFile(const QString& path, IndexScan& scan, std::vector<Problem>& p
     }
     scan.index.squeeze();
     Q_ASSERT(size_t(scan.index.count()) == scan.lines.size());
-
-    for (size_t k = 0; k < scan.lines.size(); ++k) {
-        const int separators = scan.lines[k] & SeparatorCountMask;
-        if (separators < FullSeparatorCount) {
-            problems.push_back(makeProblem(file, qint64(k) + 1, Kind::MissingSeparator,
-                                           missingSeparatorMessage(separators)));
-        }
-    }
 }
 
 }  // namespace orvane::check
