@@ -1,5 +1,8 @@
 // Fills, resets and sorts the results grid with many rows and prints the figures: time of
-// each step and the growth of the resident size. Usage: orvane-grid-bench [rows]
+// each step and the growth of the resident size.
+// Usage: orvane-grid-bench [rows]         records made up in memory, one string per field
+//        orvane-grid-bench --index HOME   the records of HOME/norvaviewer.txt, as the search
+//                                         gives them to the grid
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +16,10 @@
 
 #include <unistd.h>
 
+#include "catalogue/DocumentIndex.h"
+#include "platform/TextFile.h"
 #include "search/ResultsGrid.h"
+#include "search/SearchIndex.h"
 
 using namespace orvane;
 
@@ -78,6 +84,82 @@ void report(const char* step, qint64 ns, double mib) {
                 double(cpuNanoseconds() - g_cpuStart) / 1e6, mib);
 }
 
+void timeSorts(ResultsGrid& grid) {
+    QElapsedTimer timer;
+    struct Sort {
+        const char* name;
+        int column;
+        int order;
+    };
+    for (const Sort& sort :
+         {Sort{"sort product code descending", 1, 2}, Sort{"sort product code ascending", 1, 1},
+          Sort{"sort SKU descending", 2, 2}, Sort{"sort product name ascending", 3, 1},
+          Sort{"sort language descending", 5, 2}}) {
+        grid.setColSel(sort.column);
+        grid.selectionModel()->setCurrentIndex(grid.model()->index(0, sort.column),
+                                               QItemSelectionModel::NoUpdate);
+        start(timer);
+        grid.setSort(sort.order);
+        report(sort.name, timer.nsecsElapsed(), 0);
+    }
+}
+
+// The search's row source, also giving the index's own UTF-8 bytes to a sort.
+class Utf8Rows final : public DocumentRows {
+public:
+    explicit Utf8Rows(const DocumentIndex* index) : DocumentRows(index), index_(index) {}
+    bool cellUtf8(quint32 key, int column, QByteArrayView& utf8) const override {
+        static constexpr RecordField fields[] = {
+            RecordField::ProductCode,  RecordField::ProductSku,   RecordField::ProductName,
+            RecordField::DocumentPath, RecordField::LanguageCode, RecordField::DocumentType};
+        if (column < 1 || column > 6 || key < 1 || key > quint32(index_->count())) {
+            return false;
+        }
+        utf8 = index_->utf8At(qsizetype(key) - 1, fields[column - 1]);
+        return true;
+    }
+
+private:
+    const DocumentIndex* index_;
+};
+
+// The grid over the records of a real index file, with the search's own row source.
+int indexBench(const QString& home) {
+    DocumentIndex index;
+    const QByteArray bytes = readFileBytes(home + QStringLiteral("/norvaviewer.txt"));
+    AddIndexLines(index, bytes, detectEncoding(bytes));
+    const auto count = qsizetype(index.count());
+    std::printf("%lld records\n", static_cast<long long>(count));
+    DocumentRows source(&index);
+    QList<quint32> keys(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        keys[i] = quint32(i + 1);
+    }
+    ResultsGrid grid;
+    grid.resize(1200, 600);
+    grid.setRowSource(&source);
+    grid.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    const double before = residentMiB();
+    start(timer);
+    grid.setRedraw(false);
+    grid.Clear();
+    grid.setRows(2);
+    grid.AddRecordRows(keys);
+    grid.RemoveItem(1);
+    grid.setRedraw(true);
+    grid.repaint();
+    report("record rows, batched, painted", timer.nsecsElapsed(), residentMiB() - before);
+    std::printf("cells as strings:\n");
+    timeSorts(grid);
+    Utf8Rows utf8(&index);
+    grid.setRowSource(&utf8);
+    std::printf("cells as the index's UTF-8:\n");
+    timeSorts(grid);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -85,6 +167,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--index") == 0) {
+        return indexBench(QString::fromLocal8Bit(argv[2]));
+    }
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
 
     std::mt19937 random(42);

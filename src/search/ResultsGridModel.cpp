@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace orvane {
 
@@ -38,6 +39,114 @@ int compareCaseless(const QChar* a, qsizetype na, const QChar* b, qsizetype nb) 
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
+// Whether code units (UTF-16, or UTF-8 bytes: a number is ASCII only) read as a number.
+template <typename Unit>
+bool readsAsNumberUnits(const Unit* text, qsizetype size, double& value) {
+    qsizetype begin = 0;
+    qsizetype end = size;
+    while (begin < end && text[begin] == Unit(' ')) {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] == Unit(' ')) {
+        --end;
+    }
+    // Long runs of digits are still numbers; the buffer only bounds what we convert.
+    char buffer[400];
+    qsizetype used = 0;
+    qsizetype i = begin;
+    if (i < end && (text[i] == Unit('+') || text[i] == Unit('-'))) {
+        if (text[i] == Unit('-')) {
+            buffer[used++] = '-';
+        }
+        ++i;
+    }
+    bool digits = false;
+    bool point = false;
+    for (; i < end; ++i) {
+        const auto c = unsigned(text[i]);
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+        if (used == qsizetype(sizeof buffer)) {
+            return false;
+        }
+        buffer[used++] = char(c);
+    }
+    if (!digits) {
+        return false;
+    }
+    const auto result = std::from_chars(buffer, buffer + used, value);
+    return result.ec == std::errc() && result.ptr == buffer + used;
+}
+
+// The UTF-16 code units of UTF-8 bytes, as decoding the bytes into a string gives them (for
+// well-formed bytes; a malformed sequence reads as one replacement character).
+class Utf8Units {
+public:
+    Utf8Units(const uchar* begin, const uchar* end) : p_(begin), end_(end) {}
+    bool next(char16_t& unit) {
+        if (pending_ != 0) {
+            unit = pending_;
+            pending_ = 0;
+            return true;
+        }
+        if (p_ == end_) {
+            return false;
+        }
+        const uchar lead = *p_++;
+        if (lead < 0x80) {
+            unit = lead;
+            return true;
+        }
+        char32_t point = 0;
+        int extra = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            point = lead & 0x1F;
+            extra = 1;
+        } else if ((lead & 0xF0) == 0xE0) {
+            point = lead & 0x0F;
+            extra = 2;
+        } else if ((lead & 0xF8) == 0xF0) {
+            point = lead & 0x07;
+            extra = 3;
+        } else {
+            unit = 0xFFFD;
+            return true;
+        }
+        for (int k = 0; k < extra; ++k) {
+            if (p_ == end_ || (*p_ & 0xC0) != 0x80) {
+                unit = 0xFFFD;
+                return true;
+            }
+            point = (point << 6) | (*p_++ & 0x3F);
+        }
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            unit = char16_t(0xD800 + (point >> 10));
+            pending_ = char16_t(0xDC00 + (point & 0x3FF));
+            return true;
+        }
+        unit = char16_t(point);
+        return true;
+    }
+
+private:
+    const uchar* p_;
+    const uchar* end_;
+    char16_t pending_ = 0;
+};
+
+// A cell's text as a sort reads it: UTF-16 code units, or UTF-8 bytes from the row source.
+struct CellText {
+    const void* data = nullptr;
+    qsizetype size = 0;
+    bool utf8 = false;
+};
+
 KeyClass classify(QStringView text, double& number) {
     if (text.isEmpty()) {
         return EmptyKey;
@@ -53,7 +162,7 @@ KeyClass classify(QStringView text, double& number) {
 struct SortKey {
     quint64 p0;    // characters 0-3 of the block, or the number
     quint64 p1;    // characters 4-7 of the block
-    quint32 from;  // the row's place before this pass: its text is views[from]
+    quint32 from;  // the row's place before this pass: its text is texts[from]
     quint16 kind;
     quint16 rest;  // characters from the block's start on: 0 to 8, or 9 for more than 8
 };
@@ -69,34 +178,57 @@ quint64 orderedBits(double value) {
     return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
 }
 
-void loadBlock(SortKey& key, QStringView text, qsizetype depth) {
-    const qsizetype start = depth * kBlock;
-    const qsizetype left = std::max(text.size() - start, qsizetype(0));
-    const qsizetype n = std::min(left, kBlock);
-    const QChar* chars = text.data() + start;
-    key.p0 = 0;
-    key.p1 = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const quint64 c = upperOf(chars[i].unicode());
-        if (i < 4) {
-            key.p0 |= c << (48 - 16 * i);
-        } else {
-            key.p1 |= c << (48 - 16 * (i - 4));
-        }
+void setUnit(SortKey& key, qsizetype i, char16_t unit) {
+    const quint64 c = upperOf(unit);
+    if (i < 4) {
+        key.p0 |= c << (48 - 16 * i);
+    } else {
+        key.p1 |= c << (48 - 16 * (i - 4));
     }
-    key.rest = left > kBlock ? kMore : quint16(left);
 }
 
-void makeKey(SortKey& key, QStringView text, quint32 from) {
+void loadBlock(SortKey& key, const CellText& text, qsizetype depth) {
+    const qsizetype start = depth * kBlock;
+    key.p0 = 0;
+    key.p1 = 0;
+    if (!text.utf8) {
+        const qsizetype left = std::max(text.size - start, qsizetype(0));
+        const qsizetype n = std::min(left, kBlock);
+        const auto* units = static_cast<const char16_t*>(text.data) + start;
+        for (qsizetype i = 0; i < n; ++i) {
+            setUnit(key, i, units[i]);
+        }
+        key.rest = left > kBlock ? kMore : quint16(left);
+        return;
+    }
+    const auto* bytes = static_cast<const uchar*>(text.data);
+    Utf8Units units(bytes, bytes + text.size);
+    char16_t unit = 0;
+    for (qsizetype skip = 0; skip < start && units.next(unit); ++skip) {
+    }
+    qsizetype n = 0;
+    while (n < kBlock && units.next(unit)) {
+        setUnit(key, n++, unit);
+    }
+    key.rest = (n == kBlock && units.next(unit)) ? kMore : quint16(n);
+}
+
+void makeKey(SortKey& key, const CellText& text, quint32 from) {
     key.from = from;
     key.p0 = 0;
     key.p1 = 0;
     key.rest = 0;
     double number = 0;
-    key.kind = quint16(classify(text, number));
-    if (key.kind == NumberKey) {
+    if (text.size == 0) {
+        key.kind = EmptyKey;
+    } else if (text.utf8
+                   ? readsAsNumberUnits(static_cast<const uchar*>(text.data), text.size, number)
+                   : readsAsNumberUnits(static_cast<const char16_t*>(text.data), text.size,
+                                        number)) {
+        key.kind = NumberKey;
         key.p0 = orderedBits(number);
-    } else if (key.kind == TextKey) {
+    } else {
+        key.kind = TextKey;
         loadBlock(key, text, 0);
     }
 }
@@ -124,19 +256,36 @@ inline bool keyBefore(const SortKey& a, const SortKey& b) {
     return a.from < b.from;
 }
 
+bool sameTexts(const SortKey* first, const SortKey* last, const CellText* texts) {
+    const CellText& text = texts[first->from];
+    const size_t bytes = size_t(text.size) * (text.utf8 ? 1 : 2);
+    for (const SortKey* key = first + 1; key != last; ++key) {
+        const CellText& other = texts[key->from];
+        if (other.utf8 != text.utf8 || other.size != text.size ||
+            std::memcmp(other.data, text.data, bytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, const QStringView* views, qsizetype depth) {
-    std::sort(first, last, keyBefore<Descending>);
+void sortKeys(SortKey* first, SortKey* last, const CellText* texts, qsizetype depth) {
+    std::sort(first, last,
+              [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
     for (SortKey* run = first; run != last;) {
         SortKey* end = run + 1;
         while (end != last && blockEqual(*run, *end)) {
             ++end;
         }
-        if (end - run > 1 && run->kind == TextKey && run->rest == kMore) {
+        // Many rows carry the very same text (one product, many documents): such a run is in
+        // order already, its old places being the last key.
+        if (end - run > 1 && run->kind == TextKey && run->rest == kMore &&
+            !sameTexts(run, end, texts)) {
             for (SortKey* key = run; key != end; ++key) {
-                loadBlock(*key, views[key->from], depth + 1);
+                loadBlock(*key, texts[key->from], depth + 1);
             }
-            sortKeys<Descending>(run, end, views, depth + 1);
+            sortKeys<Descending>(run, end, texts, depth + 1);
         }
         run = end;
     }
@@ -145,47 +294,7 @@ void sortKeys(SortKey* first, SortKey* last, const QStringView* views, qsizetype
 }  // namespace
 
 bool readsAsNumber(QStringView text, double& value) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u' ') {
-        --end;
-    }
-    // Long runs of digits are still numbers; the buffer only bounds what we convert.
-    char buffer[400];
-    qsizetype used = 0;
-    qsizetype i = begin;
-    bool negative = false;
-    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (negative) {
-        buffer[used++] = '-';
-    }
-    bool digits = false;
-    bool point = false;
-    for (; i < end; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            digits = true;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-        if (used == qsizetype(sizeof buffer)) {
-            return false;
-        }
-        buffer[used++] = char(c);
-    }
-    if (!digits) {
-        return false;
-    }
-    const auto result = std::from_chars(buffer, buffer + used, value);
-    return result.ec == std::errc() && result.ptr == buffer + used;
+    return readsAsNumberUnits(text.utf16(), text.size(), value);
 }
 
 int compareGeneric(QStringView a, QStringView b) {
@@ -480,25 +589,33 @@ void ResultsGridModel::sortRows(int first, int last, bool descending) {
     std::vector<quint32> next(n);
     std::vector<SortKey> keys(n);
     // Texts that a source could only give as strings, held while their keys point into them.
-    std::vector<QString> texts(n);
-    std::vector<QStringView> views(n);
+    std::vector<QString> strings(n);
+    std::vector<CellText> texts(n);
+    QByteArrayView bytes;
     for (int column = last; column >= first; --column) {
-        // First every row's view, then the keys, fetching texts a little ahead: the texts lie
+        // First every row's text, then the keys, fetching texts a little ahead: the texts lie
         // all over memory, and waiting for each in turn would cost more than the sort itself.
         for (size_t i = 0; i < n; ++i) {
-            views[i] = cellView(rows_[order[i]], column, texts[i]);
+            const Row& row = rows_[order[i]];
+            if (row.kind == Kind::Record && source_ != nullptr &&
+                source_->cellUtf8(row.ref, column, bytes)) {
+                texts[i] = CellText{bytes.data(), bytes.size(), true};
+            } else {
+                const QStringView view = cellView(row, column, strings[i]);
+                texts[i] = CellText{view.utf16(), view.size(), false};
+            }
         }
         constexpr size_t kAhead = 16;
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) {
-                __builtin_prefetch(views[i + kAhead].data());
+                __builtin_prefetch(texts[i + kAhead].data);
             }
-            makeKey(keys[i], views[i], quint32(i));
+            makeKey(keys[i], texts[i], quint32(i));
         }
         if (descending) {
-            sortKeys<true>(keys.data(), keys.data() + n, views.data(), 0);
+            sortKeys<true>(keys.data(), keys.data() + n, texts.data(), 0);
         } else {
-            sortKeys<false>(keys.data(), keys.data() + n, views.data(), 0);
+            sortKeys<false>(keys.data(), keys.data() + n, texts.data(), 0);
         }
         for (size_t i = 0; i < n; ++i) {
             next[i] = order[keys[i].from];

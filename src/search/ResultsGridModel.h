@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,15 @@ public:
     virtual QStringView cellView(quint32 key, int column, QString& scratch) const {
         scratch = cell(key, column);
         return scratch;
+    }
+    // For a source that keeps its texts as UTF-8: the cell's bytes, valid while the source is
+    // unchanged, so that a sort reads every row's cell without decoding it into a string.
+    // Returns false when it has no such bytes for the cell (the default); cellView then serves.
+    virtual bool cellUtf8(quint32 key, int column, QByteArrayView& utf8) const {
+        Q_UNUSED(key);
+        Q_UNUSED(column);
+        Q_UNUSED(utf8);
+        return false;
     }
 };
 

@@ -55,6 +55,31 @@ public:
     }
 };
 
+// One text per key in column 1 and the key in column 2, given as strings or as UTF-8.
+class KeySource final : public GridRowSource {
+public:
+    bool utf8 = false;
+    QStringList texts;
+    QList<QByteArray> bytes;
+    void add(const QString& text, int) {
+        texts << text;
+        bytes << text.toUtf8();
+    }
+    QString cell(quint32 key, int column) const override {
+        if (column == 1) {
+            return texts.at(qsizetype(key));
+        }
+        return column == 2 ? QString::number(key) : QString();
+    }
+    bool cellUtf8(quint32 key, int column, QByteArrayView& utf8View) const override {
+        if (!utf8 || column != 1) {
+            return false;
+        }
+        utf8View = bytes.at(qsizetype(key));
+        return true;
+    }
+};
+
 QStringList rowOf(const ResultsGrid& grid, int row) {
     QStringList cells;
     for (int c = 0; c < grid.Cols(); ++c) {
@@ -429,16 +454,27 @@ void TestGrid::sortOrder() {
 // generic order, and pairs with equal keys are in their old order.
 void TestGrid::sortAgreesWithGenericOrder_data() {
     QTest::addColumn<int>("order");
-    QTest::newRow("ascending") << 1;
-    QTest::newRow("descending") << 2;
+    QTest::addColumn<QString>("rows");
+    for (const QString& rows : {u"text"_s, u"strings"_s, u"utf-8"_s}) {
+        QTest::addRow("%s, ascending", qPrintable(rows)) << 1 << rows;
+        QTest::addRow("%s, descending", qPrintable(rows)) << 2 << rows;
+    }
 }
 
+// Many random texts, numbers and look-alikes, as rows of text, as record rows of a source
+// that gives strings, and of one that gives UTF-8: every neighbour pair after the sort is in
+// the generic order, and pairs with equal keys are in their old order.
 void TestGrid::sortAgreesWithGenericOrder() {
     QFETCH(int, order);
-    const QStringList pieces = {u"a"_s, u"A"_s, u"b"_s, u"1"_s,      u"9"_s,      u"10"_s,
-                                u"."_s, u"-"_s, u" "_s, u"\u00E9"_s, u"\u00C9"_s, u"ABCDEFGH"_s};
+    QFETCH(QString, rows);
+    const QStringList pieces = {u"a"_s,      u"A"_s,      u"b"_s,          u"1"_s,
+                                u"9"_s,      u"10"_s,     u"."_s,          u"-"_s,
+                                u" "_s,      u"\u00E9"_s, u"\u00C9"_s,     u"ABCDEFGH"_s,
+                                u"\u00AE"_s, u"\u00DF"_s, u"\U0001D11E"_s, u"\u20AC"_s};
     QRandomGenerator random(7);
-    QStringList keys;
+    KeySource source;
+    source.utf8 = rows == u"utf-8"_s;
+    QList<quint32> keys;
     grid_->setRedraw(false);
     for (int i = 0; i < 3000; ++i) {
         QString key;
@@ -446,9 +482,15 @@ void TestGrid::sortAgreesWithGenericOrder() {
         for (int p = 0; p < count; ++p) {
             key += pieces.at(random.bounded(pieces.size()));
         }
-        keys << key;
-        grid_->AddItem(u"\t"_s + key + u'\t' + QString::number(i));
+        source.add(key, i);
+        if (rows == u"text"_s) {
+            grid_->AddItem(u"\t"_s + key + u'\t' + QString::number(i));
+        } else {
+            keys << quint32(i);
+        }
     }
+    grid_->setRowSource(&source);
+    grid_->AddRecordRows(keys);
     grid_->RemoveItem(1);
     grid_->setRedraw(true);
     grid_->setColSel(1);
@@ -467,8 +509,9 @@ void TestGrid::sortAgreesWithGenericOrder() {
     // Every row is still there, once.
     QStringList after = columnOf(*grid_, 1);
     after.sort();
-    keys.sort();
-    QCOMPARE(after, keys);
+    QStringList before = source.texts;
+    before.sort();
+    QCOMPARE(after, before);
 }
 
 void TestGrid::sortOverColumnRange() {
