@@ -8,6 +8,10 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "check/CheckParts.h"
 #include "display/DocumentLocation.h"
@@ -37,9 +41,26 @@ QString quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
-QByteArray rawKey(QByteArrayView bytes) {
-    return QByteArray::fromRawData(bytes.data(), bytes.size());
+// Field texts are counted by views into the index's text, which outlives the counts; the
+// standard hashes are several times faster than Qt's on the million short keys of a large index.
+std::string_view rawKey(QByteArrayView bytes) {
+    return std::string_view(bytes.data(), size_t(bytes.size()));
 }
+
+QString fromRaw(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+struct TextHash {
+    size_t operator()(const QString& text) const {
+        return std::hash<std::u16string_view>()(std::u16string_view(
+            reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+    }
+};
+
+template <typename Value>
+using RawCounts = std::unordered_map<std::string_view, Value>;
+using CodeUses = std::unordered_map<QString, CodeUse, TextHash>;
 
 bool isAbsolute(const QString& path) {
     return path.startsWith(u'/') || path.startsWith(u'\\') ||
@@ -68,38 +89,6 @@ bool looksLikeHtml(const QString& path, QString& seenAs) {
     return false;
 }
 
-// Two records are duplicates when all seven fields are equal.
-struct RecordKey {
-    const DocumentIndex* index;
-    qsizetype number;  // 0-based
-
-    QByteArrayView span() const {
-        const quint32* ends = index->fieldEnds();
-        const size_t base = size_t(number) * RecordTextFieldCount;
-        const quint32 begin = number == 0 ? 0 : ends[base - 1];
-        return index->allText().sliced(begin, ends[base + RecordTextFieldCount - 1] - begin);
-    }
-    bool operator==(const RecordKey& other) const {
-        if (index->volumeAt(number) != other.index->volumeAt(other.number) ||
-            span() != other.span()) {
-            return false;
-        }
-        for (int k = 0; k < RecordTextFieldCount; ++k) {
-            if (index->utf8At(number, RecordField(k)).size() !=
-                other.index->utf8At(other.number, RecordField(k)).size()) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
-size_t qHash(const RecordKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.span(), key.index->volumeAt(key.number),
-                      key.index->utf8At(key.number, RecordField::ProductName).size(),
-                      key.index->utf8At(key.number, RecordField::DocumentPath).size());
-}
-
 class RecordChecker {
 public:
     RecordChecker(const QString& home, const IndexScan& scan, const Options& options,
@@ -112,17 +101,18 @@ public:
           summary_(summary) {}
 
     void run() {
-        QHash<QByteArray, qint64> types;
-        QHash<QByteArray, qint64> languageCounts;
-        QHash<RecordKey, qsizetype> seen;
-        seen.reserve(index_.count());
+        RawCounts<qint64> types;
+        RawCounts<qint64> languageCounts;
+        // Records to compare for duplicates, by a hash of their fields.
+        std::vector<std::pair<quint64, qsizetype>> hashes;
+        hashes.reserve(size_t(index_.count()));
         for (qsizetype i = 0; i < index_.count(); ++i) {
             const qint64 line = i + 1;
             const quint8 flags = scan_.lines[size_t(i)];
             const int separators = flags & SeparatorCountMask;
             ++summary_.volumes[index_.volumeAt(i)];
             ++types[rawKey(index_.utf8At(i, RecordField::DocumentType))];
-            const QByteArray language = rawKey(index_.utf8At(i, RecordField::LanguageCode));
+            const std::string_view language = rawKey(index_.utf8At(i, RecordField::LanguageCode));
             ++languageCounts[language];
             // A line the load stops at is checked for the fields it kept, but neither looked
             // up nor compared with others: its volume and SKU are not what the line says.
@@ -134,15 +124,7 @@ public:
                 }
             }
             if (!failed && separators >= 1) {
-                const RecordKey key{&index_, i};
-                const auto at = seen.constFind(key);
-                if (at == seen.cend()) {
-                    seen.insert(key, i);
-                } else {
-                    add(line, Kind::Duplicate,
-                        u"same record as line " + QString::number(*at + 1) +
-                            u" (all seven fields are equal)");
-                }
+                hashes.emplace_back(recordHash(i), i);
             }
             bool safePath = false;
             QString path;
@@ -158,11 +140,12 @@ public:
                               QString::fromUtf8(index_.utf8At(i, RecordField::DocumentType)));
             }
         }
-        for (auto it = types.cbegin(); it != types.cend(); ++it) {
-            summary_.types[QString::fromUtf8(it.key())] = it.value();
+        checkDuplicates(hashes);
+        for (const auto& [type, count] : types) {
+            summary_.types[fromRaw(type)] = count;
         }
-        for (auto it = languageCounts.cbegin(); it != languageCounts.cend(); ++it) {
-            summary_.languages[QString::fromUtf8(it.key())] = it.value();
+        for (const auto& [language, count] : languageCounts) {
+            summary_.languages[fromRaw(language)] = count;
         }
     }
 
@@ -202,15 +185,14 @@ public:
                         (use.count == 1 ? u" line"_s : u" lines"_s) + u", this the first)");
             }
         };
-        for (auto it = languages_.cbegin(); it != languages_.cend(); ++it) {
-            noteCodes(TableKind::Language, u"language code"_s, QString::fromUtf8(it.key()),
-                      it.value(), true);
+        for (const auto& [language, use] : languages_) {
+            noteCodes(TableKind::Language, u"language code"_s, fromRaw(language), use, true);
         }
-        for (auto it = formats_.cbegin(); it != formats_.cend(); ++it) {
-            noteCodes(TableKind::Format, u"format"_s, it.key(), it.value(), false);
+        for (const auto& [format, use] : formats_) {
+            noteCodes(TableKind::Format, u"format"_s, format, use, false);
         }
-        for (auto it = subformats_.cbegin(); it != subformats_.cend(); ++it) {
-            noteCodes(TableKind::Subformat, u"subformat"_s, it.key(), it.value(), false);
+        for (const auto& [subformat, use] : subformats_) {
+            noteCodes(TableKind::Subformat, u"subformat"_s, subformat, use, false);
         }
 
         for (int k = 0; k < TableKindCount; ++k) {
@@ -243,6 +225,61 @@ public:
     }
 
 private:
+    // A record's fields lie one after the other in the index's text; with their lengths and
+    // the volume they make the record.
+    QByteArrayView recordText(qsizetype i) const {
+        const quint32* ends = index_.fieldEnds();
+        const size_t base = size_t(i) * RecordTextFieldCount;
+        const quint32 begin = i == 0 ? 0 : ends[base - 1];
+        return index_.allText().sliced(begin, ends[base + RecordTextFieldCount - 1] - begin);
+    }
+
+    bool sameRecord(qsizetype a, qsizetype b) const {
+        if (index_.volumeAt(a) != index_.volumeAt(b) || recordText(a) != recordText(b)) {
+            return false;
+        }
+        for (int k = 0; k < RecordTextFieldCount; ++k) {
+            if (index_.utf8At(a, RecordField(k)).size() !=
+                index_.utf8At(b, RecordField(k)).size()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    quint64 recordHash(qsizetype i) const {
+        const QByteArrayView text = recordText(i);
+        quint64 h =
+            std::hash<std::string_view>()(std::string_view(text.data(), size_t(text.size())));
+        for (int k = 0; k < RecordTextFieldCount; ++k) {
+            h = h * 0x100000001B3ull + quint64(index_.utf8At(i, RecordField(k)).size());
+        }
+        return h * 0x100000001B3ull + quint64(quint16(index_.volumeAt(i)));
+    }
+
+    // Each record equal to an earlier one is reported with the first of its equals. Sorting by
+    // hash puts equal records together, in line order within a hash.
+    void checkDuplicates(std::vector<std::pair<quint64, qsizetype>>& hashes) {
+        std::sort(hashes.begin(), hashes.end());
+        for (size_t g = 0; g < hashes.size();) {
+            size_t end = g + 1;
+            while (end < hashes.size() && hashes[end].first == hashes[g].first) {
+                ++end;
+            }
+            for (size_t k = g + 1; k < end; ++k) {
+                for (size_t e = g; e < k; ++e) {
+                    if (sameRecord(hashes[e].second, hashes[k].second)) {
+                        add(hashes[k].second + 1, Kind::Duplicate,
+                            u"same record as line " + QString::number(hashes[e].second + 1) +
+                                u" (all seven fields are equal)");
+                        break;
+                    }
+                }
+            }
+            g = end;
+        }
+    }
+
     void add(qint64 line, Kind kind, const QString& message) {
         problems_.push_back(makeProblem(QString::fromUtf16(IndexFileName), line, kind, message));
     }
@@ -274,7 +311,7 @@ private:
         return true;
     }
 
-    static void note(QHash<QString, CodeUse>& uses, const QString& code, qint64 line) {
+    static void note(CodeUses& uses, const QString& code, qint64 line) {
         CodeUse& use = uses[code];
         if (use.count++ == 0) {
             use.firstLine = line;
@@ -370,9 +407,9 @@ private:
     const Options& options_;
     std::vector<Problem>& problems_;
     Summary& summary_;
-    QHash<QByteArray, CodeUse> languages_;
-    QHash<QString, CodeUse> formats_;
-    QHash<QString, CodeUse> subformats_;
+    RawCounts<CodeUse> languages_;
+    CodeUses formats_;
+    CodeUses subformats_;
     QHash<QString, Lookup> lookups_;
     QHash<QString, bool> emptyRtf_;
     QHash<QString, QString> notHtml_;

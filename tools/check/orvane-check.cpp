@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -131,12 +131,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    // The RTF reader builds text documents, which want a GUI application; no window is shown,
-    // so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
+    // The RTF reader's text documents need no GUI application, so no display either.
+    QCoreApplication app(argc, argv);
 
     orvane::check::Options options;
     options.lookUpDocuments = documents;
