@@ -248,7 +248,10 @@ void scanIndexFile(const QString& path, IndexScan& scan, std::vector<Problem>& p
         }
     }
     scan.index.squeeze();
+    // The loader and the splitter above cut lines by the same rules, so the two agree; were
+    // they ever not to, the checks must still not read past the per-line flags.
     Q_ASSERT(size_t(scan.index.count()) == scan.lines.size());
+    scan.lines.resize(size_t(scan.index.count()), FullSeparatorCount);
 }
 
 }  // namespace orvane::check

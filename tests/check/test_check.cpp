@@ -374,6 +374,18 @@ private slots:
         }
     }
 
+    // The sample catalogue that ships with the program loads, decodes and shows everywhere.
+    void sampleCatalogue() {
+        const QString sample = QStringLiteral(ORVANE_SOURCE_DIR "/examples/catalogue");
+        if (!QFile::exists(sample + u"/norvaviewer.txt"_s)) {
+            QSKIP("no sample catalogue");
+        }
+        const Result result = checkCatalogue(sample);
+        QVERIFY(result.summary.unreadable.isEmpty());
+        QVERIFY2(result.summary.errors == 0, qPrintable(describe(result)));
+        QVERIFY(result.summary.records > 0);
+    }
+
     void unreadableCatalogue_data() {
         QTest::addColumn<bool>("withParameters");
         QTest::addColumn<bool>("withIndex");
