@@ -181,8 +181,10 @@ public:
             if (!named) {
                 add(use.firstLine, Kind::UnknownCode,
                     what + u' ' + quoted(code) + u" is named by no row of the " + sectionTag(kind) +
-                        u" section (" + QString::number(use.count) +
-                        (use.count == 1 ? u" line"_s : u" lines"_s) + u", this the first)");
+                        u" section" +
+                        (use.count == 1
+                             ? u" (on this line only)"_s
+                             : u" (" + QString::number(use.count) + u" lines, this the first)"));
             }
         };
         for (const auto& [language, use] : languages_) {
