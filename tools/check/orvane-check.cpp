@@ -2,7 +2,6 @@
 // viewer's own readers and rules, before it ships. See --help and orvane-check(1).
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QStringList>
 
