@@ -95,30 +95,54 @@ QByteArrayView fieldOf(const DocumentIndex& index, qsizetype record, RecordField
 
 }  // namespace
 
+namespace {
+
+// The record field a grid column shows, or nothing for the fixed and the volume column.
+std::optional<RecordField> fieldOfColumn(int column) {
+    switch (column) {
+        case gridcolumns::ProductCode:
+            return RecordField::ProductCode;
+        case gridcolumns::ProductSku:
+            return RecordField::ProductSku;
+        case gridcolumns::ProductName:
+            return RecordField::ProductName;
+        case gridcolumns::Path:
+            return RecordField::DocumentPath;
+        case gridcolumns::Language:
+            return RecordField::LanguageCode;
+        case gridcolumns::Type:
+            return RecordField::DocumentType;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool DocumentRows::holds(quint32 key) const {
+    return index_ != nullptr && key >= 1 && key <= quint32(index_->count());
+}
+
 QString DocumentRows::cell(quint32 key, int column) const {
-    if (index_ == nullptr || key < 1 || key > quint32(index_->count())) {
+    if (!holds(key)) {
         return {};
     }
     const qsizetype record = qsizetype(key) - 1;
-    auto text = [&](RecordField field) { return QString::fromUtf8(index_->utf8At(record, field)); };
-    switch (column) {
-        case gridcolumns::ProductCode:
-            return text(RecordField::ProductCode);
-        case gridcolumns::ProductSku:
-            return text(RecordField::ProductSku);
-        case gridcolumns::ProductName:
-            return text(RecordField::ProductName);
-        case gridcolumns::Path:
-            return text(RecordField::DocumentPath);
-        case gridcolumns::Language:
-            return text(RecordField::LanguageCode);
-        case gridcolumns::Type:
-            return text(RecordField::DocumentType);
-        case gridcolumns::Volume:
-            return QString::number(index_->volumeAt(record));
-        default:
-            return {};
+    if (column == gridcolumns::Volume) {
+        return QString::number(index_->volumeAt(record));
     }
+    const std::optional<RecordField> field = fieldOfColumn(column);
+    return field ? QString::fromUtf8(index_->utf8At(record, *field)) : QString();
+}
+
+bool DocumentRows::cellUtf8(quint32 key, int column, QByteArrayView& utf8) const {
+    const std::optional<RecordField> field = fieldOfColumn(column);
+    if (!field || !holds(key)) {
+        return false;
+    }
+    // The store keeps its texts as UTF-8: a sort reads them in place.
+    utf8 = index_->utf8At(qsizetype(key) - 1, *field);
+    return true;
 }
 
 void SearchIndex::Column::clear() {

@@ -33,8 +33,11 @@ public:
     explicit DocumentRows(const DocumentIndex* index = nullptr) : index_(index) {}
     void setIndex(const DocumentIndex* index) { index_ = index; }
     QString cell(quint32 key, int column) const override;
+    bool cellUtf8(quint32 key, int column, QByteArrayView& utf8) const override;
 
 private:
+    bool holds(quint32 key) const;
+
     const DocumentIndex* index_;
 };
 
