@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   xvfb xauth xdotool x11-apps xdg-utils fonts-liberation poppler-utils
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 # Extra tools for the sanitizer, fuzzing, benchmark and packaging checks: ORVANE_SETUP_EXTRA=1.
 if [[ "${ORVANE_SETUP_EXTRA:-0}" == 1 ]]; then

@@ -41,6 +41,12 @@ int characterCode(const QKeyEvent* event) {
     return text.isEmpty() ? 0 : text.front().unicode();
 }
 
+bool activatesLink(const QKeyEvent* event) {
+    const int key = event->key();
+    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 void call(const std::function<void()>& procedure) {
     if (procedure) {
         procedure();
@@ -120,11 +126,21 @@ bool Commands::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::KeyPress: {
-            const int code = characterCode(static_cast<QKeyEvent*>(event));
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = characterCode(key);
             if (watched == w_.txtProd) {
                 txtProd_KeyPress(code);
             } else if (watched == w_.txtProdName) {
                 txtProdName_KeyPress(code);
+            } else if (activatesLink(key)) {
+                // A link that has the keyboard focus: Space or Enter is its click.
+                if (watched == w_.lblRun) {
+                    lblRun_Click();
+                } else if (watched == w_.lblClear) {
+                    lblClear_Click();
+                } else if (watched == w_.lblView) {
+                    lblView_Click();
+                }
             }
             break;
         }

@@ -1,12 +1,18 @@
 #include "app/MainWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 
@@ -56,11 +62,88 @@ void fillBackground(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
 }
 
+// A link label of the search panel. The mouse works it as a plain label; for the keyboard it
+// takes the focus with Tab only (a click leaves the focus where it was, so clicking "View
+// Document" does not take the focus from the grid) and shows a focus frame while it has it.
+class LinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // A grey link does nothing when activated: screen readers announce it as unavailable.
+    bool inactive() const { return palette().color(QPalette::WindowText) == colours::Grey; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (hasFocus()) {
+            QStylePainter painter(this);
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.backgroundColor = colours::LightGrey;
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        }
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && QAccessible::isActive()) {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent notice(this, changed);
+            QAccessible::updateAccessibility(&notice);
+        }
+    }
+};
+
+// What assistive technology sees of a link label: a link named by its text that can be
+// focused and pressed. Pressing sends the key that activates a focused link.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? link()->text() : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.disabled = link()->inactive();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& actionName) override {
+        if (actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &release);
+    }
+
+private:
+    LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
+};
+
+QAccessibleInterface* linkAccessibleFactory(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<LinkLabel*>(object)) {
+        return new LinkAccessible(label);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     static const bool resourcesReady = (initOrvaneResources(), true);
     Q_UNUSED(resourcesReady);
+    static const bool linksAccessible = (QAccessible::installFactory(linkAccessibleFactory), true);
+    Q_UNUSED(linksAccessible);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(QIcon(QStringLiteral(":/orvane/icons/orvane.svg")));
@@ -171,11 +254,20 @@ void MainWindow::buildSearchPanel() {
         l->setAttribute(Qt::WA_TranslucentBackground);
         return l;
     };
-    auto link = [&](const char* name, const QString& text, QRect place, const QColor& colour) {
-        QLabel* l = label(name, text, place);
+    auto link = [p](const char* name, const QString& text, QRect place, const QColor& colour) {
+        auto* l = new LinkLabel(text, p);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(place);
+        l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAlignment(Qt::AlignCenter);
         setForeground(l, colour);
         l->setMouseTracking(true);
+        l->setFocusPolicy(Qt::TabFocus);
+        // With assistive technology on, the label was announced while it was still being
+        // built, as a plain label; drop that interface so the next query makes the link's.
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(l)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        }
         return l;
     };
     auto edit = [p](const char* name, const QString& accessible, QRect place, int maxLength) {
@@ -241,13 +333,18 @@ void MainWindow::buildSearchPanel() {
     lblMsg = label("lblMsg", QString(), r(270, 6720, 10890, 285));
     lblMsg->setAccessibleDescription(QStringLiteral("Search message"));
 
-    // Only the criteria and the grid take the keyboard focus, in this order.
+    // The criteria and the grid take the keyboard focus in this order; the links follow them,
+    // so the focus still starts in the product code and Shift+Tab from there reaches the
+    // links.
     setTabOrder(txtProd, txtProdSKU);
     setTabOrder(txtProdSKU, txtProdName);
     setTabOrder(txtProdName, cboLang);
     setTabOrder(cboLang, hgDocs);
     setTabOrder(hgDocs, cboFormat);
     setTabOrder(cboFormat, cboSubformat);
+    setTabOrder(cboSubformat, lblRun);
+    setTabOrder(lblRun, lblClear);
+    setTabOrder(lblClear, lblView);
 }
 
 QString MainWindow::statusText() const {
