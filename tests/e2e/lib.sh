@@ -197,6 +197,31 @@ e2e_region_colours() {
     END { printf "%d %d %d %d %d %d\n", white, light, dark, blue, other, total }'
 }
 
+# The box around the dark pixels (text, lines) of a region of an xwd screenshot, relative to
+# the region: e2e_dark_box FILE X Y W H prints "left top right bottom", or "none".
+e2e_dark_box() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5
+  local -a hd
+  read -r -a hd < <(od -An -v -tu4 --endian=big -N 100 "$file" | tr -s '[:space:]' ' '; echo)
+  local header=${hd[0]} order=${hd[7]} bpp=${hd[11]} bpl=${hd[12]} ncolours=${hd[19]}
+  local bytes=$((bpp / 8)) base=$((header + ncolours * 12)) row
+  for ((row = y; row < y + h; row++)); do
+    od -An -v -tu1 -w"$bytes" -j $((base + row * bpl + x * bytes)) -N $((w * bytes)) "$file"
+  done | awk -v w="$w" -v order="$order" '
+    {
+      if (order == 0) { b = $1; g = $2; r = $3 } else { r = $(NF - 2); g = $(NF - 1); b = $NF }
+      if (r < 110 && g < 110 && b < 110) {
+        px = (NR - 1) % w; py = int((NR - 1) / w)
+        if (!seen || px < left) left = px
+        if (!seen || px > right) right = px
+        if (!seen || py < top) top = py
+        if (!seen || py > bottom) bottom = py
+        seen = 1
+      }
+    }
+    END { if (seen) printf "%d %d %d %d\n", left, top, right, bottom; else print "none" }'
+}
+
 # Percentage of a count in a total (whole number).
 e2e_percent() {
   echo $(($1 * 100 / ($2 > 0 ? $2 : 1)))
