@@ -37,7 +37,6 @@ e2e_setup() {
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
   E2E_XVFB_PID=
   E2E_APP_PID=
-  E2E_DBUS_PID=
   trap e2e_cleanup EXIT
   mkdir -p "$E2E_DIR/config/orvane" "$E2E_DIR/home" "$E2E_DIR/runtime" "$E2E_DIR/cache" \
     "$E2E_DIR/data"
@@ -57,7 +56,7 @@ e2e_setup() {
 e2e_cleanup() {
   local status=$?
   local pid
-  for pid in "$E2E_APP_PID" "$E2E_DBUS_PID" "$E2E_XVFB_PID"; do
+  for pid in "$E2E_APP_PID" "$E2E_XVFB_PID"; do
     if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       for _ in $(seq 1 50); do
