@@ -71,7 +71,15 @@ e2e_step "open: double-click the first row (English RTF sheet, volume 1)"
 e2e_click "$win" "$row_x" "$(row_y 1)" 2
 sheet_shown "the RTF sheet of row 1"
 cp "$E2E_DIR/last.xwd" "$E2E_DIR/sheet.xwd"
+
+e2e_step "print: the print dialog for the shown sheet, cancelled with Escape"
+click_button print
+dialog=$(e2e_wait_window "Print" 20)
+e2e_focus "$dialog"
+xdotool key Escape
+e2e_wait_window_gone "Print"
 kill -0 "$E2E_APP_PID" || e2e_fail "the program ended"
+sheet_shown "the RTF sheet after the print dialog"
 
 e2e_step "toolbar: close hides everything, open brings the panel back as it was"
 click_button close
