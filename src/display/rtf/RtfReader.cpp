@@ -873,6 +873,12 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     if (para.first != 0) {
         format.setTextIndent(twipsToPixels(para.first));
     }
+    if (para.first < 0 && para.left > 0) {
+        // A hanging indent is also a tab stop: a list label and its tab end where the
+        // paragraph's other lines begin, as word processors lay them out.
+        format.setTabPositions(
+            {QTextOption::Tab(twipsToPixels(qMin(-para.first, para.left)), QTextOption::LeftTab)});
+    }
     if (para.before > 0) {
         format.setTopMargin(twipsToPixels(para.before));
     }
