@@ -314,6 +314,9 @@ void RtfReaderTest::paragraphFormats() {
     QCOMPARE(centred.leftMargin(), 48.0);  // 720 twips at 96 dpi
     QCOMPARE(centred.rightMargin(), 24.0);
     QCOMPARE(centred.textIndent(), -24.0);
+    // The hanging indent is a tab stop, so a label's tab ends where the other lines begin.
+    QCOMPARE(centred.tabPositions().size(), 1);
+    QCOMPARE(centred.tabPositions().front().position, 24.0);
     QCOMPARE(centred.topMargin(), 8.0);
     QCOMPARE(centred.bottomMargin(), 16.0);
     QCOMPARE(blockFormatAt(*document, u"Right"_s).alignment(), Qt::AlignRight);
