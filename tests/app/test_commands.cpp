@@ -152,6 +152,31 @@ private slots:
         QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"AC1"_s);
     }
 
+    void focusedLinksWorkFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+    void focusedLinksWorkFromTheKeyboard() {
+        QFETCH(int, key);
+        w().txtProd->setText(u"BX"_s);
+        w().lblRun->setFocus(Qt::TabFocusReason);
+        QVERIFY(w().lblRun->hasFocus());
+        QTest::keyClick(w().lblRun, Qt::Key(key));
+        QCOMPARE(w().lblMsg->text(), u"Search found 1 documents"_s);
+
+        w().lblClear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w().lblClear, Qt::Key(key));
+        QCOMPARE(w().txtProd->text(), QString());
+        QCOMPARE(viewLinkColour(w()), colours::Grey);
+
+        // The grey view link does nothing from the keyboard either.
+        w().lblView->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w().lblView, Qt::Key(key));
+        QVERIFY(desktop_->opened.isEmpty());
+        QVERIFY(w().picSearch->isVisible());
+    }
+
     void closeAndOpen() {
         program_->commands().tbar_ButtonClick(u"close"_s);
         QVERIFY(!w().picSearch->isVisible());
