@@ -130,7 +130,13 @@ private:
     LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
 };
 
-QAccessibleInterface* linkAccessibleFactory(const QString&, QObject* object) {
+QAccessibleInterface* linkAccessibleFactory(const QString& className, QObject* object) {
+    // Every object asks here, the web engine's among them, and its core library is built without
+    // run-time type information: dynamic_cast on one of those crashes. A LinkLabel (no Q_OBJECT of
+    // its own) asks as a "QLabel", so only widgets asking as one are looked at more closely.
+    if (className != QLatin1String("QLabel") || object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
     if (auto* label = dynamic_cast<LinkLabel*>(object)) {
         return new LinkAccessible(label);
     }
