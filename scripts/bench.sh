@@ -126,6 +126,8 @@ for n in "${sizes[@]}"; do
         done
         # The peak after start-up and one match-everything search, nothing else.
         ORVANE_BENCH_CPU=1 "$bench" "$home" --search "" | sed "s/^{/{\"size\":$n,\"program\":\"all\",/"
+        # And after start-up alone, to tell whether the peak comes from the load or the search.
+        "$bench" "$home" | sed "s/^{/{\"size\":$n,\"program\":\"start\",/"
         "$loadbench" "$home" --runs "$runs" | sed "s/^{/{\"size\":$n,\"program\":\"load\",/"
         for tool in "rg -c ;::;" "rg -c -i -F $code_literal" "grep -c -i -F $code_literal" \
             "rg -c -i -F $name_literal" "grep -c -i -F $name_literal"; do
@@ -191,10 +193,8 @@ for size in sizes:
          cpu=best(load, "cpu_ms"))
     keys = [r for r in mine if r.get("program") == "load" and r["what"] == "keys"]
     if keys:
-        keys_ms = best(keys)
-        line("search keys built at start-up", keys_ms, None, f"({keys[0]['held_mb']:.1f} MB)",
+        line("search keys built at start-up", best(keys), None, f"({keys[0]['held_mb']:.1f} MB)",
              cpu=best(keys, "cpu_ms"))
-        line("start-up besides load and keys", max(startup - load_ms - keys_ms, 0.0))
     searches = {}
     for r in full:
         if r["what"] == "search":
@@ -229,6 +229,9 @@ for size in sizes:
     print(f"   {'peak RSS (start-up + everything)':<38} {rss:9.1f} MB   target <= {limit:8.1f} MB  "
           f"x{rss / limit:5.2f}  {verdict}")
     summary.setdefault("peak RSS MB", {})[size] = rss
+    start_rss = best([r for r in mine if r.get("program") == "start" and r["what"] == "rss"],
+                     "peak_mb")
+    print(f"   {'peak RSS (start-up alone)':<38} {start_rss:9.1f} MB")
     loadrss = best([r for r in mine if r.get("program") == "load" and r["what"] == "rss"], "peak_mb")
     held = load[0]["held_mb"] if load else 0
     print(f"   {'index store held / load-only peak':<38} {held:9.1f} MB / {loadrss:.1f} MB")
