@@ -19,53 +19,10 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "platform/Json.h"
 #include "platform/SettingsStore.h"
 
 namespace orvane::bench {
-
-// A JSON string literal, quotes included, with every character that needs it escaped.
-inline QByteArray jsonString(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 inline QByteArray jsonNumber(double value) {
     return QByteArray::number(value, 'f', 1);

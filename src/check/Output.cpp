@@ -2,6 +2,7 @@
 
 #include "check/CatalogueCheck.h"
 #include "check/CheckParts.h"
+#include "platform/Json.h"
 
 namespace orvane::check {
 
@@ -77,41 +78,6 @@ int Result::exitCode() const {
 }
 
 namespace {
-
-// A JSON string: UTF-8 kept as it is, quotes, backslashes and control characters escaped.
-void appendJsonString(QByteArray& out, const QString& text) {
-    out += '"';
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20) {
-                    static const char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[byte >> 4];
-                    out += hex[byte & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
 
 template <typename Map, typename KeyText>
 void appendCountObject(QByteArray& out, const Map& counts, KeyText keyText) {
