@@ -44,6 +44,10 @@ summary=()
 for target in "${targets[@]}"; do
   work=$build/fuzz-corpus/$target   # grows over runs; the seeds in fuzz/corpus stay as they are
   mkdir -p "$work"
+  # Inputs that once broke this target start every run.
+  for fixture in "$root"/tests/*/data/regressions/"$target"-*; do
+    [[ -f $fixture ]] && cp "$fixture" "$work/"
+  done
   seeds=("$root/fuzz/corpus/$target")
   dict=()
   case $target in
@@ -57,16 +61,17 @@ for target in "${targets[@]}"; do
       ;;
   esac
   log=$build/fuzz-$target.log
-  start=$(date +%s.%N)
+  start=$(date +%s%N)
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
     -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$artifacts/$target-" "$work" "${seeds[@]}" >"$log" 2>&1
   code=$?
-  end=$(date +%s.%N)
+  end=$(date +%s%N)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  line=$(printf '%-15s %12s executions %8.1f s %8s exec/s' "$target" "${runs:-?}" \
-    "$(echo "$end - $start" | bc)" "${rate:-?}")
+  tenths=$(((end - start) / 100000000))
+  line=$(printf '%-15s %12s executions %6d.%d s %8s exec/s' "$target" "${runs:-?}" \
+    $((tenths / 10)) $((tenths % 10)) "${rate:-?}")
   if [[ $code -ne 0 ]]; then
     status=1
     line+="   FAILED (exit $code, see $log)"

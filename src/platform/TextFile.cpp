@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <array>
 #include <cstring>
@@ -145,7 +146,12 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 
 void appendDecoded(QString& out, QByteArrayView bytes, TextEncoding encoding) {
     if (encoding == TextEncoding::Utf8) {
-        out.append(QString::fromUtf8(bytes));
+        // A file's byte-order mark is skipped by whoever cuts the file; anywhere else U+FEFF is a
+        // character of the text. QString::fromUtf8 would drop it from the start of every piece,
+        // so a line or a field would read differently depending on where it was cut.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                         QStringDecoder::Flag::Stateless);
+        out.append(decoder.decode(bytes));
         return;
     }
     const qsizetype start = out.size();
