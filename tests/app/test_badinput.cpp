@@ -28,6 +28,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orvane;
@@ -154,19 +155,32 @@ public:
         test::TempCatalogue::setHomeFolder(homeFolder);
     }
 
+    // Every other line of the settings file is still there, in its order.
     bool otherSettingsKept() const {
         QFile file(SettingsStore::defaultPath());
         if (!file.open(QIODevice::ReadOnly)) {
             return false;
         }
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        for (const QString& line : kOtherSettings) {
-            if (!line.isEmpty() && !lines.contains(line)) {
-                qWarning() << "lost from the settings file:" << line;
-                return false;
-            }
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        lines.removeIf([](const QString& line) {
+            return line.startsWith(u"HomeFolder="_s, Qt::CaseInsensitive);
+        });
+        if (!lines.isEmpty() && lines.back().isEmpty()) {
+            lines.removeLast();  // after the last line end
+        }
+        if (lines != kOtherSettings) {
+            qWarning() << "the settings file now reads" << lines;
+            return false;
         }
         return true;
+    }
+
+    // The settings file's identity on disk: a save replaces the file, so this changes with it.
+    static quint64 settingsFileId() {
+        struct stat info {};
+        return ::stat(QFile::encodeName(SettingsStore::defaultPath()).constData(), &info) == 0
+                   ? quint64(info.st_ino)
+                   : 0;
     }
 
     // A file below the home folder: bytes, or one of the markers.
@@ -486,21 +500,19 @@ void TestBadInput::htmlWithRemoteResourcesAndScripts() {
     Scene scene;
     scene.place(u"norvaparams.txt"_s, kParameters);
     scene.place(u"norvaviewer.txt"_s, indexLine(u"page.htm"_s, u"HTML"_s, u"1"_s) + kIndex);
-    scene.place(u"1/page.htm"_s,
-                "<html><head><link rel='stylesheet' href='" + remote + "/style.css'><script src='" +
-                    remote + "/lib.js'></script></head><body><p id='p'>Local sheet</p><img src='" +
-                    remote + "/pixel.png'><iframe src='" + remote +
-                    "/frame.htm'></iframe><script>fetch('" + remote +
-                    "/fetch'); new Image().src = '" + remote +
-                    "/beacon'; document.getElementById('p').textContent = 'Scripted';"
-                    "</script></body></html>");
+    QFile page(QStringLiteral(ORVANE_TEST_DATA_DIR) +
+               u"/badinput/remote-resources-and-scripts.htm"_s);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    scene.place(u"1/page.htm"_s, page.readAll().replace("{remote}", remote));
     scene.start();
     QCOMPARE(scene.search(), QStringList());
     QSignalSpy loaded(scene.window().wbDoc, &WebViewer::loadFinished);
     QCOMPARE(scene.openFirstRow(), QStringList());
     QVERIFY(loaded.wait(60000));
     QVERIFY(scene.window().wbDoc->isVisible());
-    QTest::qWait(500);
+    QTest::qWait(1500);  // past the page's timers, its refresh and its redirect
+    QCOMPARE(scene.window().wbDoc->view()->url(),
+             QUrl::fromLocalFile(scene.home() + u"/1/page.htm"_s));
     QVERIFY(!server.hasPendingConnections());
     QVERIFY(!server.waitForNewConnection(200));
 
@@ -516,6 +528,7 @@ void TestBadInput::setHome_data() {
     QTest::addColumn<QString>("stored");  // the setting afterwards
 
     QTest::newRow("cancelled") << QString() << u"{home}/"_s;
+    QTest::newRow("the same folder again") << u"{home}"_s << u"{home}/"_s;
     QTest::newRow("plain") << u"/srv/catalogue"_s << u"/srv/catalogue/"_s;
     QTest::newRow("root") << u"/"_s << u"/"_s;
     QTest::newRow("blank name") << u"   "_s << u"   /"_s;
@@ -532,11 +545,14 @@ void TestBadInput::setHome() {
     scene.place(u"norvaparams.txt"_s, kParameters);
     scene.place(u"norvaviewer.txt"_s, kIndex);
     scene.start();
-    scene.desktop().folders = {picked};
+    const quint64 before = Scene::settingsFileId();
+    scene.desktop().folders = {scene.expand(picked)};
     QToolBar* bar = scene.window().tbar;
     QTest::mouseClick(bar->widgetForAction(scene.window().button(u"sethome"_s)), Qt::LeftButton);
     QCOMPARE(scene.desktop().messages(), QStringList());
     QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s), scene.expand(stored));
+    // Written only when the value changes.
+    QCOMPARE(Scene::settingsFileId() == before, scene.expand(stored) == scene.home() + u'/');
     QVERIFY(scene.otherSettingsKept());
     QCOMPARE(scene.search(), QStringList());
     QCOMPARE(scene.window().lblMsg->text(), kFound2);
