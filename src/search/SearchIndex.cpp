@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include <QHash>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -145,30 +147,104 @@ bool DocumentRows::cellUtf8(quint32 key, int column, QByteArrayView& utf8) const
     return true;
 }
 
+Utf8UpperCase::Utf8UpperCase() : known_(0x10000, 0) {}
+
+void Utf8UpperCase::appendSlowly(QByteArrayView utf8, std::vector<char>& out) {
+    const QByteArray upper = QString::fromUtf8(utf8).toUpper().toUtf8();
+    out.insert(out.end(), upper.begin(), upper.end());
+}
+
+void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
+    const size_t old = out.size();
+    const size_t n = size_t(utf8.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    auto ascii = [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c); };
+    out.resize(old + n);
+    size_t i = 0;
+    for (; i < n && in[i] < 0x80; ++i) {
+        out[old + i] = ascii(in[i]);
+    }
+    if (i == n) {
+        return;
+    }
+    // QString::fromUtf8 drops a byte-order mark at the start of the text: so does its key.
+    if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
+        out.resize(old);
+        appendSlowly(utf8, out);
+        return;
+    }
+    // Room for the rest as if every byte became three (no BMP character's uppercase is longer);
+    // the room is checked below all the same.
+    out.resize(old + i + 3 * (n - i));
+    size_t w = old + i;
+    while (i < n) {
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            out[w++] = ascii(c);
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        size_t length = 0;
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+            code = char32_t(c & 0x1F) << 6 | char32_t(in[i + 1] & 0x3F);
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (in[i + 1] & 0xC0) == 0x80 &&
+                   (in[i + 2] & 0xC0) == 0x80) {
+            code = char32_t(c & 0x0F) << 12 | char32_t(in[i + 1] & 0x3F) << 6 |
+                   char32_t(in[i + 2] & 0x3F);
+            length = 3;
+        }
+        if (length == 0 || code < 0x80 || (length == 3 && code < 0x800) ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            // Beyond the BMP, or not valid UTF-8: the whole text as QString reads it.
+            out.resize(old);
+            appendSlowly(utf8, out);
+            return;
+        }
+        quint32& known = known_[code];
+        if (known == 0) {
+            const QByteArray upper = QString(QChar(char16_t(code))).toUpper().toUtf8();
+            known = quint32(bytes_.size()) << 4 | quint32(upper.size());
+            bytes_.insert(bytes_.end(), upper.begin(), upper.end());
+        }
+        const size_t upperLength = known & 0xF;
+        if (w + upperLength + 3 * (n - i - length) > out.size()) {
+            out.resize(w + upperLength + 3 * (n - i - length));
+        }
+        std::memcpy(out.data() + w, bytes_.data() + (known >> 4), upperLength);
+        w += upperLength;
+        i += length;
+    }
+    out.resize(w);
+}
+
 void SearchIndex::Column::clear() {
     text.clear();
     starts.clear();
+    hasLastSource = false;
 }
 
-void SearchIndex::Column::appendUpper(QByteArrayView utf8) {
-    starts.push_back(quint32(text.size()));
-    const size_t old = text.size();
-    const size_t length = size_t(utf8.size());
-    text.resize(old + length + 1);
-    char* out = text.data() + old;
-    // ASCII is uppercased on the way; anything else through the text's own case mapping.
-    for (size_t i = 0; i < length; ++i) {
-        const char c = utf8[qsizetype(i)];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            text.resize(old);
-            const QByteArray upper = QString::fromUtf8(utf8).toUpper().toUtf8();
-            text.insert(text.end(), upper.begin(), upper.end());
-            text.push_back('\0');
-            return;
-        }
-        out[i] = (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
+bool SearchIndex::Column::repeatLast(QByteArrayView source) {
+    if (!hasLastSource || source.size() != lastSource.size() ||
+        (!source.isEmpty() &&
+         std::memcmp(source.data(), lastSource.data(), size_t(source.size())) != 0)) {
+        return false;
     }
-    out[length] = '\0';
+    const size_t from = starts.back();
+    const size_t old = text.size();
+    starts.push_back(quint32(old));
+    text.resize(old + (old - from));  // the last key and its NUL
+    std::memcpy(text.data() + old, text.data() + from, old - from);
+    return true;
+}
+
+void SearchIndex::Column::appendUpper(QByteArrayView utf8, Utf8UpperCase& upper) {
+    starts.push_back(quint32(text.size()));
+    upper.append(utf8, text);
+    text.push_back('\0');
+    lastSource = utf8;
+    hasLastSource = true;
 }
 
 void SearchIndex::Column::appendUpper(const QString& value) {
@@ -176,6 +252,7 @@ void SearchIndex::Column::appendUpper(const QString& value) {
     const QByteArray upper = value.toUpper().toUtf8();
     text.insert(text.end(), upper.begin(), upper.end());
     text.push_back('\0');
+    hasLastSource = false;
 }
 
 void SearchIndex::Column::finish() {
@@ -218,9 +295,18 @@ void SearchIndex::build(const DocumentIndex& index) {
         segments->starts.reserve(size_t(count_) + 1);
     }
 
+    Utf8UpperCase upper;
+    // Segments with tokens, restored and uppercased: a catalogue has few distinct ones.
+    QHash<QByteArray, QByteArray> restored;
+    constexpr qsizetype kMostRestored = 4096;
     for (qsizetype r = 0; r < count_; ++r) {
+        // A product's sheets are consecutive records with the same code, SKU and name: a field
+        // that repeats the one before has the same key.
         for (int c = 0; c < 4; ++c) {
-            plainColumns[c]->appendUpper(fieldOf(index, r, plain[c]));
+            const QByteArrayView field = fieldOf(index, r, plain[c]);
+            if (!plainColumns[c]->repeatLast(field)) {
+                plainColumns[c]->appendUpper(field, upper);
+            }
         }
         // The segments as DecodeDocumentPath cuts them: the format between the third and the
         // second dash from the end (or from the start), the subformat between the second and
@@ -237,11 +323,35 @@ void SearchIndex::build(const DocumentIndex& index) {
         }
         for (const auto& [segment, column] :
              {std::pair{format, &format_}, std::pair{subformat, &subformat_}}) {
-            if (mayHoldToken(segment)) {
-                column->appendUpper(RestoreSpecialCharacters(QString::fromUtf8(segment)));
-            } else {
-                column->appendUpper(segment);
+            if (column->repeatLast(segment)) {
+                continue;
             }
+            if (!mayHoldToken(segment)) {
+                column->appendUpper(segment, upper);
+                continue;
+            }
+            const QByteArray bytes = segment.toByteArray();
+            const auto known = restored.constFind(bytes);
+            if (known != restored.cend()) {
+                column->starts.push_back(quint32(column->text.size()));
+                column->text.insert(column->text.end(), known->begin(), known->end());
+                column->text.push_back('\0');
+            } else {
+                const QString value = RestoreSpecialCharacters(QString::fromUtf8(segment));
+                column->appendUpper(value);
+                // Restoring gives an empty text only after reporting a failure: not kept, so
+                // that the failure is reported again wherever it happens again.
+                if (value.isEmpty()) {
+                    continue;
+                }
+                if (restored.size() < kMostRestored) {
+                    const size_t from = column->starts.back();
+                    restored.insert(bytes, QByteArray(column->text.data() + from,
+                                                      qsizetype(column->text.size() - from) - 1));
+                }
+            }
+            column->lastSource = segment;
+            column->hasLastSource = true;
         }
     }
     for (Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {

@@ -41,6 +41,25 @@ private:
     const DocumentIndex* index_;
 };
 
+// Uppercases UTF-8 text exactly as QString::toUpper does (the bytes of QString::fromUtf8(text)
+// .toUpper().toUtf8()), without a QString per text. Qt maps case character by character, so
+// each character of the BMP is asked of QString::toUpper once and its answer kept; ASCII needs no
+// asking, and a text with anything else (a character beyond the BMP, bytes that are not valid
+// UTF-8) goes through QString whole.
+class Utf8UpperCase {
+public:
+    Utf8UpperCase();
+    // Appends the uppercase of `utf8` to `out`.
+    void append(QByteArrayView utf8, std::vector<char>& out);
+
+private:
+    void appendSlowly(QByteArrayView utf8, std::vector<char>& out);
+    // Per BMP code point: the place of its uppercase in bytes_ (shifted left by 4) and its
+    // length; 0 while not yet asked.
+    std::vector<quint32> known_;
+    std::vector<char> bytes_;
+};
+
 // Per-record search keys, built once after the index is loaded so that a search is a scan of
 // contiguous memory: the uppercased product code, SKU, name and language code, and the
 // uppercased format and subformat segments decoded (and restored) from each record's path.
@@ -79,8 +98,14 @@ private:
                 text.data() + starts[size_t(record)],
                 qsizetype(starts[size_t(record) + 1] - starts[size_t(record)]) - 1);
         }
+        // The source text of the last key, when it came straight from a field.
+        QByteArrayView lastSource;
+        bool hasLastSource = false;
+
         void clear();
-        void appendUpper(QByteArrayView utf8);
+        // True (and the last key appended again) when `source` repeats the last key's source.
+        bool repeatLast(QByteArrayView source);
+        void appendUpper(QByteArrayView utf8, Utf8UpperCase& upper);
         void appendUpper(const QString& text);
         void finish();
     };

@@ -42,6 +42,33 @@ const char* const kParameters =
 
 const QString kNoDocuments = u"Search found no documents - please review the search criteria."_s;
 
+// The records that pass the criteria, tested one by one with QString as the rules say.
+QList<quint32> matchedRecordByRecord(const DocumentIndex& index, const SearchCriteria& c) {
+    QList<quint32> numbers;
+    auto has = [](const QString& field, const QString& criterion) {
+        return criterion.isEmpty() || field.toUpper().contains(criterion);
+    };
+    auto segment = [](const QString& value, const QString& path, const QString& crit) {
+        return crit.isEmpty() || value.toUpper() == crit || path.contains(u'-' + crit + u'-');
+    };
+    for (qint32 n = 1; n <= index.count(); ++n) {
+        const DocumentRecord r = index.record(n);
+        const PathSegments s = DecodeDocumentPath(r.DocumentPath);
+        if (has(r.ProductCode, c.productCode) && has(r.ProductSku, c.productSku) &&
+            has(r.ProductName, c.productName) && has(r.LanguageCode, c.language) &&
+            segment(s.format, r.DocumentPath, c.format) &&
+            segment(s.subformat, r.DocumentPath, c.subformat)) {
+            numbers.append(quint32(n));
+        }
+    }
+    return numbers;
+}
+
+QString describe(const SearchCriteria& c) {
+    return c.productCode + u'|' + c.productSku + u'|' + c.productName + u'|' + c.language + u'|' +
+           c.format + u'|' + c.subformat;
+}
+
 // The search panel's controls, built as the window builds them, and the data behind them.
 struct Panel {
     QWidget window;
@@ -330,27 +357,7 @@ private slots:
         SearchIndex keys;
         keys.build(index);
 
-        auto reference = [&](const SearchCriteria& c) {
-            QList<quint32> numbers;
-            auto has = [](const QString& field, const QString& criterion) {
-                return criterion.isEmpty() || field.toUpper().contains(criterion);
-            };
-            auto segment = [](const QString& value, const QString& path, const QString& crit) {
-                return crit.isEmpty() || value.toUpper() == crit ||
-                       path.contains(u'-' + crit + u'-');
-            };
-            for (qint32 n = 1; n <= index.count(); ++n) {
-                const DocumentRecord r = index.record(n);
-                const PathSegments s = DecodeDocumentPath(r.DocumentPath);
-                if (has(r.ProductCode, c.productCode) && has(r.ProductSku, c.productSku) &&
-                    has(r.ProductName, c.productName) && has(r.LanguageCode, c.language) &&
-                    segment(s.format, r.DocumentPath, c.format) &&
-                    segment(s.subformat, r.DocumentPath, c.subformat)) {
-                    numbers.append(quint32(n));
-                }
-            }
-            return numbers;
-        };
+        auto reference = [&](const SearchCriteria& c) { return matchedRecordByRecord(index, c); };
         for (int round = 0; round < 250; ++round) {
             SearchCriteria c;
             QString* fields[] = {&c.productCode, &c.productSku, &c.productName,
@@ -368,6 +375,102 @@ private slots:
                                  c.subformat + u": "_s + QString::number(found.size()) +
                                  u" found, "_s + QString::number(expected.size()) +
                                  u" expected"_s));
+            }
+        }
+    }
+
+    // Keys are uppercased straight from the UTF-8: the bytes must be those of QString::toUpper
+    // for every character of the BMP, alone and between others, appended after earlier keys.
+    void upperCaseAgreesWithQString() {
+        Utf8UpperCase upper;
+        const QString around[][2] = {
+            {QString(), QString()}, {u"a"_s, u"\u00e9z"_s}, {u"\u00ff"_s, u"\u00df"_s}};
+        for (char32_t code = 0; code < 0x10000; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                continue;
+            }
+            for (const auto& [before, after] : around) {
+                const QByteArray text = (before + QChar(char16_t(code)) + after).toUtf8();
+                std::vector<char> out{'Q'};
+                upper.append(text, out);
+                const QByteArray expected = 'Q' + QString::fromUtf8(text).toUpper().toUtf8();
+                if (QByteArrayView(out.data(), qsizetype(out.size())) != expected) {
+                    QFAIL(qPrintable(u"U+"_s + QString::number(quint32(code), 16) + u" in \""_s +
+                                     QString::fromUtf8(text) + u'"'));
+                }
+            }
+        }
+    }
+
+    void upperCaseOfOtherBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("beyond the BMP") << QByteArray("a\xF0\x9F\x98\x80\xC3\xA9");
+        QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBF\xC3\xA9" "a");
+        QTest::newRow("byte-order mark inside") << QByteArray("a\xEF\xBB\xBF\xC3\xA9");
+        QTest::newRow("cut two-byte") << QByteArray("\xC3\xA9\xC3");
+        QTest::newRow("cut three-byte") << QByteArray("\xC3\xA9\xE2\x84");
+        QTest::newRow("overlong") << QByteArray("\xC3\xA9\xC0\x80x");
+        QTest::newRow("overlong three-byte") << QByteArray("\xC3\xA9\xE0\x80\x80x");
+        QTest::newRow("surrogate") << QByteArray("\xC3\xA9\xED\xA0\x80x");
+        QTest::newRow("lone continuation") << QByteArray("\xC3\xA9\x80x");
+        QTest::newRow("Windows-1252 byte") << QByteArray("\xC3\xA9\xE9x");
+        QTest::newRow("ff") << QByteArray("\xFFx");
+    }
+
+    void upperCaseOfOtherBytes() {
+        QFETCH(QByteArray, bytes);
+        Utf8UpperCase upper;
+        std::vector<char> out;
+        upper.append(bytes, out);
+        QCOMPARE(QByteArray(out.data(), qsizetype(out.size())),
+                 QString::fromUtf8(bytes).toUpper().toUtf8());
+    }
+
+    // A product's sheets come one after another with the same fields: keys reused from the record
+    // before (and segments restored once) give the same matches as every record on its own.
+    void keysOfRepeatedFieldsAgreeWithRecordByRecordRules() {
+        QRandomGenerator random(11);
+        const QStringList codes = {u"a1"_s, u"A1"_s, u"\u00e9"_s, QString(), u"b\u00df"_s};
+        const QStringList names = {u"Z\u00e9ph \u00df"_s, u"zeph"_s, u"\u00ffx\u2122"_s,
+                                   u"\u0149n"_s};
+        const QStringList paths = {
+            u"d-_slash_a-B_and_C-z.pdf"_s, u"d-f1-s1-x"_s,   u"d-_TM_-_tm_-y"_s, u"nodash"_s,
+            u"e-\u00e9_TM_-s\u00e9-x"_s,   u"d-F1-_and_-x"_s};
+        const QStringList languages = {u"en"_s, u"EN"_s, u"fr"_s};
+        QStringList fields[] = {codes, names, paths, languages, codes};
+        QString line[5];
+        DocumentIndex index;
+        index.clear();
+        for (int r = 0; r < 3000; ++r) {
+            for (int f = 0; f < 5; ++f) {
+                if (r == 0 || random.bounded(4) == 0) {
+                    line[f] = fields[f][int(random.bounded(fields[f].size()))];
+                }
+            }
+            AddIndexLine(index, line[0] + u";::;"_s + line[1] + u";::;"_s + line[2] + u";::;"_s +
+                                    line[3] + u";::;PDF;::;1;::;"_s + line[4] + u";::;"_s);
+        }
+        SearchIndex keys;
+        keys.build(index);
+        const QStringList criteria = {QString(),   u"A1"_s,      u"\u00c9"_s,  u"ZEPH"_s,
+                                      u"SS"_s,     u"\u0178"_s,  u"/A"_s,      u"B&C"_s,
+                                      u"\u2122"_s, u"_TM_"_s,    u"F1"_s,      u"S1"_s,
+                                      u"EN"_s,     u"\u02bcN"_s, u"S\u00c9"_s, u"&"_s};
+        for (int round = 0; round < 400; ++round) {
+            SearchCriteria c;
+            QString* wanted[] = {&c.productCode, &c.productSku, &c.productName,
+                                 &c.language,    &c.format,     &c.subformat};
+            for (QString* w : wanted) {
+                if (random.bounded(3) == 0) {
+                    *w = criteria[int(random.bounded(criteria.size()))];
+                }
+            }
+            const QList<quint32> expected = matchedRecordByRecord(index, c);
+            const QList<quint32> found = keys.match(c);
+            if (found != expected) {
+                QFAIL(qPrintable(u"criteria "_s + describe(c) + u": "_s +
+                                 QString::number(found.size()) + u" found, "_s +
+                                 QString::number(expected.size()) + u" expected"_s));
             }
         }
     }
