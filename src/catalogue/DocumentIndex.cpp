@@ -7,6 +7,11 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "catalogue/HomeFolder.h"
 #include "platform/Failure.h"
@@ -52,27 +57,89 @@ qsizetype findSeparator(QStringView line, qsizetype from) {
 qsizetype findSeparator(QByteArrayView line, qsizetype from) {
     const char* data = line.data();
     const qsizetype n = line.size();
-    while (from + kSeparatorLength <= n) {
-        const void* hit = std::memchr(data + from, ';', size_t(n - from - (kSeparatorLength - 1)));
-        if (hit == nullptr) {
-            return -1;
+#if defined(__SSE2__)
+    // Sixteen places at a time, each a separator when its four bytes are ";::;": fields are
+    // short, so this finds most separators in its first step, without a call.
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i colon = _mm_set1_epi8(':');
+    auto at = [&](qsizetype i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    };
+    for (; from + kSeparatorLength - 1 + 16 <= n; from += 16) {
+        const __m128i ends = _mm_and_si128(_mm_cmpeq_epi8(at(from), semicolon),
+                                           _mm_cmpeq_epi8(at(from + 3), semicolon));
+        const __m128i middle =
+            _mm_and_si128(_mm_cmpeq_epi8(at(from + 1), colon), _mm_cmpeq_epi8(at(from + 2), colon));
+        const auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(ends, middle)));
+        if (mask != 0) {
+            return from + qsizetype(__builtin_ctz(mask));
         }
-        const qsizetype p = static_cast<const char*>(hit) - data;
-        if (data[p + 1] == ':' && data[p + 2] == ':' && data[p + 3] == ';') {
-            return p;
+    }
+#endif
+    for (; from + kSeparatorLength <= n; ++from) {
+        if (data[from] == ';' && data[from + 1] == ':' && data[from + 2] == ':' &&
+            data[from + 3] == ';') {
+            return from;
         }
-        from = p + 1;
     }
     return -1;
 }
 
 bool isAscii(QByteArrayView bytes) {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    // Eight bytes at a time: any high bit is a byte beyond ASCII.
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            return false;
+        }
+    }
+    for (; p != end; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80) {
             return false;
         }
     }
     return true;
+}
+
+// Each Windows-1252 byte as UTF-8: the bytes of decodeText(byte).toUtf8(), taken from decodeText
+// itself so that the two cannot differ. A byte of the code page is a character on its own, so a
+// text converts byte by byte.
+struct Western {
+    char utf8[256][3];
+    quint8 length[256];
+
+    Western() {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArray bytes =
+                decodeText(QByteArrayView(&byte, 1), TextEncoding::Windows1252).toUtf8();
+            Q_ASSERT(bytes.size() >= 1 && bytes.size() <= 3);
+            length[b] = quint8(bytes.size());
+            std::memcpy(utf8[b], bytes.data(), size_t(bytes.size()));
+        }
+    }
+
+    // Writes the UTF-8 of `bytes` at `out` (room for three bytes each); gives the end.
+    char* convert(QByteArrayView bytes, char* out) const {
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80) {
+                *out++ = c;
+            } else {
+                std::memcpy(out, utf8[b], 3);
+                out += length[b];
+            }
+        }
+        return out;
+    }
+};
+
+const Western& western() {
+    static const Western table;
+    return table;
 }
 
 // Fields as decoded text (AddIndexLine, and lines too long to cut as bytes).
@@ -171,7 +238,7 @@ bool plainVolume(QByteArrayView value, qint16& volume) {
 class DirectLines {
 public:
     DirectLines(DocumentIndex& index, TextEncoding encoding)
-        : index_(index), western_(encoding == TextEncoding::Windows1252) {}
+        : index_(index), western_(encoding == TextEncoding::Windows1252), table_(western()) {}
 
     void append(QByteArrayView line) {
         QByteArrayView texts[RecordTextFieldCount];
@@ -179,10 +246,17 @@ public:
         std::optional<Failure> badVolume;
         cut(line, texts, volume, badVolume);
         if (western_ && !isAscii(line)) {
-            for (int k = 0; k < RecordTextFieldCount; ++k) {
-                if (!isAscii(texts[k])) {
-                    converted_[k] = decodeText(texts[k], TextEncoding::Windows1252).toUtf8();
-                    texts[k] = converted_[k];
+            // Three bytes of room for each byte of the line, so the fields already converted
+            // stay where they are.
+            if (converted_.size() < size_t(line.size()) * 3) {
+                converted_.resize(size_t(line.size()) * 3);
+            }
+            char* out = converted_.data();
+            for (QByteArrayView& text : texts) {
+                if (!isAscii(text)) {
+                    char* const begin = out;
+                    out = table_.convert(text, out);
+                    text = QByteArrayView(begin, out - begin);
                 }
             }
         }
@@ -232,7 +306,8 @@ private:
 
     DocumentIndex& index_;
     bool western_;
-    QByteArray converted_[RecordTextFieldCount];
+    const Western& table_;
+    std::vector<char> converted_;
 };
 
 void checkNumber(qint32 number, qint32 count) {

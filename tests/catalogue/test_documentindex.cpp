@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -396,6 +397,71 @@ private slots:
         QFile::rename(settings + u".away"_s, settings);
         QVERIFY(desk.messages().isEmpty());
         QCOMPARE(index.LastRecord(), 1);
+    }
+
+    // Lines cut straight from the bytes agree with AddIndexLine on the decoded line, over many
+    // generated lines: every byte of the Western code page in the fields, separators (whole,
+    // broken and overlapping) at every place of a line, near its end included; in UTF-8 too.
+    void generatedLinesAgree() {
+        QRandomGenerator random(5);
+        const QByteArray pieces[] = {";::;",
+                                     ";::;",
+                                     ";::;",
+                                     ";",
+                                     ":",
+                                     "::;",
+                                     ";::",
+                                     ";:;",
+                                     "7",
+                                     " ",
+                                     "ab",
+                                     "\t",
+                                     QByteArray(1, '\0')};
+        for (int n = 0; n < 4000; ++n) {
+            QByteArray line;
+            const int parts = int(random.bounded(24));
+            for (int p = 0; p < parts; ++p) {
+                if (random.bounded(2) == 0) {
+                    line += pieces[random.bounded(int(std::size(pieces)))];
+                } else {
+                    // Any byte but a line end.
+                    char byte = char(random.bounded(256));
+                    line += (byte == '\r' || byte == '\n') ? char(0x80 + n % 128) : byte;
+                }
+            }
+            if (n % 256 < 128) {
+                line += char(0x80 + n % 128);  // every high byte at the end of a line too
+            }
+            const QString text = decodeText(line, TextEncoding::Windows1252);
+            auto check = [&](const QByteArray& bytes, TextEncoding encoding) {
+                DocumentIndex fromText;
+                fromText.clear();
+                const qint32 textFailure = failureOf([&] { AddIndexLine(fromText, text); });
+                DocumentIndex fromBytes;
+                fromBytes.clear();
+                const qint32 bytesFailure =
+                    failureOf([&] { AddIndexLines(fromBytes, bytes, encoding); });
+                const QString what = encodingName(encoding) + u": "_s +
+                                     QString::fromLatin1(bytes.toPercentEncoding(" ;:"));
+                QVERIFY2(bytesFailure == textFailure, qPrintable(what));
+                if (bytes.isEmpty()) {
+                    QCOMPARE(fromBytes.count(), 0);  // no line at all
+                    return;
+                }
+                QCOMPARE(fromBytes.count(), 1);
+                QVERIFY2(fromBytes.record(1) == fromText.record(1),
+                         qPrintable(what + u"\n"_s + describe(fromBytes.record(1)) + u"\n"_s +
+                                    describe(fromText.record(1))));
+            };
+            check(line, TextEncoding::Windows1252);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            check(text.toUtf8(), TextEncoding::Utf8);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
     }
 
     void secondLoadReplacesRecords() {
