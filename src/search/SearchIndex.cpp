@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-
-#include <QHash>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -297,8 +298,9 @@ void SearchIndex::build(const DocumentIndex& index) {
 
     Utf8UpperCase upper;
     // Segments with tokens, restored and uppercased: a catalogue has few distinct ones.
-    QHash<QByteArray, QByteArray> restored;
-    constexpr qsizetype kMostRestored = 4096;
+    // Keyed by views into the store, which stays as it is while the keys are built.
+    std::unordered_map<std::string_view, std::string> restored;
+    constexpr size_t kMostRestored = 4096;
     for (qsizetype r = 0; r < count_; ++r) {
         // A product's sheets are consecutive records with the same code, SKU and name: a field
         // that repeats the one before has the same key.
@@ -330,11 +332,11 @@ void SearchIndex::build(const DocumentIndex& index) {
                 column->appendUpper(segment, upper);
                 continue;
             }
-            const QByteArray bytes = segment.toByteArray();
-            const auto known = restored.constFind(bytes);
-            if (known != restored.cend()) {
+            const std::string_view bytes(segment.data(), size_t(segment.size()));
+            const auto known = restored.find(bytes);
+            if (known != restored.end()) {
                 column->starts.push_back(quint32(column->text.size()));
-                column->text.insert(column->text.end(), known->begin(), known->end());
+                column->text.insert(column->text.end(), known->second.begin(), known->second.end());
                 column->text.push_back('\0');
             } else {
                 const QString value = RestoreSpecialCharacters(QString::fromUtf8(segment));
@@ -346,8 +348,8 @@ void SearchIndex::build(const DocumentIndex& index) {
                 }
                 if (restored.size() < kMostRestored) {
                     const size_t from = column->starts.back();
-                    restored.insert(bytes, QByteArray(column->text.data() + from,
-                                                      qsizetype(column->text.size() - from) - 1));
+                    restored.emplace(bytes, std::string(column->text.data() + from,
+                                                        column->text.size() - from - 1));
                 }
             }
             column->lastSource = segment;
