@@ -104,6 +104,29 @@ bool isAscii(QByteArrayView bytes) {
     return true;
 }
 
+// The number of line feeds in `bytes`, as std::count gives it, without widening each byte's
+// count to 64 bits: sixteen bytes at a time, counted in bytes for up to 255 steps.
+qsizetype countLineFeeds(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const qsizetype steps = std::min<qsizetype>(255, (end - p) / 16);
+        __m128i counts = zero;
+        for (qsizetype i = 0; i < steps; ++i, p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, lineFeed));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        count += qsizetype(_mm_cvtsi128_si32(sums)) + qsizetype(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    return count + std::count(p, end, '\n');
+}
+
 // Each Windows-1252 byte as UTF-8: the bytes of decodeText(byte).toUtf8(), taken from decodeText
 // itself so that the two cannot differ. A byte of the code page is a character on its own, so a
 // text converts byte by byte.
@@ -505,7 +528,7 @@ void AddIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding enco
     // and in UTF-8 when it is valid (a file with a byte-order mark may not be).
     const bool cutBytes = encoding == TextEncoding::Windows1252 ||
                           byteOrderMarkLength(bytes) == 0 || isValidUtf8(body);
-    const qsizetype lineEstimate = std::count(body.begin(), body.end(), '\n') + 1;
+    const qsizetype lineEstimate = countLineFeeds(body) + 1;
     index.reserve(index.count() + lineEstimate, index.allText().size() + body.size());
 
     DirectLines direct(index, encoding);
