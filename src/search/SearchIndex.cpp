@@ -162,6 +162,22 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
     auto ascii = [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c); };
     out.resize(old + n);
     size_t i = 0;
+#if defined(__SSE2__)
+    // ASCII sixteen bytes at a time, up to the first block with a byte beyond it.
+    const __m128i beforeA = _mm_set1_epi8('a' - 1);
+    const __m128i afterZ = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        const __m128i lower =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + old + i),
+                         _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
+    }
+#endif
     for (; i < n && in[i] < 0x80; ++i) {
         out[old + i] = ascii(in[i]);
     }

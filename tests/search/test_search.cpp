@@ -384,7 +384,12 @@ private slots:
     void upperCaseAgreesWithQString() {
         Utf8UpperCase upper;
         const QString around[][2] = {
-            {QString(), QString()}, {u"a"_s, u"\u00e9z"_s}, {u"\u00ff"_s, u"\u00df"_s}};
+            {QString(), QString()},
+            {u"a"_s, u"\u00e9z"_s},
+            {u"\u00ff"_s, u"\u00df"_s},
+            // Long ASCII runs (taken sixteen bytes at a time), the letters' neighbours included.
+            {u"`az{@AZ[ abcdefghijklmnopqrstuvwxyz0123"_s,
+             u"`az{@AZ[ abcdefghijklmnopqrstuvwxyz"_s}};
         for (char32_t code = 0; code < 0x10000; ++code) {
             if (code >= 0xD800 && code <= 0xDFFF) {
                 continue;
@@ -405,7 +410,9 @@ private slots:
     void upperCaseOfOtherBytes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("beyond the BMP") << QByteArray("a\xF0\x9F\x98\x80\xC3\xA9");
-        QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBF\xC3\xA9" "a");
+        QTest::newRow("byte-order mark first") << QByteArray(
+            "\xEF\xBB\xBF\xC3\xA9"
+            "a");
         QTest::newRow("byte-order mark inside") << QByteArray("a\xEF\xBB\xBF\xC3\xA9");
         QTest::newRow("cut two-byte") << QByteArray("\xC3\xA9\xC3");
         QTest::newRow("cut three-byte") << QByteArray("\xC3\xA9\xE2\x84");
