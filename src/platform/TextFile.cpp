@@ -34,8 +34,9 @@ QByteArray readFileBytes(const QString& path) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        raise(file.error() == QFileDevice::PermissionsError ? failures::PermissionDenied
-                                                            : failures::PathFileAccessError);
+        // QFile tells a refused open only as an open error; the file system says whether it was
+        // the permissions.
+        raise(!info.isReadable() ? failures::PermissionDenied : failures::PathFileAccessError);
     }
     QByteArray bytes;
     try {
