@@ -255,8 +255,10 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
     }
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {
-        raise(file.error() == QFileDevice::PermissionsError ? failures::PermissionDenied
-                                                            : failures::PathFileAccessError);
+        // QSaveFile tells a refused open only as an open error: ask the folder itself.
+        const QFileInfo folder(QFileInfo(path_).absolutePath());
+        raise(folder.isDir() && !folder.isWritable() ? failures::PermissionDenied
+                                                     : failures::PathFileAccessError);
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         raise(failures::PathFileAccessError);

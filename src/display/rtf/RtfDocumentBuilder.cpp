@@ -61,7 +61,7 @@ struct DocumentBuilder::Table {
     Cell& cell() { return rows.back().cells.back(); }
 };
 
-DocumentBuilder::DocumentBuilder(QTextDocument* document) : document_(document), cursor_(document) {
+DocumentBuilder::DocumentBuilder(QTextDocument* document) : cursor_(document) {
     cursor_.movePosition(QTextCursor::End);
 }
 

@@ -65,7 +65,6 @@ private:
     void closeTable();
     void writeTable(const Table& table, QTextCursor& cursor);
 
-    QTextDocument* document_;
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
     bool blockHasContent_ = false;
