@@ -173,7 +173,7 @@ for size in sizes:
     for t in (rg_sep, rg_code, grep_code, rg_name, grep_name):
         print(f"   {t['tool'].rsplit(' ', 1)[0]:<38} {t['ms']:9.1f} ms   ({t['count']} lines)")
 
-    # The targets hold for a million records (and 10 ms per search for 50,000); for
+    # The performance targets hold for a million records (and 10 ms per search for 50,000); for
     # other sizes the ratio is shown without a verdict.
     big = size >= 1_000_000
 
