@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "catalogue/HomeFolder.h"
+#include "platform/Blanks.h"
 #include "platform/Failure.h"
 #include "platform/Reports.h"
 #include "platform/TextFile.h"
@@ -44,19 +45,6 @@ bool readTag(const QString& line, Section& section, int& rowNumber) {
     return false;
 }
 
-// Trims space characters only; tabs and other white space stay part of the text.
-QString trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u' ') {
-        --end;
-    }
-    return text.sliced(begin, end - begin).toString();
-}
-
 // One row of a section: split, store the code, read and store the description, add it to the
 // list, count the row, in that order, so a failure part way leaves what was done before it.
 void readRow(const QString& line, CodeTable& table, QStringList& list, int& rowNumber,
@@ -68,13 +56,13 @@ void readRow(const QString& line, CodeTable& table, QStringList& list, int& rowN
     const qsizetype bar = line.indexOf(u'|');
     const QStringView codePart = bar < 0 ? QStringView(line) : QStringView(line).first(bar);
     CodeRow& row = table.row(rowNumber);  // a 52nd row fails here, before anything is stored
-    row.Code = trimBlanks(codePart);
+    row.Code = trimSpaces(codePart).toString();
     if (bar < 0) {
         raise(failures::SubscriptOutOfRange);
     }
     const QStringView rest = QStringView(line).sliced(bar + 1);
     const qsizetype secondBar = rest.indexOf(u'|');
-    QString description = trimBlanks(secondBar < 0 ? rest : rest.first(secondBar));
+    QString description = trimSpaces(secondBar < 0 ? rest : rest.first(secondBar)).toString();
     if (description.isEmpty() && codeForEmptyDescription) {
         description = row.Code;
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/Blanks.h"
 #include "platform/Desktop.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
@@ -14,16 +15,6 @@ namespace {
 const QString& section() {
     static const QString name = QStringLiteral("Settings");
     return name;
-}
-
-// Blanks are spaces only; tabs and other white space count as text.
-bool isBlank(const QString& text) {
-    for (const QChar c : text) {
-        if (c != u' ') {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "catalogue/CodeTables.h"
 #include "check/CheckParts.h"
+#include "platform/Blanks.h"
 #include "platform/Failure.h"
 
 // The parameter file read with the viewer's rules, reading on where the viewer's load stops.
@@ -64,18 +65,6 @@ bool looksLikeTag(QStringView line) {
         }
     }
     return false;
-}
-
-QString trimSpacesOnly(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u' ') {
-        --end;
-    }
-    return text.sliced(begin, end - begin).toString();
 }
 
 TableKind tableOf(Section section) {
@@ -170,10 +159,10 @@ void scanParameterFile(const QString& path, ParameterScan& scan, std::vector<Pro
             continue;
         }
         ParameterRow row;
-        row.code = trimSpacesOnly(QStringView(line).first(bar));
+        row.code = trimSpaces(QStringView(line).first(bar)).toString();
         const QStringView rest = QStringView(line).sliced(bar + 1);
         const qsizetype secondBar = rest.indexOf(u'|');
-        row.description = trimSpacesOnly(secondBar < 0 ? rest : rest.first(secondBar));
+        row.description = trimSpaces(secondBar < 0 ? rest : rest.first(secondBar)).toString();
         if (row.description.isEmpty() && table != TableKind::Language) {
             row.description = row.code;
         }

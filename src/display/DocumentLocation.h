@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "platform/Blanks.h"
+
 namespace orvane {
 
 // Where a catalogue document lies, as plain text rules; nothing here touches a widget.
@@ -11,10 +13,6 @@ namespace orvane {
 // or the program's folder. A folder the user picks for a higher volume is that volume's folder
 // itself. Paths use "/" throughout; the index was written on Windows, so the relative paths it
 // holds use backslashes, which become "/" when a full path is joined.
-
-// Removes leading and trailing space characters (spaces only, not tabs or line ends).
-QStringView trimSpaces(QStringView text);
-bool isBlank(QStringView text);
 
 // Replaces every "//" by "/" in one pass from left to right over pairs that do not overlap, so
 // "///" becomes "//".

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringView>
+
+namespace orvane {
+
+// Trimming in this program removes space characters only: tabs, line breaks and other white
+// space stay part of the text.
+QStringView trimSpaces(QStringView text);
+
+// True when the text is empty or holds nothing but spaces.
+bool isBlank(QStringView text);
+
+}  // namespace orvane
