@@ -487,6 +487,8 @@ void RtfReaderTest::damagedInput_data() {
     QTest::newRow("bin cut short") << QByteArray("{\\rtf1 a\\bin100 xyz") << u"a"_s;
     QTest::newRow("field without result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"x\"}}b}") << u"ab"_s;
+    QTest::newRow("lowest first-line indent")
+        << QByteArray("{\\rtf1\\fi-2147483648\\li720 a\\par}") << u"a\n"_s;
 }
 
 void RtfReaderTest::damagedInput() {

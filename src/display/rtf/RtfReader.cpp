@@ -876,8 +876,9 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     if (para.first < 0 && para.left > 0) {
         // A hanging indent is also a tab stop: a list label and its tab end where the
         // paragraph's other lines begin, as word processors lay them out.
-        format.setTabPositions(
-            {QTextOption::Tab(twipsToPixels(qMin(-para.first, para.left)), QTextOption::LeftTab)});
+        // (Negated in 64 bits: the indent may be the lowest 32-bit value.)
+        const auto hang = int(qMin<qint64>(-qint64(para.first), para.left));
+        format.setTabPositions({QTextOption::Tab(twipsToPixels(hang), QTextOption::LeftTab)});
     }
     if (para.before > 0) {
         format.setTopMargin(twipsToPixels(para.before));
