@@ -13,10 +13,11 @@
 #include "display/WebViewer.h"
 #include "platform/DisplayTextService.h"
 #include "platform/Reports.h"
-#include "search/GridLayout.h"
-#include "search/ResultsGrid.h"
-#include "search/Search.h"
+#include "platform/ui/ReportWindow.h"
 #include "search/SearchIndex.h"
+#include "search/ui/GridLayout.h"
+#include "search/ui/ResultsGrid.h"
+#include "search/ui/Search.h"
 
 namespace orvane {
 
@@ -100,7 +101,11 @@ void Program::Form_Activate() {
         guard.at(120);
         SetGrid(*w.hgDocs);
         guard.at(121);
-        LoadParameterFile(*tables_, w.cboLang, w.cboFormat, w.cboSubformat);
+        LoadParameterFile(*tables_, [&w](const ParameterLists& lists) {
+            w.cboLang->addItems(lists.languages);
+            w.cboFormat->addItems(lists.formats);
+            w.cboSubformat->addItems(lists.subformats);
+        });
         guard.at(124);
         LoadRecs(*index_, [&w] {
             w.setStatusText(QStringLiteral("Searching..."));

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "search/GridLayout.h"
+#include "search/GridColumns.h"
 #include "search/PathSegments.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "search/Search.h"
+#include "search/ui/Search.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -7,9 +7,9 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "platform/Reports.h"
-#include "search/GridLayout.h"
-#include "search/ResultsGrid.h"
 #include "search/SearchIndex.h"
+#include "search/ui/GridLayout.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 

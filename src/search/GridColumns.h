@@ -1,10 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-class QLabel;
-
 namespace orvane {
-
-class ResultsGrid;
 
 // The grid's columns, 0 to 7, as the rest of the program addresses them.
 namespace gridcolumns {
@@ -17,15 +14,5 @@ inline constexpr int Language = 5;     // "Language"
 inline constexpr int Type = 6;         // hidden: the document type
 inline constexpr int Volume = 7;       // hidden: the volume number
 }  // namespace gridcolumns
-
-// Writes the column table: widths, header texts and alignments. Touches no data row. No guard
-// of its own: failures go to the caller's.
-void SetGrid(ResultsGrid& grid);
-
-// The header-click sort: when the pointer was over the header row, sorts the rows by the
-// clicked column, descending when the last sort was ascending (or there was none) and
-// ascending otherwise, flips SortedDescending and tells the order in lblMsg. Reports its own
-// failures ("Sort Grid").
-void SortGrid(ResultsGrid& grid, QLabel& lblMsg, bool& SortedDescending);
 
 }  // namespace orvane

@@ -1,9 +1,9 @@
-#include "search/GridLayout.h"
+#include "search/ui/GridLayout.h"
 
 #include <QLabel>
 
 #include "platform/Reports.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
