@@ -42,7 +42,7 @@
 #include "catalogue/DocumentIndex.h"
 #include "platform/Failure.h"
 #include "platform/Process.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 using namespace orvane;
 using namespace orvane::bench;

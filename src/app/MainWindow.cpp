@@ -11,7 +11,8 @@
 #include "app/StatusBar.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
+#include "search/ui/ResultsGrid.h"
 
 // Resources of a static library are registered by hand, once, outside any namespace.
 static void initOrvaneResources() {

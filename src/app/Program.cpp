@@ -12,10 +12,11 @@
 #include "display/WebViewer.h"
 #include "platform/DisplayTextService.h"
 #include "platform/Reports.h"
-#include "search/GridLayout.h"
-#include "search/ResultsGrid.h"
-#include "search/Search.h"
+#include "platform/ui/ReportWindow.h"
 #include "search/SearchIndex.h"
+#include "search/ui/GridLayout.h"
+#include "search/ui/ResultsGrid.h"
+#include "search/ui/Search.h"
 
 namespace orvane {
 

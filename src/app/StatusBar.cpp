@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 namespace orvane {
 

@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
-#include "display/DocumentLocation.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Desktop.h"
@@ -15,8 +15,8 @@
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
-#include "platform/WindowUpdateLock.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/WindowUpdateLock.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 

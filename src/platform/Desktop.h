@@ -38,9 +38,14 @@ public:
 // The program's short title, used on its message boxes.
 QString programTitle();
 
-// The desktop the program runs with; the real one unless a test installed another.
+// The desktop the program runs with: the one a test installed, else the program's own (the
+// window program installs the Qt one from platform/ui at start), else a console desktop for
+// programs without windows, which writes messages to standard error, answers every question
+// with Cancel, picks no folder, prints nothing and opens nothing.
 Desktop& desktop();
-// Installs a desktop for tests (nullptr restores the real one). The caller keeps ownership.
+// Installs the program's own desktop (nullptr takes it away). The caller keeps ownership.
+void setProgramDesktop(Desktop* real);
+// Installs a desktop for tests (nullptr restores the program's own). The caller keeps ownership.
 void setDesktop(Desktop* replacement);
 
 }  // namespace orvane

@@ -24,7 +24,7 @@
 #include "display/WebViewer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"

@@ -15,7 +15,7 @@
 #include "app/Program.h"
 #include "display/RtfViewer.h"
 #include "platform/SettingsStore.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"

@@ -27,8 +27,10 @@
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/ReportWindow.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Fixtures.h"
+#include "support/PrintingDesktop.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
 
@@ -217,7 +219,7 @@ private:
 };
 
 void TestDisplay::init() {
-    desktop = std::make_unique<test::ScriptedDesktop>();
+    desktop = std::make_unique<test::PrintingDesktop>();
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
     home = root->path() + u"/catalogue"_s;

@@ -1,4 +1,4 @@
-#include "display/DocumentLocation.h"
+#include "catalogue/DocumentLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/QtDesktop.h"
+#include "platform/ui/QtDesktop.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -8,23 +8,6 @@
 #include <QUrl>
 
 namespace orvane {
-
-namespace {
-Desktop* g_override = nullptr;
-}
-
-QString programTitle() {
-    return QStringLiteral("Orvane");
-}
-
-Desktop& desktop() {
-    static QtDesktop real;
-    return g_override ? *g_override : real;
-}
-
-void setDesktop(Desktop* replacement) {
-    g_override = replacement;
-}
 
 void QtDesktop::showMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, parent);

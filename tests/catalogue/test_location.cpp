@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "display/DocumentLocation.h"
+#include "catalogue/DocumentLocation.h"
 #include "platform/TextFile.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
