@@ -159,7 +159,9 @@ public:
         }
         return Answer::No;
     }
-    QString pickFolder(QWidget*, const QString&) override { raise(failures::PathNotFound); }
+    QString pickFolder(QWidget*, const QString&, const QString&) override {
+        raise(failures::PathNotFound);
+    }
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     void openWithDesktop(const QString&) override { raise(failures::FileNotFound); }
 
