@@ -272,16 +272,19 @@ private slots:
         disconnect(model, nullptr, this, nullptr);
     }
 
-    // Over the text boxes the pointer stays as it was, also when it was the default pointer.
+    // Over the text boxes and the lists the pointer stays as it was, also when it was the
+    // default pointer.
     void pointerStaysOverTheTextBoxes_data() {
         QTest::addColumn<QString>("box");
         QTest::newRow("product code") << u"txtProd"_s;
         QTest::newRow("product SKU") << u"txtProdSKU"_s;
         QTest::newRow("product name") << u"txtProdName"_s;
+        QTest::newRow("language list") << u"cboLang"_s;
+        QTest::newRow("subformat list") << u"cboSubformat"_s;
     }
     void pointerStaysOverTheTextBoxes() {
         QFETCH(QString, box);
-        auto* edit = w().findChild<QLineEdit*>(box);
+        auto* edit = w().findChild<QWidget*>(box);
         QTest::mouseMove(w().picSearch, QPoint(5, 5));
         QTRY_VERIFY(!Pointer::isHand());
         QTest::mouseMove(edit, QPoint(3, 3));
