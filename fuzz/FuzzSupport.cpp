@@ -21,7 +21,7 @@ public:
         shown.append(text);
         return Answer::Cancel;
     }
-    QString pickFolder(QWidget*, const QString&) override { return {}; }
+    QString pickFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     void openWithDesktop(const QString&) override {}
 

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -85,6 +86,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     PdfDoc->hide();
 
     picSearch = new SearchPanel(clientArea);
+
+    connect(
+        wbDoc, &WebViewer::printEnded, this,
+        [this] {
+            if (closeAfterPrint_) {
+                closeAfterPrint_ = false;
+                close();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;
@@ -175,6 +186,15 @@ void MainWindow::showEvent(QShowEvent* event) {
         activated_ = true;
         QTimer::singleShot(0, this, [this] { emit firstActivation(); });
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (wbDoc->isPrinting()) {
+        closeAfterPrint_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

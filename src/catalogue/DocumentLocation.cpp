@@ -25,6 +25,10 @@ QString lowVolumeLocation(const QString& homeFolder, const QString& programFolde
     if (isBlank(homeFolder)) {
         return collapseSeparatorPairs(QString(programFolder + u'/' + volumeText));
     }
+    // A folder written by hand may lack its final "/": join with one.
+    if (!homeFolder.endsWith(u'/')) {
+        return homeFolder + u'/' + volumeText;
+    }
     return homeFolder + volumeText;
 }
 

@@ -17,7 +17,7 @@ public:
         std::fprintf(stderr, "%s: %s (Cancel)\n", qUtf8Printable(title), qUtf8Printable(text));
         return Answer::Cancel;
     }
-    QString pickFolder(QWidget*, const QString&) override { return {}; }
+    QString pickFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     void openWithDesktop(const QString&) override {}
 };

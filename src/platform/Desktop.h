@@ -23,9 +23,11 @@ public:
     // Closing it by other means answers Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) = 0;
 
-    // The modal folder picker (folders only). Returns the chosen folder as the picker gives it,
-    // or an empty text when the user cancels.
-    virtual QString pickFolder(QWidget* parent, const QString& title) = 0;
+    // The modal folder picker (folders only), opening in startFolder (the picker's own choice
+    // when it is empty). Returns the chosen folder as the picker gives it, or an empty text when
+    // the user cancels.
+    virtual QString pickFolder(QWidget* parent, const QString& title,
+                               const QString& startFolder) = 0;
 
     // The print dialog for the given printer; true when the user chose to print.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;

@@ -28,8 +28,8 @@ Desktop::Answer ScriptedDesktop::askYesNoCancel(QWidget*, const QString& title,
     return answer;
 }
 
-QString ScriptedDesktop::pickFolder(QWidget*, const QString& title) {
-    shown.append({QStringLiteral("folder"), title, QString()});
+QString ScriptedDesktop::pickFolder(QWidget*, const QString& title, const QString& startFolder) {
+    shown.append({QStringLiteral("folder"), title, startFolder});
     if (folders.empty()) {
         return {};
     }

@@ -20,7 +20,7 @@ public:
     struct Shown {
         QString kind;  // "message", "prompt", "folder", "print"
         QString title;
-        QString text;
+        QString text;  // for a folder picker: the folder it opened in
     };
 
     ScriptedDesktop();            // installs itself
@@ -28,7 +28,7 @@ public:
 
     void showMessage(QWidget* parent, const QString& text) override;
     Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
-    QString pickFolder(QWidget* parent, const QString& title) override;
+    QString pickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void openWithDesktop(const QString& path) override;
 

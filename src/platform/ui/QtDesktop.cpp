@@ -34,10 +34,10 @@ Desktop::Answer QtDesktop::askYesNoCancel(QWidget* parent, const QString& title,
     }
 }
 
-QString QtDesktop::pickFolder(QWidget* parent, const QString& title) {
+QString QtDesktop::pickFolder(QWidget* parent, const QString& title, const QString& startFolder) {
     // Qt's own dialog: it behaves the same on every desktop and can be driven by tests.
     return QFileDialog::getExistingDirectory(
-        parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        parent, title, startFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 bool QtDesktop::choosePrinter(QWidget* parent, QPrinter& printer) {
