@@ -11,10 +11,7 @@ namespace orvane::rtf {
 
 namespace {
 
-bool startsFrameOrCell(const QTextCursor& cursor) {
-    if (QTextTable* table = cursor.currentTable()) {
-        return cursor.position() == table->cellAt(cursor).firstPosition();
-    }
+bool startsFrame(const QTextCursor& cursor) {
     return cursor.currentFrame() && cursor.position() == cursor.currentFrame()->firstPosition();
 }
 
@@ -85,14 +82,17 @@ void mergeAcross(const Table& table, Grid& grid);
 QTextTableFormat tableFormat(const Table& table, const Grid& grid);
 void fillCells(const Table& table, const Grid& grid, QTextTable* written);
 void mergeCells(const Table& table, const Grid& grid, QTextTable* written);
-void writeCell(const Table::Cell& cell, QTextCursor& into);
+// `cellStart`: the position where the cell begins, when `into` stands in a cell of its own
+// (else -1).
+void writeCell(const Table::Cell& cell, QTextCursor& into, int cellStart);
 
 // Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
-void writeTable(const Table& table, QTextCursor& cursor) {
+// `atFrameStart`: the cursor stands at the start of the document or of a cell.
+void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
     Grid grid = tableGrid(table);
     mergeAcross(table, grid);
     const QTextTableFormat format = tableFormat(table, grid);
-    if (cursor.block().length() == 1 && startsFrameOrCell(cursor)) {
+    if (cursor.block().length() == 1 && atFrameStart) {
         QTextBlockFormat anchor = cursor.blockFormat();
         anchor.setProperty(TableAnchorProperty, true);
         cursor.setBlockFormat(anchor);
@@ -229,6 +229,11 @@ QTextTableFormat tableFormat(const Table& table, const Grid& grid) {
     if (tableLeft > 0) {
         format.setLeftMargin(twipsToDocumentPixels(tableLeft));
     }
+    quint64 key = 3;
+    for (const QTextLength& width : std::as_const(constraints)) {
+        key = mixFormatKey(key, qRound64(width.rawValue() * 64));
+    }
+    setFormatKey(format, mixFormatKey(key, tableLeft));
     return format;
 }
 
@@ -242,6 +247,7 @@ void fillCells(const Table& table, const Grid& grid, QTextTable* written) {
             const Table::Cell& cell = row.cells[c];
             const Placement& placement = grid.placements[r][c];
             QTextCursor into;
+            int cellStart = -1;
             if (placement.column >= 0) {
                 lastColumn = placement.column;
                 QTextTableCell target = written->cellAt(writtenRow, placement.column);
@@ -252,13 +258,14 @@ void fillCells(const Table& table, const Grid& grid, QTextTable* written) {
                     target.setFormat(cellFormat);
                 }
                 into = target.firstCursorPosition();
+                cellStart = into.position();
             } else if (lastColumn >= 0 && !cell.items.empty()) {
                 into = written->cellAt(writtenRow, lastColumn).lastCursorPosition();
                 into.insertBlock();
             } else {
                 continue;
             }
-            writeCell(cell, into);
+            writeCell(cell, into, cellStart);
         }
     }
 }
@@ -301,7 +308,7 @@ void mergeCells(const Table& table, const Grid& grid, QTextTable* written) {
 }
 
 // A cell's runs, pictures, paragraph ends and nested tables, written at `into`.
-void writeCell(const Table::Cell& cell, QTextCursor& into) {
+void writeCell(const Table::Cell& cell, QTextCursor& into, int cellStart) {
     bool afterBreak = false;
     for (const Table::Item& item : cell.items) {
         switch (item.kind) {
@@ -320,7 +327,7 @@ void writeCell(const Table::Cell& cell, QTextCursor& into) {
                 if (afterBreak) {
                     into.deletePreviousChar();  // as for a table in the body
                 }
-                writeTable(*item.nested, into);
+                writeTable(*item.nested, into, into.position() == cellStart);
                 break;
         }
         afterBreak = item.kind == Table::Item::Break;
@@ -446,7 +453,7 @@ void DocumentBuilder::closeTable() {
         // would show as a blank line above the table.
         cursor_.deletePreviousChar();
     }
-    writeTable(*table, cursor_);
+    writeTable(*table, cursor_, startsFrame(cursor_));
     blockHasContent_ = false;
     paragraphEnded_ = false;
 }

@@ -29,6 +29,29 @@ struct CellDefinition {
 // the document or of a cell): it is no paragraph of the document.
 constexpr int TableAnchorProperty = QTextFormat::UserProperty + 1;
 
+// Holds a well-mixed key of the reader's own state in every format it makes. The text engine
+// finds a format among those it holds by a hash that adds up the hashes of the format's
+// properties, and gives every font family list the same one: formats that differ only in such
+// ways (many fonts, colours traded between foreground and background, indents traded between
+// left and right, tables of as many columns) would share one hash, and each insertion would be
+// compared with all of them.
+constexpr int FormatKeyProperty = QTextFormat::UserProperty + 2;
+
+// Adds `value` to the key `key`, well mixed.
+inline quint64 mixFormatKey(quint64 key, qint64 value) {
+    quint64 x =
+        key ^ (static_cast<quint64>(value) + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2));
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Sets the key property of `format` from `key`.
+inline void setFormatKey(QTextFormat& format, quint64 key) {
+    format.setProperty(FormatKeyProperty,
+                       static_cast<int>(static_cast<quint32>(key ^ (key >> 32))));
+}
+
 struct RowDefinition {
     std::vector<CellDefinition> cells;
     int left = 0;  // \trleftN

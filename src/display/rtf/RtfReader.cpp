@@ -491,6 +491,14 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
             format.setForeground(QColor(0, 0, 238));
         }
     }
+    quint64 key = 1;
+    for (const qint64 value :
+         {qint64(chars.font), qint64(fontNumber), qint64(chars.size), qint64(chars.foreground),
+          qint64(chars.background), qint64(chars.link), qint64(chars.bold), qint64(chars.italic),
+          qint64(chars.underline), qint64(chars.strike), qint64(chars.vertical)}) {
+        key = mixFormatKey(key, value);
+    }
+    setFormatKey(format, key);
     formatChars_ = chars;
     format_ = format;
     formatValid_ = true;
@@ -540,6 +548,13 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                 QTextBlockFormat::FixedHeight);
         }
     }
+    quint64 key = 2;
+    for (const qint64 value :
+         {qint64(para.left), qint64(para.right), qint64(para.first), qint64(para.before),
+          qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align)}) {
+        key = mixFormatKey(key, value);
+    }
+    setFormatKey(format, key);
     return format;
 }
 
@@ -1228,8 +1243,13 @@ void readRtf(QByteArrayView bytes, QTextDocument* document) {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     if (looksLikeRtf(bytes)) {
+        // One edit block around the whole build: outside one, every insertion lays out its
+        // paragraph again to place the cursor, which costs the paragraph's length each time.
+        QTextCursor edit(document);
+        edit.beginEditBlock();
         Interpreter interpreter(bytes.sliced(bytes.indexOf('{')), document);
         interpreter.run();
+        edit.endEditBlock();
     }
     document->setUndoRedoEnabled(undo);
 }
