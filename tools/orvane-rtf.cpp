@@ -2,22 +2,31 @@
 //   orvane-rtf --text FILE          prints the plain text (UTF-8)
 //   orvane-rtf --pdf FILE OUT.pdf   renders the document to a PDF file
 //   orvane-rtf --time FILE          prints the load time in milliseconds
+//   orvane-rtf --time [--units N] [SHAPE...]
+//                                   reads generated documents of each risky construct (or the
+//                                   named ones) at N units and at 4N, and prints both processor
+//                                   times and their ratio: near 4 when the time grows linearly
 //   orvane-rtf --make-table ROWS OUT.rtf
 //                                   writes a Word-like document holding one table of ROWS rows
 //                                   (3000 rows make about 4 MB), for timing
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "display/rtf/RtfReader.h"
 
@@ -28,6 +37,7 @@ int usage() {
         "usage: orvane-rtf --text FILE\n"
         "       orvane-rtf --pdf FILE OUT.pdf\n"
         "       orvane-rtf --time FILE\n"
+        "       orvane-rtf --time [--units N] [SHAPE...]\n"
         "       orvane-rtf --make-table ROWS OUT.rtf\n",
         stderr);
     return 2;
@@ -100,9 +110,236 @@ int makeTable(int rows, const char* path) {
     return 0;
 }
 
+// Processor time of this thread, in milliseconds: on a busy machine the wall time mostly
+// measures the wait for a processor.
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A document of `units` repetitions of one construct. Shapes whose cost once grew faster than
+// their size come first; the rest cover every other kind of token the reader acts on.
+struct Shape {
+    const char* name;
+    std::function<QByteArray(int units)> make;
+};
+
+QByteArray n(int i) {
+    return QByteArray::number(i);
+}
+
+const QByteArray& documentStart() {
+    static const QByteArray start =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss "
+        "Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}{\\colortbl;\\red192\\green0\\blue0;\\red0\\green"
+        "0\\blue192;}\n";
+    return start;
+}
+
+QByteArray repeated(int units, const std::function<QByteArray(int)>& unit) {
+    QByteArray out = documentStart();
+    for (int i = 0; i < units; ++i) {
+        out += unit(i);
+    }
+    out += "}\n";
+    return out;
+}
+
+QByteArray smallPngHex() {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toHex();
+}
+
+std::vector<Shape> shapes() {
+    using U = std::function<QByteArray(int)>;
+    const auto each = [](const char* name, U unit) {
+        return Shape{name, [unit](int units) { return repeated(units, unit); }};
+    };
+    return {
+        each("rows-without-intbl",
+             [](int i) -> QByteArray {
+                 return "\\trowd\\cellx2000\\cellx4000 a" + n(i) + "\\cell b\\cell\\row\n";
+             }),
+        each("cells-without-row", [](int i) -> QByteArray { return "a" + n(i) + "\\cell\n"; }),
+        each("rows-without-cells",
+             [](int i) -> QByteArray { return "\\trowd\\cellx2000 r" + n(i) + "\\row\n"; }),
+        each("one-row-tables",
+             [](int i) -> QByteArray {
+                 return "\\pard\\intbl\\trowd\\cellx2000 a" + n(i) + "\\cell\\row\\pard p" + n(i) +
+                        "\\par\n";
+             }),
+        each("formatting-groups",
+             [](int i) -> QByteArray { return "{\\f1\\b\\i\\ul\\cf1 x" + n(i) + "}{\\f0 y}\n"; }),
+        each("hyperlinks",
+             [](int i) -> QByteArray {
+                 return "{\\field{\\*\\fldinst HYPERLINK \"https://example.com/" + n(i) +
+                        "\"}{\\fldrslt link " + n(i) + "}} \n";
+             }),
+        each("footnotes",
+             [](int i) -> QByteArray {
+                 return "word" + n(i) +
+                        "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} note " + n(i) +
+                        "}\\par\n";
+             }),
+        each("small-pictures",
+             [](int) -> QByteArray {
+                 static const QByteArray png = smallPngHex();
+                 return "{\\pict\\pngblip\\picw2\\pich2\\picwgoal300\\pichgoal300 " + png + "}\n";
+             }),
+        each("placeholder-pictures",
+             [](int i) -> QByteArray {
+                 return "{\\pict\\wmetafile8\\picw" + n(100 + i % 50) + "\\pich50 0100090000}\n";
+             }),
+        each("table-rows",
+             [](int i) -> QByteArray {
+                 return "\\trowd\\trbrdrt\\brdrs\\clcbpat1\\cellx2000\\clvmgf\\cellx4000"
+                        "\\cellx6000\\pard\\intbl a" +
+                        n(i) + "\\cell b\\cell c\\cell\\row\n";
+             }),
+        each("merged-cells",
+             [](int i) -> QByteArray {
+                 return "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\clvmgf\\cellx6000\\pard\\intb"
+                        "l "
+                        "a" +
+                        n(i) + "\\cell\\cell c\\cell\\row\n";
+             }),
+        each("nested-tables",
+             [](int i) -> QByteArray {
+                 return "\\trowd\\cellx4000\\pard\\intbl\\itap2 n" + n(i) +
+                        "\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}{\\nonesttables"
+                        "\\par}\\pard\\intbl o\\cell\\row\n";
+             }),
+        each("paragraphs-in-cells",
+             [](int i) -> QByteArray { return "\\pard\\intbl p" + n(i) + "\\par q\\par\n"; }),
+        each("lists",
+             [](int i) -> QByteArray {
+                 return "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext\\f2 \\'b7\\tab}item " + n(i) +
+                        "\\par\n";
+             }),
+        each("tabs",
+             [](int i) -> QByteArray {
+                 return "\\pard\\tx1440\\tqr\\tx4320\\tqc\\tx6000\\tqdec\\tldot\\tx8000 a" + n(i) +
+                        "\\tab b\\tab c\\tab 1.5\\par\n";
+             }),
+        Shape{"fonts",
+              [](int units) -> QByteArray {
+                  QByteArray out = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+                  for (int i = 0; i < units; ++i) {
+                      out += "{\\f" + n(i) + "\\fcharset" + n(i % 3 == 0 ? 204 : 0) + " Font " +
+                             n(i) + ";}";
+                  }
+                  out += "}\n";
+                  for (int i = 0; i < units; ++i) {
+                      out += "{\\f" + n(i) + " t\\'e9" + n(i) + "}\n";
+                  }
+                  return out + "}\n";
+              }},
+        Shape{"colours",
+              [](int units) -> QByteArray {
+                  QByteArray out = "{\\rtf1\\ansi\\deff0{\\colortbl;";
+                  for (int i = 0; i < units; ++i) {
+                      out += "\\red" + n(i % 256) + "\\green" + n(i / 256 % 256) + "\\blue9;";
+                  }
+                  out += "}\n";
+                  for (int i = 0; i < units; ++i) {
+                      out += "{\\cf" + n(i + 1) + "\\highlight" + n(units - i) + " c}\n";
+                  }
+                  return out + "}\n";
+              }},
+        each("destinations",
+             [](int i) -> QByteArray {
+                 return "{\\*\\unknowndest" + n(i) + " skipped {nested} text}{\\info{\\title t" +
+                        n(i) + "}}{\\*\\generator g;}shown" + n(i) + "\n";
+             }),
+        each("groups", [](int i) -> QByteArray { return "{{{x" + n(i) + "}}}\n"; }),
+        Shape{"deep-groups",
+              [](int units) -> QByteArray {
+                  return documentStart() + QByteArray(units, '{') + "deep" +
+                         QByteArray(units, '}') + "}\n";
+              }},
+        each("paragraph-marks",
+             [](int i) -> QByteArray { return "\\pard\\plain p" + n(i) + "\\par\n"; }),
+        each("section-marks",
+             [](int i) -> QByteArray { return "\\sectd s" + n(i) + "\\sect\\pard x\\page\n"; }),
+        each("shapes",
+             [](int i) -> QByteArray {
+                 return "{\\shp{\\*\\shpinst\\shpleft0\\shptop0{\\sp{\\sn fillColor}{\\sv 255}}"
+                        "{\\shptxt\\pard box " +
+                        n(i) + "\\par}}{\\shprslt{\\*\\do\\dobxcolumn}}}\n";
+             }),
+        each("unicode",
+             [](int i) -> QByteArray {
+                 return "\\u" + n(0x410 + i % 64) + "?\\u8212\\'97 \\uc2\\u966??\\uc1 \n";
+             }),
+        each("code-page-bytes",
+             [](int) -> QByteArray { return "{\\f2\\'b7\\'61}\\'e9\\'e8\\'e0 \\~\\-\\_ \n"; }),
+        each("binary", [](int) -> QByteArray { return "{\\*\\blob\\bin4 \\}{x}w\n"; }),
+        each("shading-borders",
+             [](int i) -> QByteArray {
+                 return "\\pard\\brdrt\\brdrs\\brdrw10\\brdrb\\brdrs\\box\\cbpat1\\shading5000 h" +
+                        n(i) + "\\par{\\chcbpat2\\highlight1 s}\n";
+             }),
+    };
+}
+
+// Reads one generated document; returns its processor time in milliseconds.
+double readTime(const QByteArray& bytes) {
+    const double start = threadMilliseconds();
+    const auto document = orvane::rtf::readRtf(bytes);
+    return threadMilliseconds() - start;
+}
+
+int timeShapes(int units, const std::vector<QByteArray>& only) {
+    std::printf("%-22s %9s %10s %10s %10s %7s\n", "shape", "units", "bytes(4n)", "n ms", "4n ms",
+                "ratio");
+    double worst = 0;
+    for (const Shape& shape : shapes()) {
+        if (!only.empty() &&
+            std::find(only.begin(), only.end(), QByteArray(shape.name)) == only.end()) {
+            continue;
+        }
+        const QByteArray small = shape.make(units);
+        const QByteArray large = shape.make(4 * units);
+        // The best of a few runs; the larger input once.
+        double a = readTime(small);
+        a = std::min(a, readTime(small));
+        const double b = readTime(large);
+        const double ratio = a > 0 ? b / a : 0;
+        worst = std::max(worst, ratio);
+        std::printf("%-22s %9d %10lld %10.1f %10.1f %7.2f\n", shape.name, units,
+                    static_cast<long long>(large.size()), a, b, ratio);
+        std::fflush(stdout);
+    }
+    std::printf("highest ratio %.2f\n", worst);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc >= 2 && std::strcmp(argv[1], "--time") == 0 &&
+        (argc == 2 || argv[2][0] == '-' || !QFile::exists(QString::fromLocal8Bit(argv[2])))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        QGuiApplication app(argc, argv);
+        int units = 2500;
+        std::vector<QByteArray> only;
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--units") == 0 && i + 1 < argc) {
+                units = std::max(1, std::atoi(argv[++i]));
+            } else {
+                only.emplace_back(argv[i]);
+            }
+        }
+        return timeShapes(units, only);
+    }
     if (argc < 3) {
         return usage();
     }
