@@ -1,9 +1,12 @@
 // The RTF reader on small hand-made documents: the tokenizer's cuts, the text it keeps and the
 // text it must not keep, code pages, formats, tables, lists, links, pictures and damaged input.
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -168,6 +171,10 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void tableMarksOutsideTablesLoseNothing();
+    void longTablesShowAsOne();
+    void wideRowsLeaveOtherRowsNarrow();
+    void picturesOfManySizesShareFewBoxes();
+    void regressionInputsLoad();
     void deepNestingKeepsText();
     void everyTruncationLoads();
 };
@@ -501,6 +508,115 @@ void RtfReaderTest::tableMarksOutsideTablesLoseNothing() {
     QString text = textOf("{\\rtf1 a\\cell b\\row c\\nestcell d\\nestrow e\\par}");
     text.remove(u'\n').remove(u'\t');
     QCOMPARE(text, u"abcde"_s);
+}
+
+void RtfReaderTest::longTablesShowAsOne() {
+    // 300 rows of two cells, the first cell of rows 60 to 70 merged down into one.
+    QByteArray rtf = "{\\rtf1 Before\\par\n";
+    QString expected = u"Before\n"_s;
+    for (int r = 0; r < 300; ++r) {
+        const QByteArray merge = r == 60 ? "\\clvmgf" : (r > 60 && r <= 70 ? "\\clvmrg" : "");
+        // Merged cells hold no text of their own, as word processors write them.
+        const QByteArray first = r > 60 && r <= 70 ? QByteArray() : "a" + QByteArray::number(r);
+        rtf += "\\trowd\\trbrdrt\\brdrs" + merge + "\\cellx2000\\cellx5000\\pard\\intbl " + first +
+               "\\cell b" + QByteArray::number(r) + "\\cell\\row\n";
+        expected += (r > 60 && r <= 70 ? u""_s : u"a%1"_s.arg(r)) + u"\tb%1\n"_s.arg(r);
+    }
+    rtf += "\\pard After\\par}";
+    expected += u"After\n"_s;
+    const auto document = orvane::rtf::readRtf(rtf);
+    // Every row once, in order, with no line between the blocks it is written in.
+    QCOMPARE(orvane::rtf::plainText(*document), expected);
+    const QList<QTextTable*> tables = tablesIn(document->rootFrame());
+    QVERIFY(tables.size() > 1);
+    int rows = 0;
+    for (QTextTable* table : tables) {
+        rows += table->rows();
+        QCOMPARE(table->format().columnWidthConstraints(),
+                 tables[0]->format().columnWidthConstraints());
+        QCOMPARE(table->format().border(), 1.0);
+        // The block between two tables takes no room.
+        if (table != tables.last()) {
+            const QTextBlock joint = document->findBlock(table->lastPosition() + 1);
+            QCOMPARE(joint.length(), 1);
+            QCOMPARE(joint.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+            QCOMPARE(joint.blockFormat().lineHeight(), 0.0);
+        }
+    }
+    QCOMPARE(rows, 300);
+    // The merge is not cut by a block's end.
+    const QTextCursor merged = document->find(u"a60"_s);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(merged.currentTable()->cellAt(merged).rowSpan(), 11);
+}
+
+void RtfReaderTest::wideRowsLeaveOtherRowsNarrow() {
+    // One row of 200 cells, then 500 rows of one cell each, each row defined of its own or
+    // under one definition that names more cells than they hold.
+    for (const bool ownDefinitions : {true, false}) {
+        QByteArray rtf = "{\\rtf1 \\trowd";
+        for (int c = 1; c <= 200; ++c) {
+            rtf += "\\cellx" + QByteArray::number(c * 40);
+        }
+        rtf += "\\pard\\intbl";
+        for (int c = 1; c <= 200; ++c) {
+            rtf += " w\\cell";
+        }
+        rtf += "\\row\n";
+        if (!ownDefinitions) {
+            rtf += "\\trowd\\cellx400\\cellx800\\cellx1200\\pard\\intbl\n";
+        }
+        for (int r = 0; r < 500; ++r) {
+            rtf += (ownDefinitions ? "\\trowd\\cellx8000 r" : "r") + QByteArray::number(r) +
+                   "\\cell\\row\n";
+        }
+        rtf += "}";
+        const auto document = orvane::rtf::readRtf(rtf);
+        const QList<QTextTable*> tables = tablesIn(document->rootFrame());
+        qsizetype cells = 0;
+        for (QTextTable* table : tables) {
+            cells += qsizetype(table->rows()) * table->columns();
+        }
+        QVERIFY2(cells < 4 * (200 + 500), qPrintable(QString::number(cells)));
+        const QString text = orvane::rtf::plainText(*document);
+        // (Rows that share a block with the wide row keep its columns.)
+        QVERIFY(text.contains(QRegularExpression(u"\nr0\t*\nr1\t*\nr2\t*\n"_s)));
+        QVERIFY(text.endsWith(u"\nr499\n"_s));
+    }
+}
+
+void RtfReaderTest::picturesOfManySizesShareFewBoxes() {
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 400; ++i) {
+        rtf += "{\\pict\\wmetafile8\\picwgoal" + QByteArray::number(300 + 7 * i) + "\\pichgoal" +
+               QByteArray::number(4000 - 9 * i) + " 0100}";
+    }
+    rtf += "}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    const QList<QTextImageFormat> images = imagesIn(*document);
+    QCOMPARE(images.size(), 400);
+    QSet<QString> boxes;
+    for (const QTextImageFormat& image : images) {
+        boxes.insert(image.name());
+        // Each shows at its own size, whatever box it is drawn from.
+        QCOMPARE(image.width(), (300 + 7 * (&image - images.data())) / 15.0);
+    }
+    QVERIFY2(boxes.size() <= 20, qPrintable(QString::number(boxes.size())));
+}
+
+void RtfReaderTest::regressionInputsLoad() {
+    // Inputs that once crashed the reader or took time out of proportion to their size (kept
+    // for the RTF fuzz target too): each loads, and its plain text can be taken.
+    const QDir folder(QStringLiteral(ORVANE_TEST_DATA_DIR "/regressions"));
+    const QStringList names = folder.entryList({u"rtf-*"_s}, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto document = orvane::rtf::readRtf(file.readAll());
+        QVERIFY2(!document->isEmpty(), qPrintable(name));
+        Q_UNUSED(orvane::rtf::plainText(*document));
+    }
 }
 
 void RtfReaderTest::deepNestingKeepsText() {

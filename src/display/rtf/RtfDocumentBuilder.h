@@ -56,6 +56,9 @@ struct RowDefinition {
     std::vector<CellDefinition> cells;
     int left = 0;  // \trleftN
     bool borders = false;
+    // Used by an earlier row, and neither begun again (\trowd) nor added to since: the cells it
+    // names beyond those the row holds make no columns of their own then.
+    bool repeated = false;
 };
 
 // Builds a QTextDocument from the interpreter's stream of runs, paragraph ends and table
@@ -71,6 +74,8 @@ public:
 
     static constexpr int maxTableLevel = 16;
     static constexpr int maxColumns = 256;
+    // Long tables are written as blocks of about this many rows, each a table of its own.
+    static constexpr int rowsPerBlock = 64;
 
     // `level` is the table nesting level of the paragraph the content belongs to (0: none).
     void text(const QString& text, const QTextCharFormat& format, int level);

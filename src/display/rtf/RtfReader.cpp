@@ -952,6 +952,7 @@ bool Interpreter::tableWord(W id, int value) {
             cellDefinition_.right = value;
             if (row.cells.size() < static_cast<size_t>(DocumentBuilder::maxColumns)) {
                 row.cells.push_back(cellDefinition_);
+                row.repeated = false;
             }
             cellDefinition_ = CellDefinition();
             inBorderDefinition_ = false;
@@ -995,8 +996,10 @@ bool Interpreter::tableWord(W id, int value) {
         case W::nestrow: {
             flushRun();
             const int rowLevel = id == W::row ? 1 : qMax(2, static_cast<int>(state().para.level));
-            builder_.rowEnd(rowDefinitions_[qMin(rowLevel, DocumentBuilder::maxTableLevel)],
-                            rowLevel);
+            RowDefinition& definition =
+                rowDefinitions_[qMin(rowLevel, DocumentBuilder::maxTableLevel)];
+            builder_.rowEnd(definition, rowLevel);
+            definition.repeated = true;
             break;
         }
         default:
@@ -1216,14 +1219,22 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
         document_->addResource(QTextDocument::ImageResource, QUrl(name), image);
     } else {
         // Pictures we cannot draw (metafiles, damaged data) show as a grey box of their size.
-        const std::pair<int, int> key(qRound(width), qRound(height));
+        // The boxes are drawn at a size rounded down to a power of two (at most 512) and
+        // stretched, so that a document of many sizes makes few of them.
+        const auto side = [](qreal length) {
+            int rounded = 1;
+            while (rounded * 2 <= qMin<qreal>(length, maxPlaceholderSide)) {
+                rounded *= 2;
+            }
+            return rounded;
+        };
+        const std::pair<int, int> key(side(width), side(height));
         auto it = placeholders_.find(key);
         if (it == placeholders_.end()) {
             const QString placeholderName =
                 u"rtf-placeholder:%1x%2"_s.arg(key.first).arg(key.second);
             document_->addResource(QTextDocument::ImageResource, QUrl(placeholderName),
-                                   placeholder(QSize(qBound(1, key.first, maxPlaceholderSide),
-                                                     qBound(1, key.second, maxPlaceholderSide))));
+                                   placeholder(QSize(key.first, key.second)));
             it = placeholders_.emplace(key, placeholderName).first;
         }
         name = it->second;
