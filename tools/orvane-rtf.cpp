@@ -6,6 +6,8 @@
 //                                   reads generated documents of each risky construct (or the
 //                                   named ones) at N units and at 4N, and prints both processor
 //                                   times and their ratio: near 4 when the time grows linearly
+//   orvane-rtf --make-shape SHAPE UNITS OUT.rtf
+//                                   writes the generated document of one shape
 //   orvane-rtf --make-table ROWS OUT.rtf
 //                                   writes a Word-like document holding one table of ROWS rows
 //                                   (3000 rows make about 4 MB), for timing
@@ -38,6 +40,7 @@ int usage() {
         "       orvane-rtf --pdf FILE OUT.pdf\n"
         "       orvane-rtf --time FILE\n"
         "       orvane-rtf --time [--units N] [SHAPE...]\n"
+        "       orvane-rtf --make-shape SHAPE UNITS OUT.rtf\n"
         "       orvane-rtf --make-table ROWS OUT.rtf\n",
         stderr);
     return 2;
@@ -192,6 +195,12 @@ std::vector<Shape> shapes() {
                  static const QByteArray png = smallPngHex();
                  return "{\\pict\\pngblip\\picw2\\pich2\\picwgoal300\\pichgoal300 " + png + "}\n";
              }),
+        each("placeholder-sizes",
+             [](int i) -> QByteArray {
+                 return "{\\pict\\wmetafile8\\picw" + n(1000 + i) + "\\pich" + n(2000 + i) +
+                        "\\picwgoal" + n(1000 + i * 7 % 6000) + "\\pichgoal" +
+                        n(1000 + i * 13 % 6000) + " 01}\n";
+             }),
         each("placeholder-pictures",
              [](int i) -> QByteArray {
                  return "{\\pict\\wmetafile8\\picw" + n(100 + i % 50) + "\\pich50 0100090000}\n";
@@ -209,6 +218,39 @@ std::vector<Shape> shapes() {
                         "a" +
                         n(i) + "\\cell\\cell c\\cell\\row\n";
              }),
+        each("vertical-merges",
+             [](int i) -> QByteArray {
+                 return "\\trowd\\clvmgf\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl v" + n(i) +
+                        "\\cell w\\cell\\row\n";
+             }),
+        Shape{"wide-row-then-narrow",
+              [](int units) -> QByteArray {
+                  QByteArray out = documentStart() + "\\trowd";
+                  for (int c = 1; c <= 256; ++c) {
+                      out += "\\cellx" + n(c * 20);
+                  }
+                  out += "\\pard\\intbl";
+                  for (int c = 1; c <= 256; ++c) {
+                      out += " w\\cell";
+                  }
+                  out += "\\row\n";
+                  for (int i = 0; i < units; ++i) {
+                      out += "\\trowd\\cellx5120\\pard\\intbl r" + n(i) + "\\cell\\row\n";
+                  }
+                  return out + "}\n";
+              }},
+        Shape{"rows-under-one-definition",
+              [](int units) -> QByteArray {
+                  QByteArray out = documentStart() + "\\trowd";
+                  for (int c = 1; c <= 256; ++c) {
+                      out += "\\cellx" + n(c * 20);
+                  }
+                  out += "\\pard\\intbl\n";
+                  for (int i = 0; i < units; ++i) {
+                      out += "r" + n(i) + "\\cell\\row\n";
+                  }
+                  return out + "}\n";
+              }},
         each("nested-tables",
              [](int i) -> QByteArray {
                  return "\\trowd\\cellx4000\\pard\\intbl\\itap2 n" + n(i) +
@@ -295,6 +337,26 @@ double readTime(const QByteArray& bytes) {
     return threadMilliseconds() - start;
 }
 
+int writeFile(const char* path, const QByteArray& out) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) {
+        std::fprintf(stderr, "orvane-rtf: cannot write %s\n", path);
+        return 1;
+    }
+    std::printf("%lld bytes\n", static_cast<long long>(out.size()));
+    return 0;
+}
+
+int makeShape(const char* name, int units, const char* path) {
+    for (const Shape& shape : shapes()) {
+        if (std::strcmp(shape.name, name) == 0) {
+            return writeFile(path, shape.make(units));
+        }
+    }
+    std::fprintf(stderr, "orvane-rtf: no shape %s\n", name);
+    return 2;
+}
+
 int timeShapes(int units, const std::vector<QByteArray>& only) {
     std::printf("%-22s %9s %10s %10s %10s %7s\n", "shape", "units", "bytes(4n)", "n ms", "4n ms",
                 "ratio");
@@ -323,11 +385,12 @@ int timeShapes(int units, const std::vector<QByteArray>& only) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // No mode shows a window; pictures and layout need a GUI application, offscreen is enough.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--time") == 0 &&
         (argc == 2 || argv[2][0] == '-' || !QFile::exists(QString::fromLocal8Bit(argv[2])))) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
         QGuiApplication app(argc, argv);
         int units = 2500;
         std::vector<QByteArray> only;
@@ -344,6 +407,10 @@ int main(int argc, char* argv[]) {
         return usage();
     }
     const char* mode = argv[1];
+    if (std::strcmp(mode, "--make-shape") == 0 && argc == 5) {
+        QGuiApplication app(argc, argv);
+        return makeShape(argv[2], std::atoi(argv[3]), argv[4]);
+    }
     if (std::strcmp(mode, "--make-table") == 0 && argc == 4) {
         return makeTable(std::atoi(argv[2]), argv[3]);
     }
@@ -381,9 +448,6 @@ int main(int argc, char* argv[]) {
     }
     if (std::strcmp(mode, "--pdf") == 0 && argc == 4) {
         // Laying text out needs fonts, hence a GUI application (offscreen is enough).
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
         QGuiApplication app(argc, argv);
         const auto document = orvane::rtf::readRtf(bytes);
         QPdfWriter writer(QString::fromLocal8Bit(argv[3]));
