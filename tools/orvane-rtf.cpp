@@ -1,7 +1,9 @@
 // orvane-rtf: runs the viewer's RTF reader on one file, for tests, fuzzing and benchmarks.
 //   orvane-rtf --text FILE          prints the plain text (UTF-8)
 //   orvane-rtf --pdf FILE OUT.pdf   renders the document to a PDF file
-//   orvane-rtf --time FILE          prints the load time in milliseconds
+//   orvane-rtf --time FILE          prints the load time in milliseconds, then the processor
+//                                   times of the read, of the first screen's layout at the
+//                                   viewer's width and of the rest's
 //   orvane-rtf --time [--units N] [SHAPE...]
 //                                   reads generated documents of each risky construct (or the
 //                                   named ones) at N units and at 4N, and prints both processor
@@ -12,6 +14,7 @@
 //                                   writes a Word-like document holding one table of ROWS rows
 //                                   (3000 rows make about 4 MB), for timing
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,6 +33,7 @@
 #include <functional>
 #include <vector>
 
+#include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 
 namespace {
@@ -330,6 +334,38 @@ std::vector<Shape> shapes() {
     };
 }
 
+// The viewer's text area on a common screen.
+constexpr int viewerWidth = 800;
+constexpr int viewerHeight = 700;
+
+// Processor times of a document's layout at the viewer's width, in milliseconds: the first
+// screen as the viewer lays it out when it shows the document, then the rest in the steps the
+// viewer takes between events.
+struct LayoutFigures {
+    double firstScreen = 0;
+    double rest = 0;
+    double longestStep = 0;
+    int steps = 0;
+};
+
+LayoutFigures layOut(QTextDocument& document) {
+    LayoutFigures figures;
+    orvane::rtf::LayoutSteps* steps = orvane::rtf::LayoutSteps::attach(&document);
+    double start = threadMilliseconds();
+    document.setPageSize(QSizeF(viewerWidth, -1));
+    document.documentLayout()->hitTest(QPointF(0, viewerHeight), Qt::FuzzyHit);
+    figures.firstScreen = threadMilliseconds() - start;
+    start = threadMilliseconds();
+    for (bool more = true; more;) {
+        const double stepStart = threadMilliseconds();
+        more = steps->step();
+        figures.longestStep = std::max(figures.longestStep, threadMilliseconds() - stepStart);
+        ++figures.steps;
+    }
+    figures.rest = threadMilliseconds() - start;
+    return figures;
+}
+
 // Reads one generated document; returns its processor time in milliseconds.
 double readTime(const QByteArray& bytes) {
     const double start = threadMilliseconds();
@@ -429,21 +465,22 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (std::strcmp(mode, "--time") == 0 && argc == 3) {
-        QCoreApplication app(argc, argv);
-        // Wall time on stdout; the processor time on stderr, since on a busy machine the wall
-        // time mostly measures the wait for a processor.
-        timespec cpuStart{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
+        QGuiApplication app(argc, argv);
+        // The read's wall time first, alone on its line; then processor times, since on a busy
+        // machine the wall time mostly measures the wait for a processor.
+        const double cpuStart = threadMilliseconds();
         QElapsedTimer timer;
         timer.start();
         const auto document = orvane::rtf::readRtf(bytes);
         const qint64 nanoseconds = timer.nsecsElapsed();
-        timespec cpuEnd{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
-        const double cpu =
-            (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6;
+        const double cpu = threadMilliseconds() - cpuStart;
         std::printf("%.1f\n", static_cast<double>(nanoseconds) / 1e6);
-        std::fprintf(stderr, "processor time %.1f ms\n", cpu);
+        std::printf("read %.1f ms (processor time)\n", cpu);
+        const LayoutFigures layout = layOut(*document);
+        std::printf("first screen %.1f ms, laid out at %d x %d px\n", layout.firstScreen,
+                    viewerWidth, viewerHeight);
+        std::printf("rest laid out in %d steps, %.1f ms, longest step %.1f ms\n", layout.steps,
+                    layout.rest, layout.longestStep);
         return 0;
     }
     if (std::strcmp(mode, "--pdf") == 0 && argc == 4) {
