@@ -172,6 +172,8 @@ private slots:
     void damagedInput();
     void tableMarksOutsideTablesLoseNothing();
     void longTablesShowAsOne();
+    void longParagraphsKeepTheirText_data();
+    void longParagraphsKeepTheirText();
     void wideRowsLeaveOtherRowsNarrow();
     void picturesOfManySizesShareFewBoxes();
     void regressionInputsLoad();
@@ -548,6 +550,54 @@ void RtfReaderTest::longTablesShowAsOne() {
     const QTextCursor merged = document->find(u"a60"_s);
     QVERIFY(!merged.isNull());
     QCOMPARE(merged.currentTable()->cellAt(merged).rowSpan(), 11);
+}
+
+void RtfReaderTest::longParagraphsKeepTheirText_data() {
+    // One centred paragraph with a first-line indent, far longer than a block, then another.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QByteArray words;
+    QByteArray lines;
+    QByteArray runs;
+    QString wordsText;
+    QString linesText;
+    QString runsText;
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray word = "word" + QByteArray::number(i);
+        words += word + ' ';
+        wordsText += QString::fromLatin1(word) + u' ';
+        lines += word + (i % 7 == 6 ? "\\line " : " ");
+        linesText += QString::fromLatin1(word) + (i % 7 == 6 ? u'\n' : u' ');
+        runs += (i % 2 ? "{\\b " : "{\\i ") + word + "}";
+        runsText += QString::fromLatin1(word);
+    }
+    QTest::newRow("words") << words << wordsText;
+    QTest::newRow("lines") << lines << linesText;
+    QTest::newRow("no blank at all") << QByteArray(40000, 'x') << QString(40000, u'x');
+    QTest::newRow("many runs") << runs << runsText;
+}
+
+void RtfReaderTest::longParagraphsKeepTheirText() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    const QByteArray rtf = "{\\rtf1\\qc\\fi400\\sb100\\sa100 " + body + "\\par\\pard Next\\par}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), text + u"\nNext\n"_s);
+    // Written as several blocks, formatted as one paragraph.
+    const QTextBlock first = document->firstBlock();
+    QTextBlock last = document->findBlock(document->find(u"Next"_s).position()).previous();
+    QVERIFY(first != last);
+    QCOMPARE(first.blockFormat().textIndent(), 400 / 15.0);
+    QCOMPARE(first.blockFormat().topMargin(), 100 / 15.0);
+    QCOMPARE(first.blockFormat().bottomMargin(), 0.0);
+    QCOMPARE(last.blockFormat().textIndent(), 0.0);
+    QCOMPARE(last.blockFormat().bottomMargin(), 100 / 15.0);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+        if (block == last) {
+            break;
+        }
+    }
 }
 
 void RtfReaderTest::wideRowsLeaveOtherRowsNarrow() {

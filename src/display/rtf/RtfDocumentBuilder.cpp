@@ -4,6 +4,7 @@
 #include <set>
 #include <span>
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -135,7 +136,7 @@ std::vector<Rows> rowBlocks(Rows rows) {
                 continuesMerge = continuesMerge || cell.verticalMerged;
             }
             const size_t limit = DocumentBuilder::rowsPerBlock;
-            if (inBlock >= 2 * limit || (inBlock >= limit && !continuesMerge)) {
+            if (inBlock >= limit + limit / 4 || (inBlock >= limit && !continuesMerge)) {
                 cutBefore(r);
             }
         }
@@ -453,7 +454,7 @@ void DocumentBuilder::enterLevel(int level) {
 void DocumentBuilder::text(const QString& text, const QTextCharFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
-        cursor_.insertText(text, format);
+        insertBody(text, format);
         blockHasContent_ = true;
         paragraphEnded_ = false;
         return;
@@ -469,6 +470,7 @@ void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
         cursor_.insertImage(format);
+        ++blockLength_;
         blockHasContent_ = true;
         paragraphEnded_ = false;
         return;
@@ -483,9 +485,11 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
                                    int level) {
     enterLevel(level);
     if (open_.empty()) {
-        cursor_.setBlockFormat(block);
+        formatParagraph(block);
         cursor_.setBlockCharFormat(format);
         cursor_.insertBlock();
+        blockLength_ = 0;
+        blockRuns_ = 0;
         blockHasContent_ = false;
         paragraphEnded_ = true;
         return;
@@ -549,6 +553,9 @@ void DocumentBuilder::closeTable() {
         cursor_.deletePreviousChar();
     }
     writeTable(*table, cursor_, startsFrame(cursor_));
+    blockLength_ = 0;
+    blockRuns_ = 0;
+    pieces_.clear();
     blockHasContent_ = false;
     paragraphEnded_ = false;
 }
@@ -556,8 +563,73 @@ void DocumentBuilder::closeTable() {
 void DocumentBuilder::finish(const QTextBlockFormat& block) {
     enterLevel(0);
     if (blockHasContent_) {
-        cursor_.setBlockFormat(block);
+        formatParagraph(block);
     }
+}
+
+void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format) {
+    if (blockRuns_ >= maxBlockRuns) {
+        cursor_.insertBlock();
+        pieces_.push_back(ContinuesOnTheLine);
+        blockLength_ = 0;
+        blockRuns_ = 0;
+    }
+    ++blockRuns_;
+    while (blockLength_ + text.size() > maxBlockCharacters) {
+        // A cut at the last line break or blank in the second half of the room left, else at
+        // the room's end (so that every cut fills half a block at least).
+        qsizetype room = maxBlockCharacters - blockLength_;
+        qsizetype cut = -1;
+        for (qsizetype i = room - 1; i >= room / 2 && cut < 0; --i) {
+            if (text[i] == QChar::LineSeparator || text[i] == u' ') {
+                cut = i;
+            }
+        }
+        Continuation piece = ContinuesOnTheLine;
+        if (cut >= 0) {
+            const bool lineBreak = text[cut] == QChar::LineSeparator;
+            cursor_.insertText(text.first(lineBreak ? cut : cut + 1).toString(), format);
+            text = text.sliced(cut + 1);
+            piece = lineBreak ? ContinuesAfterLineBreak : ContinuesOnTheLine;
+        } else {
+            if (room > 0 && text[room - 1].isHighSurrogate()) {
+                --room;  // a character is not cut in two
+            }
+            cursor_.insertText(text.first(room).toString(), format);
+            text = text.sliced(room);
+        }
+        cursor_.insertBlock();
+        pieces_.push_back(piece);
+        blockLength_ = 0;
+        blockRuns_ = 1;
+    }
+    if (!text.isEmpty()) {
+        cursor_.insertText(text.toString(), format);
+        blockLength_ += text.size();
+    }
+}
+
+void DocumentBuilder::formatParagraph(const QTextBlockFormat& block) {
+    if (pieces_.empty()) {
+        cursor_.setBlockFormat(block);
+        return;
+    }
+    // The paragraph's blocks, last first: only its first has the first-line indent and the
+    // space above, only its last the space below.
+    QTextBlock piece = cursor_.block();
+    for (size_t i = pieces_.size() + 1; i-- > 0 && piece.isValid(); piece = piece.previous()) {
+        QTextBlockFormat format = block;
+        if (i > 0) {
+            format.setTextIndent(0);
+            format.setTopMargin(0);
+            format.setProperty(ContinuationProperty, int(pieces_[i - 1]));
+        }
+        if (i < pieces_.size()) {
+            format.setBottomMargin(0);
+        }
+        QTextCursor(piece).setBlockFormat(format);
+    }
+    pieces_.clear();
 }
 
 }  // namespace orvane::rtf

@@ -29,6 +29,12 @@ struct CellDefinition {
 // the document or of a cell): it is no paragraph of the document.
 constexpr int TableAnchorProperty = QTextFormat::UserProperty + 1;
 
+// Marks a block that goes on with the paragraph of the block before it: a very long paragraph
+// is written as blocks of at most `DocumentBuilder::maxBlockCharacters`, since the text engine
+// lays a block out all at once. The value tells what stood at the cut.
+constexpr int ContinuationProperty = QTextFormat::UserProperty + 3;
+enum Continuation { ContinuesAfterLineBreak = 1, ContinuesOnTheLine = 2 };
+
 // Holds a well-mixed key of the reader's own state in every format it makes. The text engine
 // finds a format among those it holds by a hash that adds up the hashes of the format's
 // properties, and gives every font family list the same one: formats that differ only in such
@@ -76,6 +82,10 @@ public:
     static constexpr int maxColumns = 256;
     // Long tables are written as blocks of about this many rows, each a table of its own.
     static constexpr int rowsPerBlock = 64;
+    // Longer paragraphs outside tables are cut into blocks of at most this many characters
+    // (at a line break or a blank in their second half where there is one) and runs.
+    static constexpr int maxBlockCharacters = 10000;
+    static constexpr int maxBlockRuns = 1000;
 
     // `level` is the table nesting level of the paragraph the content belongs to (0: none).
     void text(const QString& text, const QTextCharFormat& format, int level);
@@ -91,11 +101,19 @@ public:
 private:
     void enterLevel(int level);
     void closeTable();
+    // Inserts a run into the body, cutting the block where it grows too long.
+    void insertBody(QStringView text, const QTextCharFormat& format);
+    // Gives the paragraph the cursor ends, in all its blocks, its format.
+    void formatParagraph(const QTextBlockFormat& block);
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
     bool blockHasContent_ = false;
-    bool paragraphEnded_ = false;  // the cursor stands in the empty block a \par opened
+    bool paragraphEnded_ = false;       // the cursor stands in the empty block a \par opened
+    qsizetype blockLength_ = 0;         // characters in the cursor's block
+    int blockRuns_ = 0;                 // runs in the cursor's block
+    std::vector<Continuation> pieces_;  // how each block of the open paragraph after its first
+                                        // goes on from the one before
 };
 
 }  // namespace orvane::rtf
