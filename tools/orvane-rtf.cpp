@@ -4,10 +4,11 @@
 //   orvane-rtf --time FILE          prints the load time in milliseconds, then the processor
 //                                   times of the read, of the first screen's layout at the
 //                                   viewer's width and of the rest's
-//   orvane-rtf --time [--units N] [SHAPE...]
+//   orvane-rtf --time [--units N] [--layout] [SHAPE...]
 //                                   reads generated documents of each risky construct (or the
 //                                   named ones) at N units and at 4N, and prints both processor
-//                                   times and their ratio: near 4 when the time grows linearly
+//                                   times and their ratio: near 4 when the time grows linearly;
+//                                   with --layout, also the layout times of the 4N document
 //   orvane-rtf --make-shape SHAPE UNITS OUT.rtf
 //                                   writes the generated document of one shape
 //   orvane-rtf --make-table ROWS OUT.rtf
@@ -43,7 +44,7 @@ int usage() {
         "usage: orvane-rtf --text FILE\n"
         "       orvane-rtf --pdf FILE OUT.pdf\n"
         "       orvane-rtf --time FILE\n"
-        "       orvane-rtf --time [--units N] [SHAPE...]\n"
+        "       orvane-rtf --time [--units N] [--layout] [SHAPE...]\n"
         "       orvane-rtf --make-shape SHAPE UNITS OUT.rtf\n"
         "       orvane-rtf --make-table ROWS OUT.rtf\n",
         stderr);
@@ -393,10 +394,16 @@ int makeShape(const char* name, int units, const char* path) {
     return 2;
 }
 
-int timeShapes(int units, const std::vector<QByteArray>& only) {
-    std::printf("%-22s %9s %10s %10s %10s %7s\n", "shape", "units", "bytes(4n)", "n ms", "4n ms",
+int timeShapes(int units, bool layout, const std::vector<QByteArray>& only) {
+    std::printf("%-26s %6s %10s %9s %9s %6s", "shape", "units", "bytes(4n)", "n ms", "4n ms",
                 "ratio");
+    if (layout) {
+        std::printf(" %12s %12s %11s", "4n screen ms", "4n rest ms", "longest ms");
+    }
+    std::printf("\n");
     double worst = 0;
+    double slowestScreen = 0;
+    double longestStep = 0;
     for (const Shape& shape : shapes()) {
         if (!only.empty() &&
             std::find(only.begin(), only.end(), QByteArray(shape.name)) == only.end()) {
@@ -410,11 +417,24 @@ int timeShapes(int units, const std::vector<QByteArray>& only) {
         const double b = readTime(large);
         const double ratio = a > 0 ? b / a : 0;
         worst = std::max(worst, ratio);
-        std::printf("%-22s %9d %10lld %10.1f %10.1f %7.2f\n", shape.name, units,
+        std::printf("%-26s %6d %10lld %9.1f %9.1f %6.2f", shape.name, units,
                     static_cast<long long>(large.size()), a, b, ratio);
+        if (layout) {
+            const auto document = orvane::rtf::readRtf(large);
+            const LayoutFigures figures = layOut(*document);
+            std::printf(" %12.1f %12.1f %11.1f", figures.firstScreen, figures.rest,
+                        figures.longestStep);
+            slowestScreen = std::max(slowestScreen, figures.firstScreen);
+            longestStep = std::max(longestStep, figures.longestStep);
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("highest ratio %.2f\n", worst);
+    if (layout) {
+        std::printf("slowest first screen %.1f ms, longest layout step %.1f ms\n", slowestScreen,
+                    longestStep);
+    }
     return 0;
 }
 
@@ -429,15 +449,18 @@ int main(int argc, char* argv[]) {
         (argc == 2 || argv[2][0] == '-' || !QFile::exists(QString::fromLocal8Bit(argv[2])))) {
         QGuiApplication app(argc, argv);
         int units = 2500;
+        bool layout = false;
         std::vector<QByteArray> only;
         for (int i = 2; i < argc; ++i) {
             if (std::strcmp(argv[i], "--units") == 0 && i + 1 < argc) {
                 units = std::max(1, std::atoi(argv[++i]));
+            } else if (std::strcmp(argv[i], "--layout") == 0) {
+                layout = true;
             } else {
                 only.emplace_back(argv[i]);
             }
         }
-        return timeShapes(units, only);
+        return timeShapes(units, layout, only);
     }
     if (argc < 3) {
         return usage();
