@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -161,6 +162,8 @@ private slots:
     void codePages();
     void characterFormats();
     void paragraphFormats();
+    void pageBreaks_data();
+    void pageBreaks();
     void tables();
     void mergedCells();
     void nestedTables();
@@ -332,6 +335,44 @@ void RtfReaderTest::paragraphFormats() {
     QCOMPARE(blockFormatAt(*document, u"Justified"_s).alignment(), Qt::AlignJustify);
     // \pard resets: the paragraph after the centred one is not indented.
     QCOMPARE(blockFormatAt(*document, u"Right"_s).leftMargin(), 0.0);
+}
+
+void RtfReaderTest::pageBreaks_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("twoAfterOne");   // "One" ends its page
+    QTest::addColumn<bool>("twoOnNewPage");  // "Two" begins a page
+    QTest::newRow("page") << QByteArray("{\\rtf1 One\\page Two\\par}") << 2 << true << false;
+    QTest::newRow("section") << QByteArray("{\\rtf1 One\\sect Two\\par}") << 2 << false << true;
+    QTest::newRow("section on the next page")
+        << QByteArray("{\\rtf1\\sectd\\sbknone One\\sect\\sectd\\sbkpage Two\\par}") << 2 << false
+        << true;
+    QTest::newRow("continuous section")
+        << QByteArray("{\\rtf1 One\\sect\\sectd\\sbknone Two\\par}") << 1 << false << false;
+    QTest::newRow("paragraph") << QByteArray("{\\rtf1 One\\par Two\\par}") << 1 << false << false;
+}
+
+void RtfReaderTest::pageBreaks() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, pages);
+    QFETCH(bool, twoAfterOne);
+    QFETCH(bool, twoOnNewPage);
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), u"One\nTwo\n"_s);
+    QCOMPARE(bool(blockFormatAt(*document, u"One"_s).pageBreakPolicy() &
+                  QTextFormat::PageBreak_AlwaysAfter),
+             twoAfterOne);
+    QCOMPARE(bool(blockFormatAt(*document, u"Two"_s).pageBreakPolicy() &
+                  QTextFormat::PageBreak_AlwaysBefore),
+             twoOnNewPage);
+    // Printed, the sheet breaks its pages there.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        document->print(&writer);
+    }
+    QCOMPARE(QString::fromLatin1(pdf.data()).count(QRegularExpression(u"/Type /Page\\b"_s)), pages);
 }
 
 void RtfReaderTest::tables() {

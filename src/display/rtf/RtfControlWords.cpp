@@ -66,7 +66,12 @@ WordInfo lookUp(QByteArrayView name) {
         add({"plain"}, W::plain);
         add({"u"}, W::u);
         add({"uc"}, W::uc);
-        add({"par", "sect", "page"}, W::par);
+        add({"par"}, W::par);
+        add({"page"}, W::page);
+        add({"sect"}, W::sect);
+        add({"sectd"}, W::sectd);
+        add({"sbknone"}, W::sbknone);
+        add({"sbkpage", "sbkcol", "sbkeven", "sbkodd"}, W::sbkpage);
         add({"pard"}, W::pard);
         add({"ql"}, W::ql);
         add({"qr"}, W::qr);

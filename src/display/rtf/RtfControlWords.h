@@ -44,6 +44,11 @@ enum class W : quint8 {
     uc,
     // paragraphs
     par,
+    page,
+    sect,
+    sectd,
+    sbknone,
+    sbkpage,
     pard,
     ql,
     qr,

@@ -488,6 +488,12 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
         formatParagraph(block);
         cursor_.setBlockCharFormat(format);
         cursor_.insertBlock();
+        if (block.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+            // The new block takes the ended one's format until its own end; not its page break.
+            QTextBlockFormat next = cursor_.blockFormat();
+            next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            cursor_.setBlockFormat(next);
+        }
         blockLength_ = 0;
         blockRuns_ = 0;
         blockHasContent_ = false;
@@ -623,9 +629,13 @@ void DocumentBuilder::formatParagraph(const QTextBlockFormat& block) {
             format.setTextIndent(0);
             format.setTopMargin(0);
             format.setProperty(ContinuationProperty, int(pieces_[i - 1]));
+            format.setPageBreakPolicy(format.pageBreakPolicy() &
+                                      ~QTextFormat::PageBreak_AlwaysBefore);
         }
         if (i < pieces_.size()) {
             format.setBottomMargin(0);
+            format.setPageBreakPolicy(format.pageBreakPolicy() &
+                                      ~QTextFormat::PageBreak_AlwaysAfter);
         }
         QTextCursor(piece).setBlockFormat(format);
     }

@@ -162,7 +162,7 @@ private:
     QTextBlockFormat blockFormat(const ParaState& para) const;
     int contentLevel() const { return stack_.back().para.level; }
 
-    void paragraphEnd();
+    void paragraphEnd(QTextFormat::PageBreakFlags pageBreak = QTextFormat::PageBreak_Auto);
     void specialCharacter(char16_t character);
     void finishPicture(const Picture& picture, int level);
     QImage placeholder(QSize size);
@@ -181,6 +181,8 @@ private:
     bool alternativePending_ = false;
     int unicodeSkip_ = 0;
 
+    bool sectionEnded_ = false;     // a \sect came, and no paragraph has ended since
+    bool sectionOnNewPage_ = true;  // the section after it begins on a new page
     int documentCodePage_ = 1252;
     int defaultFont_ = -1;
     std::map<int, Font> fonts_;
@@ -683,13 +685,22 @@ void Interpreter::unicode(int value) {
     unicodeSkip_ = state().skipAfterUnicode;
 }
 
-void Interpreter::paragraphEnd() {
+void Interpreter::paragraphEnd(QTextFormat::PageBreakFlags pageBreak) {
     flushRun();
     // A lead byte left without its trail byte at a paragraph's end is dropped there.
     decoders_.reset();
     alternativePending_ = false;
     const GroupState& s = state();
-    builder_.paragraphEnd(blockFormat(s.para), charFormat(s.chars), s.para.level);
+    QTextBlockFormat block = blockFormat(s.para);
+    // A section that begins on a new page begins with the first paragraph after its \sect.
+    if (sectionEnded_ && sectionOnNewPage_) {
+        pageBreak |= QTextFormat::PageBreak_AlwaysBefore;
+    }
+    sectionEnded_ = false;
+    if (pageBreak != QTextFormat::PageBreak_Auto) {
+        block.setPageBreakPolicy(pageBreak);
+    }
+    builder_.paragraphEnd(block, charFormat(s.chars), s.para.level);
 }
 
 void Interpreter::specialCharacter(char16_t character) {
@@ -1114,6 +1125,21 @@ void Interpreter::controlWord(const Token& token) {
             return;
         case W::par:
             paragraphEnd();
+            return;
+        case W::page:
+            // Printed pages break where the sheet's do.
+            paragraphEnd(QTextFormat::PageBreak_AlwaysAfter);
+            return;
+        case W::sect:
+            paragraphEnd();
+            sectionEnded_ = true;
+            return;
+        case W::sectd:
+        case W::sbkpage:
+            sectionOnNewPage_ = true;  // a section begins on a new page unless told otherwise
+            return;
+        case W::sbknone:
+            sectionOnNewPage_ = false;
             return;
         case W::Character:
             specialCharacter(word.character);
