@@ -162,6 +162,7 @@ private slots:
     void codePages();
     void characterFormats();
     void paragraphFormats();
+    void paragraphShading();
     void pageBreaks_data();
     void pageBreaks();
     void tables();
@@ -335,6 +336,17 @@ void RtfReaderTest::paragraphFormats() {
     QCOMPARE(blockFormatAt(*document, u"Justified"_s).alignment(), Qt::AlignJustify);
     // \pard resets: the paragraph after the centred one is not indented.
     QCOMPARE(blockFormatAt(*document, u"Right"_s).leftMargin(), 0.0);
+}
+
+void RtfReaderTest::paragraphShading() {
+    const auto document = orvane::rtf::readRtf(QByteArray(
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\cbpat1 Heading\\par\\pard Body\\par"
+        "\\trowd\\cellx3000\\pard\\intbl\\cbpat2 Cell\\cell\\row\\pard\\cbpat9 Unknown\\par}"));
+    QCOMPARE(blockFormatAt(*document, u"Heading"_s).background().color(), QColor(255, 0, 0));
+    QCOMPARE(blockFormatAt(*document, u"Body"_s).background().style(), Qt::NoBrush);
+    QCOMPARE(blockFormatAt(*document, u"Cell"_s).background().color(), QColor(0, 0, 255));
+    QCOMPARE(blockFormatAt(*document, u"Unknown"_s).background().style(), Qt::NoBrush);
 }
 
 void RtfReaderTest::pageBreaks_data() {

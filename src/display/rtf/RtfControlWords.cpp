@@ -82,6 +82,7 @@ WordInfo lookUp(QByteArrayView name) {
         add({"fi"}, W::fi);
         add({"sb"}, W::sb);
         add({"sa"}, W::sa);
+        add({"cbpat"}, W::cbpat);
         add({"sl"}, W::sl);
         add({"slmult"}, W::slmult);
         add({"intbl"}, W::intbl);

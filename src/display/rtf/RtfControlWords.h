@@ -59,6 +59,7 @@ enum class W : quint8 {
     fi,
     sb,
     sa,
+    cbpat,
     sl,
     slmult,
     intbl,

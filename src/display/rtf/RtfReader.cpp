@@ -64,6 +64,7 @@ struct ParaState {
     int before = 0;
     int after = 0;
     int line = 0;
+    int background = 0;  // \cbpatN: colour table index, 0 none
     bool lineMultiple = false;
     quint8 align = 0;  // 0 left, 1 right, 2 centre, 3 justify
     quint8 level = 0;  // table nesting level, 0 outside tables
@@ -512,6 +513,11 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
                                                Qt::AlignJustify};
     format.setAlignment(alignments[para.align & 3]);
+    // Shading behind the paragraph: the coloured bars behind a sheet's section headings.
+    if (para.background > 0 && para.background < static_cast<int>(colors_.size()) &&
+        colors_[para.background].isValid()) {
+        format.setBackground(colors_[para.background]);
+    }
     if (para.left != 0) {
         format.setLeftMargin(qMax<qreal>(0, twipsToDocumentPixels(para.left)));
     }
@@ -553,7 +559,8 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     quint64 key = 2;
     for (const qint64 value :
          {qint64(para.left), qint64(para.right), qint64(para.first), qint64(para.before),
-          qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align)}) {
+          qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align),
+          qint64(para.background)}) {
         key = mixFormatKey(key, value);
     }
     setFormatKey(format, key);
@@ -929,6 +936,9 @@ bool Interpreter::paragraphWord(W id, bool has, int value) {
             break;
         case W::sa:
             p.after = value;
+            break;
+        case W::cbpat:
+            p.background = value;
             break;
         case W::sl:
             p.line = value;
