@@ -163,6 +163,8 @@ private slots:
     void characterFormats();
     void paragraphFormats();
     void paragraphShading();
+    void tabStops_data();
+    void tabStops();
     void pageBreaks_data();
     void pageBreaks();
     void tables();
@@ -347,6 +349,43 @@ void RtfReaderTest::paragraphShading() {
     QCOMPARE(blockFormatAt(*document, u"Body"_s).background().style(), Qt::NoBrush);
     QCOMPARE(blockFormatAt(*document, u"Cell"_s).background().color(), QColor(0, 0, 255));
     QCOMPARE(blockFormatAt(*document, u"Unknown"_s).background().style(), Qt::NoBrush);
+}
+
+void RtfReaderTest::tabStops_data() {
+    // Stops in twips from the page's left margin, as the text engine takes them: in pixels from
+    // where the paragraph's first line begins.
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QList<qreal>>("positions");
+    QTest::addColumn<QList<int>>("types");
+    QTest::newRow("left and right")
+        << QByteArray("\\tx2880\\tqr\\tx8000") << QList<qreal>{192, 8000 / 15.0}
+        << QList<int>{QTextOption::LeftTab, QTextOption::RightTab};
+    QTest::newRow("centre and decimal")
+        << QByteArray("\\tqc\\tx1500\\tqdec\\tldot\\tx4500") << QList<qreal>{100, 300}
+        << QList<int>{QTextOption::CenterTab, QTextOption::DelimiterTab};
+    QTest::newRow("indented paragraph")
+        << QByteArray("\\li1440\\tx2880") << QList<qreal>{96} << QList<int>{QTextOption::LeftTab};
+    QTest::newRow("hanging indent")
+        << QByteArray("\\fi-720\\li720\\tx2880") << QList<qreal>{48, 192}
+        << QList<int>{QTextOption::LeftTab, QTextOption::LeftTab};
+    QTest::newRow("stop left of the paragraph")
+        << QByteArray("\\li1440\\tx720") << QList<qreal>{} << QList<int>{};
+    QTest::newRow("reset by pard")
+        << QByteArray("\\tx2880\\pard") << QList<qreal>{} << QList<int>{};
+}
+
+void RtfReaderTest::tabStops() {
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QList<qreal>, positions);
+    QFETCH(QList<int>, types);
+    const QByteArray rtf = "{\\rtf1\\pard" + paragraph + " a\\tab b\\par}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    const QList<QTextOption::Tab> tabs = blockFormatAt(*document, u"a"_s).tabPositions();
+    QCOMPARE(tabs.size(), positions.size());
+    for (qsizetype t = 0; t < tabs.size(); ++t) {
+        QVERIFY2(qAbs(tabs[t].position - positions[t]) < 0.01, qPrintable(QString::number(t)));
+        QCOMPARE(int(tabs[t].type), types[t]);
+    }
 }
 
 void RtfReaderTest::pageBreaks_data() {

@@ -83,6 +83,10 @@ WordInfo lookUp(QByteArrayView name) {
         add({"sb"}, W::sb);
         add({"sa"}, W::sa);
         add({"cbpat"}, W::cbpat);
+        add({"tx"}, W::tx);
+        add({"tqr"}, W::tqr);
+        add({"tqc"}, W::tqc);
+        add({"tqdec"}, W::tqdec);
         add({"sl"}, W::sl);
         add({"slmult"}, W::slmult);
         add({"intbl"}, W::intbl);

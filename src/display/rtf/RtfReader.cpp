@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -65,6 +67,13 @@ struct ParaState {
     int after = 0;
     int line = 0;
     int background = 0;  // \cbpatN: colour table index, 0 none
+    // Tab stops (\txN, twips from the left margin of the page), with their kind; at most
+    // maxTabs are kept.
+    static constexpr int maxTabs = 16;
+    std::array<int, maxTabs> tabs{};
+    std::array<quint8, maxTabs> tabKinds{};  // QTextOption::TabType
+    quint8 tabCount = 0;
+    quint8 nextTabKind = 0;  // \tqr, \tqc, \tqdec: the kind of the next stop
     bool lineMultiple = false;
     quint8 align = 0;  // 0 left, 1 right, 2 centre, 3 justify
     quint8 level = 0;  // table nesting level, 0 outside tables
@@ -535,6 +544,28 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
         format.setTabPositions(
             {QTextOption::Tab(twipsToDocumentPixels(hang), QTextOption::LeftTab)});
     }
+    if (para.tabCount > 0) {
+        // Stops are measured from the page's left margin; the text engine's from where the
+        // paragraph's first line begins (tab stops serve one-line paragraphs mostly).
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        const qint64 origin = qMax(0, para.left) + qint64(para.first);
+        for (int t = 0; t < para.tabCount; ++t) {
+            const qint64 position = qint64(para.tabs[t]) - origin;
+            if (position > 0) {
+                QTextOption::Tab tab(twipsToDocumentPixels(int(qMin<qint64>(position, 1 << 24))),
+                                     QTextOption::TabType(para.tabKinds[t]));
+                if (tab.type == QTextOption::DelimiterTab) {
+                    tab.delimiter = u'.';
+                }
+                tabs.append(tab);
+            }
+        }
+        std::sort(tabs.begin(), tabs.end(),
+                  [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+                      return a.position < b.position;
+                  });
+        format.setTabPositions(tabs);
+    }
     if (para.before > 0) {
         format.setTopMargin(twipsToDocumentPixels(para.before));
     }
@@ -560,8 +591,11 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     for (const qint64 value :
          {qint64(para.left), qint64(para.right), qint64(para.first), qint64(para.before),
           qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align),
-          qint64(para.background)}) {
+          qint64(para.background), qint64(para.tabCount)}) {
         key = mixFormatKey(key, value);
+    }
+    for (int t = 0; t < para.tabCount; ++t) {
+        key = mixFormatKey(key, qint64(para.tabs[t]) * 4 + para.tabKinds[t]);
     }
     setFormatKey(format, key);
     return format;
@@ -939,6 +973,23 @@ bool Interpreter::paragraphWord(W id, bool has, int value) {
             break;
         case W::cbpat:
             p.background = value;
+            break;
+        case W::tx:
+            if (p.tabCount < ParaState::maxTabs) {
+                p.tabs[p.tabCount] = value;
+                p.tabKinds[p.tabCount] = p.nextTabKind;
+                ++p.tabCount;
+            }
+            p.nextTabKind = QTextOption::LeftTab;
+            break;
+        case W::tqr:
+            p.nextTabKind = QTextOption::RightTab;
+            break;
+        case W::tqc:
+            p.nextTabKind = QTextOption::CenterTab;
+            break;
+        case W::tqdec:
+            p.nextTabKind = QTextOption::DelimiterTab;
             break;
         case W::sl:
             p.line = value;
