@@ -163,6 +163,8 @@ private slots:
     void characterFormats();
     void paragraphFormats();
     void paragraphShading();
+    void notesFollowTheText_data();
+    void notesFollowTheText();
     void tabStops_data();
     void tabStops();
     void pageBreaks_data();
@@ -349,6 +351,32 @@ void RtfReaderTest::paragraphShading() {
     QCOMPARE(blockFormatAt(*document, u"Body"_s).background().style(), Qt::NoBrush);
     QCOMPARE(blockFormatAt(*document, u"Cell"_s).background().color(), QColor(0, 0, 255));
     QCOMPARE(blockFormatAt(*document, u"Unknown"_s).background().style(), Qt::NoBrush);
+}
+
+void RtfReaderTest::notesFollowTheText_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numbered footnotes")
+        << QByteArray(
+               "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note one.}"
+               "\\par More{\\super\\chftn}{\\footnote{\\super\\chftn} Note two.}\\par}")
+        << u"Text1\nMore2\n\n1 Note one.\n2 Note two."_s;
+    QTest::newRow("note of paragraphs, bold")
+        << QByteArray("{\\rtf1 A{\\footnote\\pard{\\b First}\\par Second\\par}B}")
+        << u"AB\nFirst\nSecond\n"_s;
+    QTest::newRow("note in a note, empty note")
+        << QByteArray("{\\rtf1 a{\\footnote}b{\\footnote x{\\footnote y}}}") << u"ab\nx\ny"_s;
+    QTest::newRow("note cut short") << QByteArray("{\\rtf1 a{\\footnote note") << u"a\nnote"_s;
+}
+
+void RtfReaderTest::notesFollowTheText() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), text);
+    if (text.contains(u"First"_s)) {
+        QCOMPARE(formatAt(*document, u"First"_s).fontWeight(), int(QFont::Bold));
+    }
 }
 
 void RtfReaderTest::tabStops_data() {

@@ -33,7 +33,7 @@ WordInfo lookUp(QByteArrayView name) {
         // Destinations whose content never shows, with or without \*.
         // clang-format off
         add({"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-             "footerl", "footerr", "footerf", "footnote", "annotation", "pn", "listtable",
+             "footerl", "footerr", "footerf", "annotation", "pn", "listtable",
              "listoverridetable", "revtbl", "rsidtbl", "xe", "tc", "tcn", "template", "pgdsctbl",
              "filetbl", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atndate", "atnref",
              "atrfstart", "atrfend", "txe", "objdata", "objclass", "objname", "datafield",
@@ -83,6 +83,8 @@ WordInfo lookUp(QByteArrayView name) {
         add({"sb"}, W::sb);
         add({"sa"}, W::sa);
         add({"cbpat"}, W::cbpat);
+        add({"footnote"}, W::footnote);
+        add({"chftn"}, W::chftn);
         add({"tx"}, W::tx);
         add({"tqr"}, W::tqr);
         add({"tqc"}, W::tqc);

@@ -24,6 +24,7 @@ enum class W : quint8 {
     shppict,
     nesttableprops,
     shprslt,
+    footnote,
     Skipped,
     // characters
     b,
@@ -60,6 +61,7 @@ enum class W : quint8 {
     sb,
     sa,
     cbpat,
+    chftn,
     tx,
     tqr,
     tqc,

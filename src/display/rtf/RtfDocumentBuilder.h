@@ -93,6 +93,8 @@ public:
     void paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format, int level);
     void cellEnd(const QTextBlockFormat& block, int level);
     void rowEnd(const RowDefinition& row, int level);
+    // True when the body's current paragraph has content (outside tables).
+    bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
     // Writes any table still open and gives the last paragraph its format.
     void finish(const QTextBlockFormat& block);
 

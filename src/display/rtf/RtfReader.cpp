@@ -137,13 +137,15 @@ QString hyperlinkTarget(const QString& instruction) {
 class Interpreter {
 public:
     Interpreter(QByteArrayView bytes, QTextDocument* document)
-        : tokens_(bytes), document_(document), builder_(document) {}
+        : input_(bytes), tokens_(bytes), document_(document), builder_(document) {}
 
     void run();
 
 private:
     GroupState& state() { return stack_.back(); }
 
+    // Reads tokens to the end of the input; `started`: the document's first word was read.
+    void readTokens(bool started);
     void openGroup();
     void closeGroup();
     void skipCurrentGroup();
@@ -177,6 +179,7 @@ private:
     void finishPicture(const Picture& picture, int level);
     QImage placeholder(QSize size);
 
+    QByteArrayView input_;
     Tokenizer tokens_;
     QTextDocument* document_;
     DocumentBuilder builder_;
@@ -191,6 +194,12 @@ private:
     bool alternativePending_ = false;
     int unicodeSkip_ = 0;
 
+    // The footnotes and endnotes met (where their content lies in the input), read after the
+    // text; the number of the note being read then (0 in the text).
+    std::vector<std::pair<qsizetype, qsizetype>> notes_;
+    int noteNumber_ = 0;
+    qsizetype noteStart_ = 0;       // where the input being read begins in the whole input
+    int noteMarks_ = 0;             // \chftn marks met in the text
     bool sectionEnded_ = false;     // a \sect came, and no paragraph has ended since
     bool sectionOnNewPage_ = true;  // the section after it begins on a new page
     int documentCodePage_ = 1252;
@@ -225,7 +234,32 @@ private:
 void Interpreter::run() {
     stack_.reserve(256);
     stack_.emplace_back();
-    bool started = false;
+    readTokens(false);
+    flushRun();
+    if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
+        // A picture cut off by the end of the file shows what it has.
+        finishPicture(picture_, contentLevel());
+    }
+    // Footnotes and endnotes follow the text, each a paragraph of its own or more, in the
+    // order of their marks (a note inside a note after them all).
+    for (size_t n = 0; n < notes_.size(); ++n) {
+        if (n == 0 || builder_.paragraphOpen()) {
+            paragraphEnd();
+        }
+        stack_.assign(1, GroupState());
+        stack_.back().chars.font = defaultFont_;
+        overflow_ = 0;
+        unicodeSkip_ = 0;
+        noteNumber_ = static_cast<int>(n) + 1;
+        noteStart_ = notes_[n].first;
+        tokens_ = Tokenizer(input_.sliced(notes_[n].first, notes_[n].second));
+        readTokens(true);
+        flushRun();
+    }
+    builder_.finish(blockFormat(state().para));
+}
+
+void Interpreter::readTokens(bool started) {
     while (true) {
         const Token token = tokens_.next();
         if (token.kind == Token::End) {
@@ -283,12 +317,6 @@ void Interpreter::run() {
         starredWord_ = starredWord_ && star;
         groupJustOpened_ = token.kind == Token::GroupOpen;
     }
-    flushRun();
-    if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
-        // A picture cut off by the end of the file shows what it has.
-        finishPicture(picture_, contentLevel());
-    }
-    builder_.finish(blockFormat(state().para));
 }
 
 void Interpreter::openGroup() {
@@ -808,6 +836,20 @@ bool Interpreter::beginDestination(W id, bool optional) {
         colorEntrySet_ = false;
         return true;
     }
+    if (id == W::footnote) {
+        if (stack_.size() > 1 || overflow_ > 0) {
+            flushRun();
+            const qsizetype start = tokens_.position();
+            skipCurrentGroup();
+            // Up to its closing brace, when the input has it.
+            const qsizetype end = tokens_.position();
+            const qsizetype length = end - start - (end > start && input_[end - 1] == '}' ? 1 : 0);
+            if (length > 0) {
+                notes_.emplace_back(noteStart_ + start, length);
+            }
+        }
+        return true;
+    }
     if (id == W::Skipped || (optional && !isReadOptionalDestination(id))) {
         if (stack_.size() > 1 || overflow_ > 0) {
             flushRun();
@@ -1205,6 +1247,12 @@ void Interpreter::controlWord(const Token& token) {
         case W::Character:
             specialCharacter(word.character);
             return;
+        case W::chftn: {
+            // The note's number: in the text, that of the next note; in a note, its own.
+            const QString number = QString::number(noteNumber_ > 0 ? noteNumber_ : ++noteMarks_);
+            appendText(number);
+            return;
+        }
         case W::ansicpg:
             if (has && value > 0) {
                 documentCodePage_ = value;
