@@ -22,6 +22,7 @@ QString RtfViewer::text() const {
 
 void RtfViewer::setText(const QString& text) {
     setPlainText(text);
+    documentReplaced();
 }
 
 void RtfViewer::setFile(const QString& path) {
@@ -34,6 +35,7 @@ void RtfViewer::setFile(const QString& path) {
     loaded->setParent(this);
     setDocument(loaded.release());
     delete previous;
+    documentReplaced();
 }
 
 void RtfViewer::print(QPrinter* printer) const {

@@ -26,6 +26,10 @@ void setDesktop(Desktop* replacement) {
     g_override = replacement;
 }
 
+QString Desktop::pickSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
 void QtDesktop::showMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("messageBox"));
@@ -64,6 +68,12 @@ bool QtDesktop::choosePrinter(QWidget* parent, QPrinter& printer) {
 
 void QtDesktop::openWithDesktop(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtDesktop::pickSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                                const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
 }
 
 }  // namespace orvane
