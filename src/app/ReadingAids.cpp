@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/MainWindow.h"
+#include "app/SearchPanel.h"
 #include "catalogue/HomeFolder.h"
 #include "display/DocumentDisplay.h"
 #include "display/FindBar.h"
@@ -148,7 +149,7 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     }
 
     // The results grid's context menu: right click or the Menu key.
-    gridMenu_ = new QMenu(w_.hgDocs);
+    gridMenu_ = new QMenu(&grid());
     gridMenu_->setObjectName(QStringLiteral("gridMenu"));
     gridMenu_->addAction(QStringLiteral("Open"), this, &ReadingAids::openCurrentRow)
         ->setObjectName(QStringLiteral("gridOpen"));
@@ -156,13 +157,13 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     copy->setObjectName(QStringLiteral("gridCopy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    w_.hgDocs->addAction(copy);
+    grid().addAction(copy);
     gridMenu_->addAction(QStringLiteral("Save list as CSV\u2026"), this, &ReadingAids::saveList)
         ->setObjectName(QStringLiteral("gridSaveCsv"));
     gridMenu_->addAction(QStringLiteral("Print list\u2026"), this, &ReadingAids::printList)
         ->setObjectName(QStringLiteral("gridPrint"));
-    w_.hgDocs->installEventFilter(this);
-    w_.hgDocs->viewport()->installEventFilter(this);
+    grid().installEventFilter(this);
+    grid().viewport()->installEventFilter(this);
 
     connect(w_.wbDoc, &WebViewer::sectionsFound, this, &ReadingAids::refresh);
     connect(&w_, &MainWindow::buttonClick, this, &ReadingAids::refresh);
@@ -170,6 +171,10 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
 }
 
 ReadingAids::~ReadingAids() = default;
+
+ResultsGrid& ReadingAids::grid() const {
+    return w_.picSearch->grid();
+}
 
 QRect ReadingAids::viewerArea() const {
     QRect area = w_.clientArea->rect();
@@ -204,14 +209,14 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
                (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         placeFindBar();
         LayOutShownViewers(*display_);
-    } else if ((watched == w_.hgDocs || watched == w_.hgDocs->viewport()) &&
+    } else if ((watched == &grid() || watched == grid().viewport()) &&
                event->type() == QEvent::ContextMenu) {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         QPoint at = menu->globalPos();
         if (menu->reason() == QContextMenuEvent::Keyboard) {
             // From the keyboard the menu comes at the current row.
-            const QRect cell = w_.hgDocs->visualRect(w_.hgDocs->currentIndex());
-            at = w_.hgDocs->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+            const QRect cell = grid().visualRect(grid().currentIndex());
+            at = grid().viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
         }
         showGridMenu(at);
         return true;
@@ -268,7 +273,9 @@ void ReadingAids::find() {
     refresh();
     if (shownViewer() == 0) {
         showSearch_();
-        w_.txtProd->setFocus(Qt::ShortcutFocusReason);
+        if (auto* code = w_.picSearch->findChild<QLineEdit*>(QStringLiteral("txtProd"))) {
+            code->setFocus(Qt::ShortcutFocusReason);
+        }
         return;
     }
     findBar_->open();
@@ -297,7 +304,7 @@ void ReadingAids::findPrevious() {
 }
 
 RecentDocument ReadingAids::currentRowDocument() const {
-    const ResultsGrid& grid = *w_.hgDocs;
+    const ResultsGrid& grid = this->grid();
     const int row = grid.Row();
     return RecentDocument{GetHomeFolder(),
                           grid.TextMatrix(row, Code),
@@ -320,7 +327,7 @@ void ReadingAids::noteRecent(const RecentDocument& document) {
 void ReadingAids::openCurrentRow() {
     std::optional<RecentDocument> opened;
     try {
-        const ResultsGrid& grid = *w_.hgDocs;
+        const ResultsGrid& grid = this->grid();
         if (!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty()) {
             opened = currentRowDocument();
         }
@@ -371,7 +378,7 @@ void ReadingAids::fillRecentMenu() {
 }
 
 void ReadingAids::showGridMenu(const QPoint& at) {
-    const ResultsGrid& grid = *w_.hgDocs;
+    const ResultsGrid& grid = this->grid();
     const QList<QAction*> actions = gridMenu_->actions();
     actions[0]->setEnabled(!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty());
     actions[1]->setEnabled(!selectedRowsAsText(grid).isEmpty());
@@ -379,7 +386,7 @@ void ReadingAids::showGridMenu(const QPoint& at) {
 }
 
 void ReadingAids::copyRows() {
-    const QString text = selectedRowsAsText(*w_.hgDocs);
+    const QString text = selectedRowsAsText(grid());
     if (!text.isEmpty()) {
         QGuiApplication::clipboard()->setText(text);
     }
@@ -393,7 +400,7 @@ void ReadingAids::saveList() {
         return;
     }
     try {
-        saveResultsAsCsv(*w_.hgDocs, path);
+        saveResultsAsCsv(grid(), path);
     } catch (const Failure& failure) {
         showMessage(u"The list could not be saved in " + path + u": " + failure.description);
     }
@@ -402,7 +409,7 @@ void ReadingAids::saveList() {
 void ReadingAids::printList() {
     QPrinter printer;
     if (desktop().choosePrinter(&w_, printer)) {
-        printResults(*w_.hgDocs, &printer);
+        printResults(grid(), &printer);
     }
 }
 

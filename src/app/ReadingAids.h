@@ -74,6 +74,7 @@ private:
     void printList();
     void noteRecent(const RecentDocument& document);
     RecentDocument currentRowDocument() const;
+    ResultsGrid& grid() const;
 
     MainWindow& w_;
     std::shared_ptr<DisplayControls> display_;

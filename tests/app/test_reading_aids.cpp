@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReadingAids.h"
+#include "app/SearchPanel.h"
 #include "app/StatusBar.h"
 #include "catalogue/HomeFolder.h"
 #include "display/FindBar.h"
@@ -81,6 +82,8 @@ class TestReadingAids : public QObject {
     Program* program_ = nullptr;
 
     MainWindow& w() { return program_->window(); }
+    ResultsGrid* grid() { return &w().picSearch->grid(); }
+    QLineEdit* productCode() { return w().picSearch->findChild<QLineEdit*>(u"txtProd"_s); }
     ReadingAids& aids() { return program_->readingAids(); }
 
     void startProgram() {
@@ -93,12 +96,12 @@ class TestReadingAids : public QObject {
 
     // Searches for a product code and makes the row of a path current with a real click.
     void search(const QString& code) {
-        w().txtProd->setFocus();
-        w().txtProd->setText(code);
-        QTest::keyClick(w().txtProd, Qt::Key_Return);
+        productCode()->setFocus();
+        productCode()->setText(code);
+        QTest::keyClick(productCode(), Qt::Key_Return);
     }
     void clickRowOf(const QString& pathPart) {
-        ResultsGrid* grid = w().hgDocs;
+        ResultsGrid* grid = this->grid();
         for (int row = 1; row < grid->Rows(); ++row) {
             if (grid->TextMatrix(row, 4).contains(pathPart)) {
                 const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1));
@@ -112,7 +115,7 @@ class TestReadingAids : public QObject {
         w().button(u"open"_s)->trigger();
         search(code);
         clickRowOf(pathPart);
-        QTest::keyClick(w().hgDocs, Qt::Key_Return);
+        QTest::keyClick(grid(), Qt::Key_Return);
     }
     void openRtf(const QString& code, const QString& pathPart) {
         openRow(code, pathPart);
@@ -153,7 +156,7 @@ private slots:
         QVERIFY(!w().picSearch->isVisible());
         QTest::keySequence(&w(), QKeySequence(Qt::CTRL | Qt::Key_F));
         QVERIFY(w().picSearch->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), w().txtProd);
+        QTRY_COMPARE(QApplication::focusWidget(), productCode());
         QVERIFY(!aids().findBar()->isVisible());
         // Ctrl+K is the "Show search window" button's key.
         w().button(u"close"_s)->trigger();
@@ -310,7 +313,7 @@ private slots:
 
         // Choosing one opens it as a double-click on its row would.
         w().button(u"open"_s)->trigger();
-        w().hgDocs->Clear();
+        grid()->Clear();
         aids().recentMenu()->actions().at(1)->trigger();
         QVERIFY(w().rtfDoc->isVisible());
         QVERIFY(!w().picSearch->isVisible());
@@ -349,8 +352,8 @@ private slots:
 
     void gridContextMenu() {
         search(QString());  // every document
-        QVERIFY(w().hgDocs->Rows() > 2);
-        ResultsGrid* grid = w().hgDocs;
+        QVERIFY(grid()->Rows() > 2);
+        ResultsGrid* grid = this->grid();
         QMenu* menu = aids().gridMenu();
         const QRect second = grid->visualRect(grid->model()->index(1, 1));
         // A right click on a row makes it current and brings the menu.
