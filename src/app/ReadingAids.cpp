@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
@@ -176,6 +177,12 @@ ResultsGrid& ReadingAids::grid() const {
     return w_.picSearch->grid();
 }
 
+QPoint ReadingAids::currentRowPoint() const {
+    // From the keyboard the menu comes at the current row.
+    const QRect cell = grid().visualRect(grid().currentIndex());
+    return grid().viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+}
+
 QRect ReadingAids::viewerArea() const {
     QRect area = w_.clientArea->rect();
     if (findBar_ && !findBar_->isHidden()) {
@@ -209,14 +216,21 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
                (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         placeFindBar();
         LayOutShownViewers(*display_);
+    } else if (watched == &grid() && event->type() == QEvent::KeyPress) {
+        // The Menu key and Shift+F10 bring the menu at the current row, whether or not the
+        // platform turns the key into a context menu event of its own.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            showGridMenu(currentRowPoint());
+            return true;
+        }
     } else if ((watched == &grid() || watched == grid().viewport()) &&
                event->type() == QEvent::ContextMenu) {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         QPoint at = menu->globalPos();
         if (menu->reason() == QContextMenuEvent::Keyboard) {
-            // From the keyboard the menu comes at the current row.
-            const QRect cell = grid().visualRect(grid().currentIndex());
-            at = grid().viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+            at = currentRowPoint();
         }
         showGridMenu(at);
         return true;

@@ -75,6 +75,7 @@ private:
     void noteRecent(const RecentDocument& document);
     RecentDocument currentRowDocument() const;
     ResultsGrid& grid() const;
+    QPoint currentRowPoint() const;
 
     MainWindow& w_;
     std::shared_ptr<DisplayControls> display_;

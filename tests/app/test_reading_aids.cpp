@@ -386,6 +386,13 @@ private slots:
         QVERIFY(menu->geometry().contains(grid->viewport()->mapToGlobal(second.center())) ||
                 menu->geometry().top() >= grid->viewport()->mapToGlobal(second.topLeft()).y() - 2);
         menu->hide();
+        // So do the Menu key and Shift+F10 themselves.
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+            QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+        }
 
         // Save list as CSV.
         QTemporaryDir folder;
