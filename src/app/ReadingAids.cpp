@@ -254,6 +254,9 @@ void ReadingAids::refresh() {
         if (wasOpen && shown != 0) {
             findBar_->open();
         }
+    } else {
+        // The same viewer may hold another sheet now: its matches are found anew.
+        findBar_->findAgain();
     }
     fillSections();
 }

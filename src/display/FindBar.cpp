@@ -159,6 +159,12 @@ void FindBar::find() {
     }
 }
 
+void FindBar::findAgain() {
+    if (!isHidden() && !text_->text().isEmpty()) {
+        find();
+    }
+}
+
 void FindBar::findNext() {
     if (text_->text().isEmpty()) {
         return;

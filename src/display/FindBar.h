@@ -38,6 +38,9 @@ public:
 
     void findNext();
     void findPrevious();
+    // Finds the text again while the bar is shown, say in a document just loaded; the focus
+    // stays where it is.
+    void findAgain();
 
     QLineEdit* textBox() const { return text_; }
     QCheckBox* matchCaseBox() const { return matchCase_; }

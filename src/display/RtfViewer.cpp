@@ -39,7 +39,7 @@ void RtfViewer::setFile(const QString& path) {
 }
 
 void RtfViewer::print(QPrinter* printer) const {
-    document()->print(printer);
+    printAtWrittenSize(printer);
 }
 
 }  // namespace orvane

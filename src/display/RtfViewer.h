@@ -24,7 +24,7 @@ public:
     QString file() const { return file_; }
 
     // Prints the shown document on a printer that has been set up (the print dialog is the
-    // caller's business).
+    // caller's business), at its written size whatever the zoom.
     void print(QPrinter* printer) const;
 
     // Reading aids (RtfViewerReading.cpp). Find: every match of the text is highlighted and the
@@ -66,6 +66,7 @@ private:
     // the zoom level is applied to it.
     void documentReplaced();
     void applyZoomToDocument();
+    void printAtWrittenSize(QPrinter* printer) const;
     void showHighlights(int current);
 
     QString file_;

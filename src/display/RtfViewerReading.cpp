@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF viewer's reading aids: find, highlighting, sections and zoom.
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 #include "display/RtfViewer.h"
 
@@ -155,17 +157,11 @@ void RtfViewer::setZoom(int percent) {
     applyZoomToDocument();
 }
 
-void RtfViewer::applyZoomToDocument() {
-    const double target = zoom_ / 100.0;
-    if (qFuzzyCompare(target, zoomApplied_)) {
-        return;
-    }
-    const double ratio = target / zoomApplied_;
-    QTextDocument* doc = document();
-    const double defaultSize =
-        doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : font().pointSizeF();
-    // Every run of text takes its size times the ratio; a run without a size of its own takes
-    // the document's default size as its base.
+namespace {
+
+// Every run of text takes its size times the ratio; a run without a size of its own takes
+// baseSize as its size.
+void scaleFonts(QTextDocument* doc, double ratio, double baseSize) {
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
@@ -176,7 +172,7 @@ void RtfViewer::applyZoomToDocument() {
             }
             const double size = fragment.charFormat().fontPointSize() > 0
                                     ? fragment.charFormat().fontPointSize()
-                                    : defaultSize * zoomApplied_;
+                                    : baseSize;
             QTextCharFormat scaled;
             scaled.setFontPointSize(std::max(1.0, size * ratio));
             cursor.setPosition(fragment.position());
@@ -185,7 +181,31 @@ void RtfViewer::applyZoomToDocument() {
         }
     }
     cursor.endEditBlock();
+}
+
+}  // namespace
+
+void RtfViewer::applyZoomToDocument() {
+    const double target = zoom_ / 100.0;
+    if (qFuzzyCompare(target, zoomApplied_)) {
+        return;
+    }
+    QTextDocument* doc = document();
+    const double defaultSize =
+        doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : font().pointSizeF();
+    scaleFonts(doc, target / zoomApplied_, defaultSize * zoomApplied_);
     zoomApplied_ = target;
+}
+
+void RtfViewer::printAtWrittenSize(QPrinter* printer) const {
+    if (qFuzzyCompare(zoomApplied_, 1.0)) {
+        document()->print(printer);
+        return;
+    }
+    // A copy at the written size: every run carries a size of its own once zoomed.
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    scaleFonts(copy.get(), 1.0 / zoomApplied_, copy->defaultFont().pointSizeF());
+    copy->print(printer);
 }
 
 void RtfViewer::wheelEvent(QWheelEvent* event) {

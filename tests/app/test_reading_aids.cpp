@@ -166,6 +166,7 @@ private slots:
     }
 
     void findInTheRtfSheet() {
+        openRtf(u"KL9100"_s, u"SDS"_s);
         openRtf(u"AC1001"_s, u"SDS"_s);
         const int fullHeight = w().rtfDoc->height();
         FindBar* bar = aids().findBar();
@@ -189,10 +190,30 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(bar->countText(), u"%1 of %1"_s.arg(total));
         QCOMPARE(w().rtfDoc->textCursor().selectedText().toLower(), u"water"_s);
+        // Another sheet in the same viewer (a recent one), the bar still open: its matches are
+        // counted.
+        const auto openRecent = [&](const QString& code) {
+            emit aids().recentMenu()->aboutToShow();
+            for (QAction* entry : aids().recentMenu()->actions()) {
+                if (entry->text().startsWith(code)) {
+                    entry->trigger();
+                    return;
+                }
+            }
+            QFAIL("no such recent document");
+        };
+        openRecent(u"KL9100"_s);
+        QVERIFY(bar->isVisible());
+        QVERIFY(w().rtfDoc->toPlainText().contains(u"ABSCHNITT"_s));
+        const int german =
+            static_cast<int>(w().rtfDoc->toPlainText().count(u"water"_s, Qt::CaseInsensitive));
+        QCOMPARE(bar->countText(), german ? u"1 of %1"_s.arg(german) : u"No matches"_s);
+        openRecent(u"AC1001"_s);
+        QCOMPARE(bar->countText(), u"1 of %1"_s.arg(total));
         // F3 also works from the document itself.
         w().rtfDoc->setFocus();
         QTest::keyClick(w().rtfDoc, Qt::Key_F3);
-        QCOMPARE(bar->countText(), u"1 of %1"_s.arg(total));
+        QCOMPARE(bar->countText(), u"2 of %1"_s.arg(total));
         // Esc there closes the bar and the document gets its room back.
         QTest::keyClick(w().rtfDoc, Qt::Key_Escape);
         QVERIFY(!bar->isVisible());

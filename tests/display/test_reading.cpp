@@ -534,6 +534,21 @@ void ReadingTest::zoomScalesRtfText() {
     QCOMPARE(sizeAt(heading), written / 2);
     viewer.setZoom(100);
     QCOMPARE(sizeAt(heading), written);
+
+    // Printing keeps the written size: the same pages at any zoom.
+    QTemporaryDir folder;
+    const auto pages = [&](const QString& name) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(name));
+        viewer.print(&printer);
+        return pdfText(folder.filePath(name)).count(u'\f');
+    };
+    const qsizetype asWritten = pages(u"100.pdf"_s);
+    QVERIFY(asWritten > 0);
+    viewer.setZoom(300);
+    QCOMPARE(pages(u"300.pdf"_s), asWritten);
+    QCOMPARE(sizeAt(heading), written * 3);  // the view keeps its zoom
 }
 
 void ReadingTest::ctrlWheelZooms() {
