@@ -73,6 +73,7 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     sections_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     sections_->setMinimumContentsLength(28);
     sections_->setEnabled(false);
+    sections_->setFocusPolicy(Qt::NoFocus);
     w_.tbar->addWidget(sections_);
     connect(sections_, &QComboBox::activated, this, [this](int index) {
         const int number = sections_->itemData(index).toInt();
@@ -87,7 +88,7 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     recent_->setToolTip(QStringLiteral("Recent documents"));
     recent_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     recent_->setPopupMode(QToolButton::InstantPopup);
-    recent_->setFocusPolicy(Qt::TabFocus);
+    recent_->setFocusPolicy(Qt::NoFocus);
     recentMenu_ = new QMenu(recent_);
     recentMenu_->setObjectName(QStringLiteral("recentMenu"));
     recentMenu_->setAccessibleName(QStringLiteral("Recent documents"));
@@ -259,6 +260,12 @@ void ReadingAids::refresh() {
         findBar_->findAgain();
     }
     fillSections();
+    // The toolbar's list and menu join the keyboard's round only while the search panel is
+    // away, so that the panel's own round (Shift+Tab from Product Code to its links) stays as
+    // it was.
+    const bool panelShown = !w_.picSearch->isHidden();
+    sections_->setFocusPolicy(panelShown ? Qt::NoFocus : Qt::StrongFocus);
+    recent_->setFocusPolicy(panelShown ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void ReadingAids::fillSections() {

@@ -287,9 +287,15 @@ private slots:
         QTest::keySequence(&w(), QKeySequence(Qt::ALT | Qt::Key_5));
         QTRY_VERIFY(w().wbDoc->view()->hasFocus() || w().wbDoc->view()->focusProxy()->hasFocus());
 
-        // No sheet shown: nothing to go to.
+        // With the sheet shown the list and the menu are in the keyboard's round.
+        QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(aids().recentButton()->focusPolicy(), Qt::TabFocus);
+
+        // No sheet shown: nothing to go to, and the search panel's round is its own.
         w().button(u"open"_s)->trigger();
         QVERIFY(!list->isEnabled());
+        QCOMPARE(list->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(aids().recentButton()->focusPolicy(), Qt::NoFocus);
     }
 
     void zoomKeysKeptInSettings() {
