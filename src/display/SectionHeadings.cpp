@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -77,24 +78,43 @@ bool hasSectionTitleWord(const QString& title) {
                        [&lower](const QString& stem) { return lower.contains(stem); });
 }
 
-// The longest run of candidates whose numbers strictly rise; among runs of the same length the
-// one that ends first, and within it the earliest candidates.
+// The longest run of candidates whose numbers strictly rise; among equally long runs the one
+// made of the earliest candidates. Numbers run from 1 to 16, so for each number the best run
+// ending in it so far is all there is to keep: one pass, sixteen looks per candidate.
 QList<SectionHeading> longestRisingRun(const QList<SectionHeading>& candidates) {
-    const qsizetype n = candidates.size();
-    if (n == 0) {
-        return {};
-    }
-    QList<qsizetype> length(n, 1);
-    QList<qsizetype> previous(n, -1);
-    for (qsizetype i = 0; i < n; ++i) {
-        for (qsizetype j = 0; j < i; ++j) {
-            if (candidates[j].number < candidates[i].number && length[j] + 1 > length[i]) {
-                length[i] = length[j] + 1;
-                previous[i] = j;
+    constexpr int kNumbers = 17;
+    std::array<qsizetype, kNumbers> bestLength{};  // 0: no run ends in that number yet
+    std::array<qsizetype, kNumbers> bestEnd{};
+    QList<qsizetype> previous(candidates.size(), -1);
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const int number = candidates[i].number;
+        qsizetype length = 1;
+        for (int lower = 1; lower < number; ++lower) {
+            if (bestLength[lower] == 0) {
+                continue;
+            }
+            const bool longer = bestLength[lower] + 1 > length;
+            const bool earlier =
+                bestLength[lower] + 1 == length && previous[i] >= 0 && bestEnd[lower] < previous[i];
+            if (longer || earlier) {
+                length = bestLength[lower] + 1;
+                previous[i] = bestEnd[lower];
             }
         }
+        if (length > bestLength[number]) {
+            bestLength[number] = length;
+            bestEnd[number] = i;
+        }
     }
-    const qsizetype last = std::max_element(length.cbegin(), length.cend()) - length.cbegin();
+    qsizetype last = -1;
+    qsizetype longest = 0;
+    for (int number = 1; number < kNumbers; ++number) {
+        if (bestLength[number] > longest ||
+            (bestLength[number] == longest && longest > 0 && bestEnd[number] < last)) {
+            longest = bestLength[number];
+            last = bestEnd[number];
+        }
+    }
     QList<SectionHeading> run;
     for (qsizetype k = last; k >= 0; k = previous[k]) {
         run.prepend(candidates[k]);
@@ -105,6 +125,14 @@ QList<SectionHeading> longestRisingRun(const QList<SectionHeading>& candidates) 
 }  // namespace
 
 int sectionHeadingNumber(const QString& paragraph, bool* worded) {
+    // Most paragraphs start with neither a digit nor the first letter of a section word; they
+    // are passed over before any copy is made.
+    const auto first =
+        std::find_if_not(paragraph.cbegin(), paragraph.cend(), [](QChar c) { return c.isSpace(); });
+    if (first == paragraph.cend() ||
+        !(first->isDigit() || QStringView(u"SsAaRr").contains(*first))) {
+        return 0;
+    }
     const QString text = collapsed(paragraph);
     if (text.isEmpty() || text.size() > kMaxHeadingLength) {
         return 0;

@@ -114,6 +114,8 @@ class ReadingTest : public QObject {
 private slots:
     void headingsInText_data();
     void headingsInText();
+    void risingRunOfHeadings_data();
+    void risingRunOfHeadings();
     void sheetsOfSeveralLanguages_data();
     void sheetsOfSeveralLanguages();
     void sheetsWithoutSections();
@@ -182,6 +184,33 @@ void ReadingTest::headingsInText() {
     if (number != 0) {
         QCOMPARE(wasWorded, worded);
     }
+}
+
+void ReadingTest::risingRunOfHeadings_data() {
+    // Paragraphs given by their numbers ("SECTION n: Title"); what is taken, by paragraph.
+    QTest::addColumn<QList<int>>("headings");
+    QTest::addColumn<QList<qsizetype>>("taken");
+    QTest::newRow("in order") << QList<int>{1, 2, 3} << QList<qsizetype>{0, 1, 2};
+    QTest::newRow("a reference ahead") << QList<int>{1, 8, 2, 3, 4} << QList<qsizetype>{0, 2, 3, 4};
+    QTest::newRow("repeated: the first ones")
+        << QList<int>{1, 2, 1, 2, 3} << QList<qsizetype>{0, 1, 4};
+    QTest::newRow("a table of contents first")
+        << QList<int>{1, 2, 3, 1, 2, 3} << QList<qsizetype>{0, 1, 2};
+    QTest::newRow("falling only") << QList<int>{16, 9, 4} << QList<qsizetype>{0};
+}
+
+void ReadingTest::risingRunOfHeadings() {
+    QFETCH(QList<int>, headings);
+    QFETCH(QList<qsizetype>, taken);
+    QStringList paragraphs;
+    for (const int n : headings) {
+        paragraphs << u"SECTION %1: Title"_s.arg(n) << u"Body text."_s;
+    }
+    QList<qsizetype> found;
+    for (const SectionHeading& h : findSectionHeadings(paragraphs)) {
+        found.append(h.paragraph / 2);
+    }
+    QCOMPARE(found, taken);
 }
 
 void ReadingTest::sheetsOfSeveralLanguages_data() {
