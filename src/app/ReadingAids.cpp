@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,14 +22,18 @@
 #include "app/SearchPanel.h"
 #include "catalogue/HomeFolder.h"
 #include "display/DocumentDisplay.h"
+#include "display/DocumentLocation.h"
 #include "display/FindBar.h"
 #include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
 #include "display/RtfViewer.h"
 #include "display/ViewerZoom.h"
 #include "display/WebViewer.h"
+#include "platform/Blanks.h"
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
+#include "platform/Numbers.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "search/ResultsGrid.h"
 
@@ -359,10 +364,38 @@ void ReadingAids::openCurrentRow() {
         // The opening below meets the same failure and reports it.
     }
     open_();
-    if (opened && !opened->path.isEmpty()) {
+    if (opened && !opened->path.isEmpty() && wasOpened(*opened)) {
         noteRecent(*opened);
     }
     refresh();
+}
+
+bool ReadingAids::wasOpened(const RecentDocument& document) const {
+    // The file's own name, as the index writes it: the viewers show it under any letter case.
+    const QString name = QFileInfo(portableRelativePath(document.path)).fileName();
+    const auto named = [&name](const QString& path) {
+        return !path.isEmpty() &&
+               QFileInfo(path).fileName().compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (document.type == u"RTF") {
+        return !w_.rtfDoc->isHidden() && named(w_.rtfDoc->file()) && !isBlank(w_.rtfDoc->text());
+    }
+    if (document.type == u"HTML") {
+        return !w_.wbDoc->isHidden() && w_.wbDoc->view() &&
+               named(w_.wbDoc->view()->url().toLocalFile());
+    }
+    // Handed to the desktop: opened when its file is there. A higher volume's folder is the
+    // person's answer, which is not kept; the document counts as opened.
+    try {
+        if (toWholeNumber(document.volume) > 1) {
+            return true;
+        }
+        const QString location =
+            lowVolumeLocation(GetHomeFolderSetting(), ProgramFolder(), document.volume);
+        return !isBlank(location) && !locateDocumentFile(location, document.path).isEmpty();
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 void ReadingAids::openRecent(const RecentDocument& document) {
@@ -378,7 +411,9 @@ void ReadingAids::openRecent(const RecentDocument& document) {
     DisplayControls controls = *display_;
     controls.hgDocs = &row;
     hgDocs_DblClick(controls);
-    noteRecent(document);
+    if (wasOpened(document)) {
+        noteRecent(document);
+    }
     refresh();
 }
 

@@ -37,8 +37,8 @@ public:
     // The area the viewers fill: the client area less the find bar while it is shown.
     QRect viewerArea() const;
 
-    // Opens the grid's current row as the DblClick event does and notes it among the recent
-    // documents.
+    // Opens the grid's current row as the DblClick event does and, when it opened, notes it
+    // among the recent documents.
     void openCurrentRow();
     // Opens a recent document exactly as a double-click on its row would.
     void openRecent(const RecentDocument& document);
@@ -73,6 +73,9 @@ private:
     void saveList();
     void printList();
     void noteRecent(const RecentDocument& document);
+    // Whether the opening just run showed the document or handed it on: a missing file, an
+    // empty sheet or a cancelled prompt is no document opened.
+    bool wasOpened(const RecentDocument& document) const;
     RecentDocument currentRowDocument() const;
     ResultsGrid& grid() const;
     QPoint currentRowPoint() const;

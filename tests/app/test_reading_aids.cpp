@@ -349,20 +349,33 @@ private slots:
         QCOMPARE(aids().sectionList()->count(), 16);
         QCOMPARE(entries().first(), u"KL9100 - Klärwerk Drain Opener && Co (DE)"_s);
 
-        // Volume 2 brings the insert-volume prompt; a file gone brings the missing-file message.
-        openRow(u"VX2400"_s, u"SDS"_s);  // Cancel: nothing opens
+        // A document that did not open is not noted: a cancelled prompt, a file gone.
+        openRow(u"VX2400"_s, u"SDS"_s);
         QCOMPARE(desktop_->shown.last().kind, u"prompt"_s);
+        QFile::remove(catalogue_->home() + u"/1/SDS/NOTE01-EN-SDS-GHS-01.rtf"_s);
+        openRow(u"NOTE01"_s, u"SDS"_s);
+        QVERIFY(desktop_->messages().last().endsWith(u" cannot be located."_s));
+        QCOMPARE(entries().size(), 2);
+
+        // Volume 2 opened from a picked folder; choosing it again brings the prompt again.
+        catalogue_->write(u"vol2/SDS/VX2400-EN-SDS-GHS-01.rtf"_s,
+                          sampleBytes(u"1/SDS/AC1001-EN-SDS-GHS-01.rtf"_s));
+        desktop_->answers.push_back(Desktop::Answer::No);
+        desktop_->folders.push_back(catalogue_->home() + u"/vol2"_s);
+        openRtf(u"VX2400"_s, u"SDS"_s);
         QFile::remove(catalogue_->home() + u"/1/SDS/AC1001-EN-SDS-GHS-01.rtf"_s);
         desktop_->clear();
         emit aids().recentMenu()->aboutToShow();
         const QList<QAction*> list = aids().recentMenu()->actions();
+        QCOMPARE(list.size(), 3);
         QCOMPARE(list.first()->text(), u"VX2400 - Second volume (EN)"_s);
         list.first()->trigger();
         QCOMPARE(desktop_->shown.size(), 1);
         QCOMPARE(desktop_->shown.first().kind, u"prompt"_s);
-        QCOMPARE(desktop_->shown.first().text.contains(u'2'), true);
+        QVERIFY(desktop_->shown.first().text.contains(u'2'));
+        // A file gone since brings the missing-file message.
         desktop_->clear();
-        list.at(2)->trigger();  // AC1001, whose file went
+        list.at(2)->trigger();  // AC1001
         QCOMPARE(desktop_->messages(),
                  QStringList{u"The file "_s + catalogue_->home() +
                              u"/1/SDS/AC1001-EN-SDS-GHS-01.rtf cannot be located."_s});
