@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 build=${ORVANE_FUZZ_BUILD:-$root/build/fuzz}
-all_targets=(index_line index_file parameter_file document_path rtf home_folder)
+all_targets=(index_line index_file parameter_file document_path rtf home_folder reading_settings)
 targets=("${@:-${all_targets[@]}}")
 jobs=${ORVANE_FUZZ_JOBS:-2}
 
@@ -55,6 +55,7 @@ for target in "${targets[@]}"; do
     parameter_file) dict=(-dict="$root/fuzz/dictionaries/parameter.dict") ;;
     document_path) dict=(-dict="$root/fuzz/dictionaries/path.dict") ;;
     home_folder) dict=(-dict="$root/fuzz/dictionaries/home_folder.dict") ;;
+    reading_settings) dict=(-dict="$root/fuzz/dictionaries/reading_settings.dict") ;;
     rtf)
       dict=(-dict="$root/fuzz/dictionaries/rtf.dict")
       [[ -d $root/../shared/corpus/rtf ]] && seeds+=("$root/../shared/corpus/rtf")

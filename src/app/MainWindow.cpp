@@ -140,7 +140,8 @@ void MainWindow::buildToolbar() {
         if (key == u"exit") {
             action->setShortcuts(standardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
         } else if (key == u"open") {
-            action->setShortcuts(standardKeys(QKeySequence::Find, Qt::CTRL | Qt::Key_F));
+            // Ctrl+K, the search-box key of browsers; Ctrl+F finds in the sheet shown.
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         } else if (key == u"print") {
             action->setShortcuts(standardKeys(QKeySequence::Print, Qt::CTRL | Qt::Key_P));
         } else if (key == u"help") {

@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/MainWindow.h"
+#include "app/ReadingAids.h"
 #include "app/SearchPanel.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
@@ -38,7 +39,8 @@ Program::Program()
     display->picSearch = w.picSearch;
     display->printButton = w.button(QStringLiteral("print"));
     display->setStatus = [&w](const QString& text) { w.setStatusText(text); };
-    display->viewerArea = [&w] { return w.clientArea->rect(); };
+    // The viewers fill the client area, less the find bar while it is shown.
+    display->viewerArea = [this, &w] { return aids_ ? aids_->viewerArea() : w.clientArea->rect(); };
 
     auto search = std::make_shared<SearchControls>();
     search->entries = [&panel] { return panel.entries(); };
@@ -49,7 +51,8 @@ Program::Program()
 
     Commands::Procedures procedures;
     procedures.LoadItems = [this, search] { LoadItems(*search, *index_, *tables_, *keys_); };
-    procedures.hgDocs_DblClick = [display] { hgDocs_DblClick(*display); };
+    // Opening goes through the reading aids, which note the document among the recent ones.
+    procedures.hgDocs_DblClick = [this] { aids_->openCurrentRow(); };
     procedures.SortGrid = [this, &panel] {
         SortGrid(
             panel.grid(), [&panel](const QString& text) { panel.setMessage(text); },
@@ -60,6 +63,9 @@ Program::Program()
     procedures.ChooseHomeFolder = [] { ChooseHomeFolder(); };
     procedures.Exit = [] { QCoreApplication::exit(0); };
     commands_ = new Commands(w, std::move(procedures));
+    aids_ = new ReadingAids(
+        w, display, [display] { hgDocs_DblClick(*display); },
+        [this] { commands_->tbar_ButtonClick(QStringLiteral("open")); });
 
     connect(&w, &MainWindow::firstActivation, this, &Program::Form_Activate);
     connect(&w, &MainWindow::resized, this, [display] { LayOutShownViewers(*display); });

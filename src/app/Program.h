@@ -8,6 +8,7 @@ namespace orvane {
 
 class Commands;
 class MainWindow;
+class ReadingAids;
 struct CodeTables;
 class DocumentIndex;
 class SearchIndex;
@@ -24,6 +25,7 @@ public:
     const DocumentIndex& index() const { return *index_; }
     const CodeTables& codeTables() const { return *tables_; }
     Commands& commands() { return *commands_; }
+    ReadingAids& readingAids() { return *aids_; }
 
     // Runs the Load event and shows the window; the start-up proper follows its first showing.
     void start();
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<SearchIndex> keys_;  // the records' search keys, built after the load
     bool sortedDescending_ = false;
     Commands* commands_ = nullptr;
+    ReadingAids* aids_ = nullptr;
 };
 
 }  // namespace orvane

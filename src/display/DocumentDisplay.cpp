@@ -282,7 +282,7 @@ void PrintShownDocument(const DisplayControls& c, Guard* guard) {
         note(164);
         QPrinter printer;
         if (desktop().choosePrinter(c.window, printer)) {
-            c.rtfDoc->document()->print(&printer);
+            c.rtfDoc->print(&printer);  // at the written size, whatever the zoom
         }
         return;
     }

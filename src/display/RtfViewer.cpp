@@ -23,6 +23,7 @@ QString RtfViewer::text() const {
 
 void RtfViewer::setText(const QString& text) {
     setPlainText(text);
+    documentReplaced();
 }
 
 void RtfViewer::setFile(const QString& path) {
@@ -37,10 +38,11 @@ void RtfViewer::setFile(const QString& path) {
     loaded->setParent(this);
     setDocument(loaded.release());
     delete previous;
+    documentReplaced();
 }
 
 void RtfViewer::print(QPrinter* printer) const {
-    document()->print(printer);
+    printAtWrittenSize(printer);
 }
 
 }  // namespace orvane

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QTextBrowser>
+#include <QTextCursor>
+
+#include "display/SectionHeadings.h"
 
 class QPrinter;
 
@@ -20,11 +24,58 @@ public:
     QString file() const { return file_; }
 
     // Prints the shown document on a printer that has been set up (the print dialog is the
-    // caller's business).
+    // caller's business), at its written size whatever the zoom.
     void print(QPrinter* printer) const;
 
+    // Reading aids (RtfViewerReading.cpp). Find: every match of the text is highlighted and the
+    // current one selected; the current match is the first at or after the start of the
+    // selection. Letter case counts only with matchCase. The result comes as findResult too.
+    void findText(const QString& text, bool matchCase);
+    // The next (or previous) match, wrapping at the ends.
+    void findAgain(bool backward);
+    // Drops the find's highlights; the selection stays.
+    void clearFind();
+    // Highlights every occurrence of every word, letter case ignored, and selects and shows the
+    // first; an empty list drops the highlights. The one place the viewer highlights.
+    void highlightWords(const QStringList& words);
+    // The highlighted ranges, in document order, and which of them is current (-1: none).
+    const QList<QTextCursor>& highlights() const { return highlights_; }
+    int currentHighlight() const { return current_; }
+
+    // The section headings of the loaded document.
+    QList<SectionHeading> sections() const;
+    // Moves the text cursor to the heading of the section, selects the heading and scrolls it to
+    // the top of the view; false when the document has no such section.
+    bool goToSection(int number);
+
+    // The zoom level in percent (100: as the document is written).
+    void setZoom(int percent);
+    int zoom() const { return zoom_; }
+
+signals:
+    // current counts from 1; 0 with total 0 when nothing matches.
+    void findResult(int current, int total);
+    // Ctrl with the wheel: +1 to zoom in, -1 to zoom out. The owner sets the level.
+    void zoomStep(int direction);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    // A new document (or new text) came in: nothing of the last one's highlights remains, and
+    // the zoom level is applied to it.
+    void documentReplaced();
+    void applyZoomToDocument();
+    void printAtWrittenSize(QPrinter* printer) const;
+    void showHighlights(int current);
+
     QString file_;
+    QList<QTextCursor> highlights_;
+    int current_ = -1;
+    QString findText_;
+    bool matchCase_ = false;
+    int zoom_ = 100;
+    double zoomApplied_ = 1.0;  // the scale the document's fonts carry now
 };
 
 }  // namespace orvane

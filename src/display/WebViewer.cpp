@@ -106,8 +106,9 @@ void WebViewer::navigate(const QString& path) {
         view_ = new QWebEngineView(this);
         view_->setObjectName(QStringLiteral("wbDocView"));
         view_->setPage(new LocalOnlyPage(profile_, view_));
-        connect(view_, &QWebEngineView::loadFinished, this, &WebViewer::loadFinished);
         layout()->addWidget(view_);
+        prepareView();
+        connect(view_, &QWebEngineView::loadFinished, this, &WebViewer::loadFinished);
     }
     view_->load(QUrl::fromLocalFile(path));
 }

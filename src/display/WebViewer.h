@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QWidget>
+
+#include "display/SectionHeadings.h"
 
 class QPrinter;
 class QWebEngineProfile;
@@ -34,16 +38,52 @@ public:
     // True while print() waits for the engine.
     bool isPrinting() const { return printing_; }
 
+    // Reading aids (WebViewerReading.cpp), through the engine's own find. Find: every match is
+    // highlighted and the current one selected; results come as findResult.
+    void findText(const QString& text, bool matchCase);
+    void findAgain(bool backward);
+    void clearFind();
+    // Highlights every occurrence of every word, letter case ignored, and selects and shows the
+    // first; an empty list drops the highlights. wordsHighlighted tells the count.
+    void highlightWords(const QStringList& words);
+
+    // The section headings of the page, known once sectionsFound came after its load.
+    const QList<SectionHeading>& sections() const { return sections_; }
+    // Selects the heading of the section and scrolls it to the top; false when the page has no
+    // such section.
+    bool goToSection(int number);
+
+    // The zoom level in percent (100: as the page is written); kept for pages still to come.
+    void setZoom(int percent);
+    int zoom() const { return zoom_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A print() has ended, whatever its result.
     void printEnded();
     // The page that navigate() started has loaded (or failed to).
     void loadFinished(bool ok);
+    // current counts from 1; 0 with total 0 when nothing matches.
+    void findResult(int current, int total);
+    void wordsHighlighted(int count);
+    // The headings of the page just loaded are known (perhaps none).
+    void sectionsFound();
+    // Ctrl with the wheel: +1 to zoom in, -1 to zoom out. The owner sets the level.
+    void zoomStep(int direction);
 
 private:
+    void prepareView();
+    void pageLoaded(bool ok);
+
     QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* view_ = nullptr;
     bool printing_ = false;
+    QList<SectionHeading> sections_;
+    QString findText_;
+    bool matchCase_ = false;
+    int zoom_ = 100;
 };
 
 }  // namespace orvane

@@ -50,4 +50,8 @@ void setDesktop(Desktop* replacement) {
     g_override = replacement;
 }
 
+QString Desktop::pickSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
 }  // namespace orvane

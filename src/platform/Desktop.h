@@ -35,6 +35,12 @@ public:
     // Hands a local file to the application the desktop associates with its type. Returns at
     // once; whether an application was found is not the program's concern.
     virtual void openWithDesktop(const QString& path) = 0;
+
+    // The modal save-file dialog, offering the suggested file name; asks before replacing a
+    // file. Returns the chosen path, or an empty text when the user cancels (what a desktop
+    // without such a dialog answers).
+    virtual QString pickSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                                 const QString& filter);
 };
 
 // The program's short title, used on its message boxes.

@@ -163,8 +163,12 @@ public:
             return false;
         }
         QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        // The home folder may change, and so may the keys the reading aids keep beside it (the
+        // recent documents, the zoom level).
         lines.removeIf([](const QString& line) {
-            return line.startsWith(u"HomeFolder="_s, Qt::CaseInsensitive);
+            return line.startsWith(u"HomeFolder="_s, Qt::CaseInsensitive) ||
+                   line.startsWith(u"RecentDocuments="_s, Qt::CaseInsensitive) ||
+                   line.startsWith(u"Zoom="_s, Qt::CaseInsensitive);
         });
         if (!lines.isEmpty() && lines.back().isEmpty()) {
             lines.removeLast();  // after the last line end

@@ -159,7 +159,7 @@ private slots:
         QTest::addColumn<QKeySequence>("sequence");
         QTest::addColumn<QString>("key");
         QTest::newRow("quit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << u"exit"_s;
-        QTest::newRow("find") << QKeySequence(Qt::CTRL | Qt::Key_F) << u"open"_s;
+        QTest::newRow("search window") << QKeySequence(Qt::CTRL | Qt::Key_K) << u"open"_s;
         QTest::newRow("print") << QKeySequence(Qt::CTRL | Qt::Key_P) << u"print"_s;
         QTest::newRow("help") << QKeySequence(Qt::Key_F1) << u"help"_s;
     }

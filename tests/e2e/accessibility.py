@@ -184,8 +184,8 @@ def main():
     wait_for("the RTF viewer shown", lambda: "showing" in states(viewer))
 
     # The toolbar's key for "Show search window", then the links' own action.
-    keys("ctrl+f")
-    wait_for("the search panel back after Ctrl+F", lambda: "showing" in states(panel))
+    keys("ctrl+k")
+    wait_for("the search panel back after Ctrl+K", lambda: "showing" in states(panel))
     press(links["Clear Search"])
     wait_for("the criteria emptied by pressing 'Clear Search'", lambda: text_of(code) == "")
     wait_for("'View Document' unavailable after 'Clear Search'",

@@ -60,6 +60,17 @@ void ScriptedDesktop::openWithDesktop(const QString& path) {
     opened.append(path);
 }
 
+QString ScriptedDesktop::pickSaveFile(QWidget*, const QString& title, const QString& suggested,
+                                      const QString&) {
+    shown.append({QStringLiteral("save"), title, suggested});
+    if (saveFiles.empty()) {
+        return {};
+    }
+    QString path = saveFiles.front();
+    saveFiles.pop_front();
+    return path;
+}
+
 QStringList ScriptedDesktop::messages() const {
     QStringList texts;
     for (const Shown& s : shown) {

@@ -18,7 +18,7 @@ namespace orvane::test {
 class ScriptedDesktop : public Desktop {
 public:
     struct Shown {
-        QString kind;  // "message", "prompt", "folder", "print"
+        QString kind;  // "message", "prompt", "folder", "print", "save"
         QString title;
         QString text;  // for a folder picker: the folder it opened in
     };
@@ -31,12 +31,16 @@ public:
     QString pickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void openWithDesktop(const QString& path) override;
+    QString pickSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                         const QString& filter) override;
 
     // Scripted answers, used in order.
     std::deque<Answer> answers;
     std::deque<QString> folders;
     // Print-dialog answers: a PDF file to print into, or an empty text to cancel.
     std::deque<QString> printToPdf;
+    // Save-dialog answers: the path chosen, or an empty text to cancel (also when none is left).
+    std::deque<QString> saveFiles;
     // Runs when a message is shown (to check the window's state at that moment).
     std::function<void(const QString&)> onMessage;
 

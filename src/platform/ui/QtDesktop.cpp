@@ -49,4 +49,10 @@ void QtDesktop::openWithDesktop(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+QString QtDesktop::pickSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                                const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
 }  // namespace orvane

@@ -13,6 +13,8 @@ public:
     QString pickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void openWithDesktop(const QString& path) override;
+    QString pickSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                         const QString& filter) override;
 };
 
 }  // namespace orvane

@@ -42,7 +42,9 @@ ResultsGrid::ResultsGrid(QWidget* parent) : QTableView(parent), model_(new Resul
     setFont(gridFont);
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click or an arrow key selects one row as ever; Shift and Ctrl take in more rows for
+    // copying, while the current row stays the one that opens.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the grid for the next control, as in the rest of the window.
     setTabKeyNavigation(false);

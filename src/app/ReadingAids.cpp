@@ -1,0 +1,475 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ReadingAids.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include <optional>
+
+#include "app/MainWindow.h"
+#include "app/SearchPanel.h"
+#include "catalogue/DocumentLocation.h"
+#include "catalogue/HomeFolder.h"
+#include "display/DocumentDisplay.h"
+#include "display/FindBar.h"
+#include "display/ReadingSettings.h"
+#include "display/ResultsExport.h"
+#include "display/RtfViewer.h"
+#include "display/ViewerZoom.h"
+#include "display/WebViewer.h"
+#include "platform/Blanks.h"
+#include "platform/Desktop.h"
+#include "platform/Failure.h"
+#include "platform/Numbers.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Reports.h"
+#include "search/ui/ResultsGrid.h"
+
+namespace orvane {
+
+namespace {
+
+// Grid columns of a row, as opening reads them.
+enum Column { Code = 1, Sku = 2, Name = 3, Path = 4, Language = 5, Type = 6, Volume = 7 };
+
+constexpr int kRtf = 1;
+constexpr int kWeb = 2;
+
+// A menu entry's text shows "&" as it is.
+QString menuText(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&&"));
+    return escaped;
+}
+
+}  // namespace
+
+ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> display,
+                         std::function<void()> open, std::function<void()> showSearch)
+    : QObject(&window),
+      w_(window),
+      display_(std::move(display)),
+      open_(std::move(open)),
+      showSearch_(std::move(showSearch)) {
+    // The find bar lies along the bottom of the viewer area, above the status bar.
+    findBar_ = new FindBar(w_.clientArea);
+    w_.clientArea->installEventFilter(this);
+    findBar_->installEventFilter(this);
+
+    // The toolbar after its buttons: the sections of the sheet shown, the recent documents.
+    w_.tbar->addSeparator();
+    sections_ = new QComboBox(w_.tbar);
+    sections_->setObjectName(QStringLiteral("sectionList"));
+    sections_->setAccessibleName(QStringLiteral("Go to section"));
+    sections_->setToolTip(QStringLiteral("Go to section (Alt+1 to Alt+9)"));
+    sections_->setPlaceholderText(QStringLiteral("Go to section"));
+    sections_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    sections_->setMinimumContentsLength(28);
+    sections_->setEnabled(false);
+    sections_->setFocusPolicy(Qt::NoFocus);
+    w_.tbar->addWidget(sections_);
+    connect(sections_, &QComboBox::activated, this, [this](int index) {
+        const int number = sections_->itemData(index).toInt();
+        sections_->setCurrentIndex(-1);
+        goToSection(number);
+    });
+
+    recent_ = new QToolButton(w_.tbar);
+    recent_->setObjectName(QStringLiteral("recentDocuments"));
+    recent_->setText(QStringLiteral("Recent documents"));
+    recent_->setAccessibleName(QStringLiteral("Recent documents"));
+    recent_->setToolTip(QStringLiteral("Recent documents"));
+    recent_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    recent_->setPopupMode(QToolButton::InstantPopup);
+    recent_->setFocusPolicy(Qt::NoFocus);
+    recentMenu_ = new QMenu(recent_);
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    recentMenu_->setAccessibleName(QStringLiteral("Recent documents"));
+    recent_->setMenu(recentMenu_);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &ReadingAids::fillRecentMenu);
+    w_.tbar->addWidget(recent_);
+
+    zoom_ = new ViewerZoom(w_.rtfDoc, w_.wbDoc, this);
+
+    // The keys. Each works on the sheet shown and does nothing without one, but Ctrl+F, which
+    // then brings the search panel.
+    const auto key = [this](const char* name, QList<QKeySequence> keys, auto slot) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        w_.addAction(action);
+        return action;
+    };
+    const auto standard = [](QKeySequence::StandardKey which, QKeyCombination fallback) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(which);
+        if (keys.isEmpty()) {
+            keys.append(QKeySequence(fallback));
+        }
+        return keys;
+    };
+    key("findKey", standard(QKeySequence::Find, Qt::CTRL | Qt::Key_F), [this] { find(); });
+    key("findNextKey", {QKeySequence(Qt::Key_F3)}, [this] { findNext(); });
+    key("findPreviousKey", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findPrevious(); });
+    const auto whenShown = [this](auto zoomStep) {
+        return [this, zoomStep] {
+            if (shownViewer() != 0) {
+                zoomStep();
+            }
+        };
+    };
+    key("zoomInKey",
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
+        whenShown([this] { zoom_->zoomIn(); }));
+    key("zoomOutKey", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        whenShown([this] { zoom_->zoomOut(); }));
+    key("zoomResetKey", {QKeySequence(Qt::CTRL | Qt::Key_0)},
+        whenShown([this] { zoom_->reset(); }));
+    for (int number = 1; number <= 9; ++number) {
+        key(QStringLiteral("sectionKey%1").arg(number).toLatin1().constData(),
+            {QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + number))},
+            [this, number] { goToSection(number); });
+    }
+    // Esc in the document closes the find bar too.
+    for (QWidget* viewer : {static_cast<QWidget*>(w_.rtfDoc), static_cast<QWidget*>(w_.wbDoc)}) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), viewer);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [this] {
+            if (findBar_->isVisible()) {
+                findBar_->close();
+            }
+        });
+    }
+
+    // The results grid's context menu: right click or the Menu key.
+    gridMenu_ = new QMenu(&grid());
+    gridMenu_->setObjectName(QStringLiteral("gridMenu"));
+    gridMenu_->addAction(QStringLiteral("Open"), this, &ReadingAids::openCurrentRow)
+        ->setObjectName(QStringLiteral("gridOpen"));
+    QAction* copy = gridMenu_->addAction(QStringLiteral("Copy"), this, &ReadingAids::copyRows);
+    copy->setObjectName(QStringLiteral("gridCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    grid().addAction(copy);
+    gridMenu_->addAction(QStringLiteral("Save list as CSV\u2026"), this, &ReadingAids::saveList)
+        ->setObjectName(QStringLiteral("gridSaveCsv"));
+    gridMenu_->addAction(QStringLiteral("Print list\u2026"), this, &ReadingAids::printList)
+        ->setObjectName(QStringLiteral("gridPrint"));
+    grid().installEventFilter(this);
+    grid().viewport()->installEventFilter(this);
+
+    connect(w_.wbDoc, &WebViewer::sectionsFound, this, &ReadingAids::refresh);
+    connect(&w_, &MainWindow::buttonClick, this, &ReadingAids::refresh);
+    placeFindBar();
+}
+
+ReadingAids::~ReadingAids() = default;
+
+ResultsGrid& ReadingAids::grid() const {
+    return w_.picSearch->grid();
+}
+
+QPoint ReadingAids::currentRowPoint() const {
+    // From the keyboard the menu comes at the current row.
+    const QRect cell = grid().visualRect(grid().currentIndex());
+    return grid().viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
+}
+
+QRect ReadingAids::viewerArea() const {
+    QRect area = w_.clientArea->rect();
+    if (findBar_ && !findBar_->isHidden()) {
+        area.setBottom(area.bottom() - findBar_->sizeHint().height());
+    }
+    return area;
+}
+
+int ReadingAids::shownViewer() const {
+    const bool rtf = !w_.rtfDoc->isHidden();
+    const bool web = !w_.wbDoc->isHidden();
+    if (rtf && web) {
+        // The one raised last lies on top.
+        const QObjectList& order = w_.clientArea->children();
+        return order.indexOf(w_.rtfDoc) > order.indexOf(w_.wbDoc) ? kRtf : kWeb;
+    }
+    return rtf ? kRtf : (web ? kWeb : 0);
+}
+
+void ReadingAids::placeFindBar() {
+    const int height = findBar_->sizeHint().height();
+    const QRect area = w_.clientArea->rect();
+    findBar_->setGeometry(0, area.height() - height, area.width(), height);
+    findBar_->raise();
+}
+
+bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == w_.clientArea && event->type() == QEvent::Resize) {
+        placeFindBar();
+    } else if (watched == findBar_ &&
+               (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeFindBar();
+        LayOutShownViewers(*display_);
+    } else if (watched == &grid() && event->type() == QEvent::KeyPress) {
+        // The Menu key and Shift+F10 bring the menu at the current row, whether or not the
+        // platform turns the key into a context menu event of its own.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Menu ||
+            (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            showGridMenu(currentRowPoint());
+            return true;
+        }
+    } else if ((watched == &grid() || watched == grid().viewport()) &&
+               event->type() == QEvent::ContextMenu) {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        QPoint at = menu->globalPos();
+        if (menu->reason() == QContextMenuEvent::Keyboard) {
+            at = currentRowPoint();
+        }
+        showGridMenu(at);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReadingAids::refresh() {
+    const int shown = shownViewer();
+    if (shown != attachedTo_) {
+        attachedTo_ = shown;
+        const bool wasOpen = !findBar_->isHidden();
+        if (shown == kRtf) {
+            findBar_->attach(w_.rtfDoc);
+        } else if (shown == kWeb) {
+            findBar_->attach(w_.wbDoc);
+        } else {
+            findBar_->detach();
+            findBar_->hide();
+        }
+        if (wasOpen && shown != 0) {
+            findBar_->open();
+        }
+    } else {
+        // The same viewer may hold another sheet now: its matches are found anew.
+        findBar_->findAgain();
+    }
+    fillSections();
+    // The toolbar's list and menu join the keyboard's round only while the search panel is
+    // away, so that the panel's own round (Shift+Tab from Product Code to its links) stays as
+    // it was.
+    const bool panelShown = !w_.picSearch->isHidden();
+    sections_->setFocusPolicy(panelShown ? Qt::NoFocus : Qt::StrongFocus);
+    recent_->setFocusPolicy(panelShown ? Qt::NoFocus : Qt::TabFocus);
+}
+
+void ReadingAids::fillSections() {
+    sections_->clear();
+    QList<SectionHeading> headings;
+    const int shown = shownViewer();
+    if (shown == kRtf) {
+        headings = w_.rtfDoc->sections();
+    } else if (shown == kWeb) {
+        headings = w_.wbDoc->sections();
+    }
+    for (const SectionHeading& heading : headings) {
+        sections_->addItem(heading.text, heading.number);
+    }
+    sections_->setCurrentIndex(-1);
+    sections_->setEnabled(!headings.isEmpty());
+}
+
+void ReadingAids::goToSection(int number) {
+    const int shown = shownViewer();
+    if (shown == kRtf && w_.rtfDoc->goToSection(number)) {
+        w_.rtfDoc->setFocus(Qt::ShortcutFocusReason);
+    } else if (shown == kWeb && w_.wbDoc->goToSection(number)) {
+        w_.wbDoc->view()->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+void ReadingAids::find() {
+    refresh();
+    if (shownViewer() == 0) {
+        showSearch_();
+        if (auto* code = w_.picSearch->findChild<QLineEdit*>(QStringLiteral("txtProd"))) {
+            code->setFocus(Qt::ShortcutFocusReason);
+        }
+        return;
+    }
+    findBar_->open();
+}
+
+void ReadingAids::findNext() {
+    if (shownViewer() == 0) {
+        return;
+    }
+    if (findBar_->isHidden()) {
+        find();
+        return;
+    }
+    findBar_->findNext();
+}
+
+void ReadingAids::findPrevious() {
+    if (shownViewer() == 0) {
+        return;
+    }
+    if (findBar_->isHidden()) {
+        find();
+        return;
+    }
+    findBar_->findPrevious();
+}
+
+RecentDocument ReadingAids::currentRowDocument() const {
+    const ResultsGrid& grid = this->grid();
+    const int row = grid.Row();
+    return RecentDocument{GetHomeFolder(),
+                          grid.TextMatrix(row, Code),
+                          grid.TextMatrix(row, Sku),
+                          grid.TextMatrix(row, Name),
+                          grid.TextMatrix(row, Path),
+                          grid.TextMatrix(row, Language),
+                          grid.TextMatrix(row, Type),
+                          grid.TextMatrix(row, Volume)};
+}
+
+void ReadingAids::noteRecent(const RecentDocument& document) {
+    try {
+        saveRecentDocumentsSetting(withRecentDocument(readRecentDocumentsSetting(), document));
+    } catch (const Failure&) {
+        // A settings file that cannot be written costs the list its newest entry, nothing more.
+    }
+}
+
+void ReadingAids::openCurrentRow() {
+    std::optional<RecentDocument> opened;
+    try {
+        const ResultsGrid& grid = this->grid();
+        if (!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty()) {
+            opened = currentRowDocument();
+        }
+    } catch (const Failure&) {
+        // The opening below meets the same failure and reports it.
+    }
+    open_();
+    if (opened && !opened->path.isEmpty() && wasOpened(*opened)) {
+        noteRecent(*opened);
+    }
+    refresh();
+}
+
+bool ReadingAids::wasOpened(const RecentDocument& document) const {
+    // The file's own name, as the index writes it: the viewers show it under any letter case.
+    const QString name = QFileInfo(portableRelativePath(document.path)).fileName();
+    const auto named = [&name](const QString& path) {
+        return !path.isEmpty() &&
+               QFileInfo(path).fileName().compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (document.type == u"RTF") {
+        return !w_.rtfDoc->isHidden() && named(w_.rtfDoc->file()) && !isBlank(w_.rtfDoc->text());
+    }
+    if (document.type == u"HTML") {
+        return !w_.wbDoc->isHidden() && w_.wbDoc->view() &&
+               named(w_.wbDoc->view()->url().toLocalFile());
+    }
+    // Handed to the desktop: opened when its file is there. A higher volume's folder is the
+    // person's answer, which is not kept; the document counts as opened.
+    try {
+        if (toWholeNumber(document.volume) > 1) {
+            return true;
+        }
+        const QString location =
+            lowVolumeLocation(GetHomeFolderSetting(), ProgramFolder(), document.volume);
+        return !isBlank(location) && !locateDocumentFile(location, document.path).isEmpty();
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+void ReadingAids::openRecent(const RecentDocument& document) {
+    // A grid of one row holding what the document's row held: opening reads it as it reads the
+    // results grid's current row.
+    ResultsGrid row;
+    const QStringList cells{document.productCode, document.productSku, document.productName,
+                            document.path,        document.language,   document.type,
+                            document.volume};
+    for (int column = Code; column <= Volume; ++column) {
+        row.setTextMatrix(1, column, cells[column - 1]);
+    }
+    DisplayControls controls = *display_;
+    controls.hgDocs = &row;
+    hgDocs_DblClick(controls);
+    if (wasOpened(document)) {
+        noteRecent(document);
+    }
+    refresh();
+}
+
+void ReadingAids::fillRecentMenu() {
+    recentMenu_->clear();
+    QList<RecentDocument> documents;
+    try {
+        documents = recentDocumentsOf(readRecentDocumentsSetting(), GetHomeFolder());
+    } catch (const Failure&) {
+        // No home folder to be read: no entry can be shown as of this catalogue.
+    }
+    for (const RecentDocument& document : documents) {
+        const QString text =
+            document.productCode + u" - " + document.productName + u" (" + document.language + u')';
+        QAction* entry = recentMenu_->addAction(menuText(text));
+        connect(entry, &QAction::triggered, this, [this, document] { openRecent(document); });
+    }
+    if (documents.isEmpty()) {
+        recentMenu_->addAction(QStringLiteral("No recent documents"))->setEnabled(false);
+    }
+}
+
+void ReadingAids::showGridMenu(const QPoint& at) {
+    const ResultsGrid& grid = this->grid();
+    const QList<QAction*> actions = gridMenu_->actions();
+    actions[0]->setEnabled(!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty());
+    actions[1]->setEnabled(!selectedRowsAsText(grid).isEmpty());
+    gridMenu_->popup(at);
+}
+
+void ReadingAids::copyRows() {
+    const QString text = selectedRowsAsText(grid());
+    if (!text.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text);
+    }
+}
+
+void ReadingAids::saveList() {
+    const QString path = desktop().pickSaveFile(&w_, QStringLiteral("Save list as CSV"),
+                                                QStringLiteral("documents.csv"),
+                                                QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        saveResultsAsCsv(grid(), path);
+    } catch (const Failure& failure) {
+        showMessage(u"The list could not be saved in " + path + u": " + failure.description);
+    }
+}
+
+void ReadingAids::printList() {
+    QPrinter printer;
+    if (desktop().choosePrinter(&w_, printer)) {
+        printResults(grid(), &printer);
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolButton;
+
+namespace orvane {
+
+class FindBar;
+class MainWindow;
+class ResultsGrid;
+class ViewerZoom;
+struct DisplayControls;
+struct RecentDocument;
+
+// The reading aids of the main window: the find bar under the shown sheet, the "Go to section"
+// list and the "Recent documents" menu on the toolbar after its buttons, zoom, the results grid's
+// context menu, and their keys. They only add to the window: without them being used, every
+// command does what it did.
+class ReadingAids : public QObject {
+    Q_OBJECT
+public:
+    // display: the controls opening works on; open: the opening of the grid's current row (the
+    // DblClick event of the grid); showSearch: the "open" command.
+    ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> display,
+                std::function<void()> open, std::function<void()> showSearch);
+    ~ReadingAids() override;
+
+    // The area the viewers fill: the client area less the find bar while it is shown.
+    QRect viewerArea() const;
+
+    // Opens the grid's current row as the DblClick event does and, when it opened, notes it
+    // among the recent documents.
+    void openCurrentRow();
+    // Opens a recent document exactly as a double-click on its row would.
+    void openRecent(const RecentDocument& document);
+
+    // The commands behind the keys.
+    void find();          // Ctrl+F
+    void findNext();      // F3
+    void findPrevious();  // Shift+F3
+    void goToSection(int number);
+
+    FindBar* findBar() const { return findBar_; }
+    QComboBox* sectionList() const { return sections_; }
+    QToolButton* recentButton() const { return recent_; }
+    QMenu* recentMenu() const { return recentMenu_; }
+    QMenu* gridMenu() const { return gridMenu_; }
+    ViewerZoom& zoom() const { return *zoom_; }
+
+    // Brings the section list and the find bar up to date with the sheet shown.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The viewer in front, if any: 1 the RTF viewer, 2 the web viewer, 0 none.
+    int shownViewer() const;
+    void placeFindBar();
+    void fillSections();
+    void fillRecentMenu();
+    void showGridMenu(const QPoint& at);
+    void copyRows();
+    void saveList();
+    void printList();
+    void noteRecent(const RecentDocument& document);
+    // Whether the opening just run showed the document or handed it on: a missing file, an
+    // empty sheet or a cancelled prompt is no document opened.
+    bool wasOpened(const RecentDocument& document) const;
+    RecentDocument currentRowDocument() const;
+    ResultsGrid& grid() const;
+    QPoint currentRowPoint() const;
+
+    MainWindow& w_;
+    std::shared_ptr<DisplayControls> display_;
+    std::function<void()> open_;
+    std::function<void()> showSearch_;
+    FindBar* findBar_ = nullptr;
+    QComboBox* sections_ = nullptr;
+    QToolButton* recent_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    ViewerZoom* zoom_ = nullptr;
+    int attachedTo_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/FindBar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include "display/RtfViewer.h"
+#include "display/WebViewer.h"
+
+namespace orvane {
+
+FindBar::FindBar(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("findBar"));
+    setAccessibleName(QStringLiteral("Find bar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+
+    auto* label = new QLabel(QStringLiteral("&Find:"), this);
+    text_ = new QLineEdit(this);
+    text_->setObjectName(QStringLiteral("findText"));
+    text_->setAccessibleName(QStringLiteral("Find in document"));
+    text_->setClearButtonEnabled(true);
+    label->setBuddy(text_);
+
+    const auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    };
+    previous_ = button("findPrevious", QStringLiteral("Previous"),
+                       QStringLiteral("Previous match (Shift+F3)"));
+    next_ = button("findNext", QStringLiteral("Next"), QStringLiteral("Next match (F3)"));
+    matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCase_->setObjectName(QStringLiteral("findMatchCase"));
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("findCount"));
+    count_->setAccessibleDescription(QStringLiteral("Matches"));
+    count_->setMinimumWidth(
+        count_->fontMetrics().horizontalAdvance(QStringLiteral("9999 of 9999")));
+    close_ = button("findClose", QStringLiteral("Close"), QStringLiteral("Close find bar (Esc)"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(label);
+    layout->addWidget(text_, 1);
+    layout->addWidget(previous_);
+    layout->addWidget(next_);
+    layout->addWidget(matchCase_);
+    layout->addWidget(count_);
+    layout->addStretch();
+    layout->addWidget(close_);
+
+    setTabOrder(text_, previous_);
+    setTabOrder(previous_, next_);
+    setTabOrder(next_, matchCase_);
+    setTabOrder(matchCase_, close_);
+
+    connect(text_, &QLineEdit::textChanged, this, &FindBar::find);
+    connect(matchCase_, &QCheckBox::toggled, this, &FindBar::find);
+    connect(next_, &QToolButton::clicked, this, &FindBar::findNext);
+    connect(previous_, &QToolButton::clicked, this, &FindBar::findPrevious);
+    connect(close_, &QToolButton::clicked, this, &FindBar::close);
+    text_->installEventFilter(this);
+    // Esc closes the bar from any of its controls.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &FindBar::close,
+                                 Qt::WidgetWithChildrenShortcut);
+    escape->setObjectName(QStringLiteral("findEscape"));
+    hide();
+}
+
+void FindBar::attach(RtfViewer* viewer) {
+    detach();
+    rtf_ = viewer;
+    results_ = connect(viewer, &RtfViewer::findResult, this, &FindBar::showResult);
+}
+
+void FindBar::attach(WebViewer* viewer) {
+    detach();
+    web_ = viewer;
+    results_ = connect(viewer, &WebViewer::findResult, this, &FindBar::showResult);
+}
+
+void FindBar::detach() {
+    disconnect(results_);
+    if (rtf_) {
+        rtf_->clearFind();
+    }
+    if (web_) {
+        web_->clearFind();
+    }
+    rtf_ = nullptr;
+    web_ = nullptr;
+    count_->clear();
+}
+
+void FindBar::open() {
+    show();
+    raise();
+    text_->setFocus(Qt::ShortcutFocusReason);
+    text_->selectAll();
+    if (!text_->text().isEmpty()) {
+        find();
+    }
+}
+
+void FindBar::close() {
+    if (rtf_) {
+        rtf_->clearFind();
+    }
+    if (web_) {
+        web_->clearFind();
+    }
+    count_->clear();
+    hide();
+    if (QWidget* target = document()) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QWidget* FindBar::document() const {
+    if (rtf_) {
+        return rtf_;
+    }
+    if (web_ && web_->view()) {
+        return web_->view();
+    }
+    return nullptr;
+}
+
+void FindBar::find() {
+    const QString text = text_->text();
+    if (text.isEmpty()) {
+        if (rtf_) {
+            rtf_->clearFind();
+        }
+        if (web_) {
+            web_->clearFind();
+        }
+        count_->clear();
+        return;
+    }
+    if (rtf_) {
+        rtf_->findText(text, matchCase_->isChecked());
+    } else if (web_) {
+        web_->findText(text, matchCase_->isChecked());
+    } else {
+        showResult(0, 0);
+    }
+}
+
+void FindBar::findAgain() {
+    if (!isHidden() && !text_->text().isEmpty()) {
+        find();
+    }
+}
+
+void FindBar::findNext() {
+    if (text_->text().isEmpty()) {
+        return;
+    }
+    if (rtf_) {
+        rtf_->findAgain(false);
+    } else if (web_) {
+        web_->findAgain(false);
+    }
+}
+
+void FindBar::findPrevious() {
+    if (text_->text().isEmpty()) {
+        return;
+    }
+    if (rtf_) {
+        rtf_->findAgain(true);
+    } else if (web_) {
+        web_->findAgain(true);
+    }
+}
+
+void FindBar::showResult(int current, int total) {
+    if (text_->text().isEmpty()) {
+        count_->clear();
+        return;
+    }
+    count_->setText(total > 0 ? QStringLiteral("%1 of %2").arg(current).arg(total)
+                              : QStringLiteral("No matches"));
+}
+
+QString FindBar::countText() const {
+    return count_->text();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier) {
+                findPrevious();
+            } else {
+                findNext();
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace orvane

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/ReadingSettings.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Failure.h"
+#include "platform/SettingsStore.h"
+
+namespace orvane {
+
+namespace {
+
+const QString& section() {
+    static const QString name = QStringLiteral("Settings");
+    return name;
+}
+
+const QString& zoomKey() {
+    static const QString name = QStringLiteral("Zoom");
+    return name;
+}
+
+const QString& recentKey() {
+    static const QString name = QStringLiteral("RecentDocuments");
+    return name;
+}
+
+// A settings file that cannot be read counts as one without the key.
+std::optional<QString> readSetting(const QString& key) {
+    try {
+        return SettingsStore().read(section(), key);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+QString escapeField(const QString& field) {
+    QString out;
+    out.reserve(field.size());
+    for (const QChar c : field) {
+        switch (c.unicode()) {
+            case u'\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case u'\t':
+                out += QStringLiteral("\\t");
+                break;
+            case u'\n':
+                out += QStringLiteral("\\n");
+                break;
+            case u'\r':
+                out += QStringLiteral("\\r");
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString unescapeField(QStringView field) {
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != u'\\' || i + 1 == field.size()) {
+            out += field[i];
+            continue;
+        }
+        const QChar next = field[++i];
+        switch (next.unicode()) {
+            case u't':
+                out += u'\t';
+                break;
+            case u'n':
+                out += u'\n';
+                break;
+            case u'r':
+                out += u'\r';
+                break;
+            default:
+                out += next;
+        }
+    }
+    return out;
+}
+
+constexpr qsizetype kFields = 8;
+
+}  // namespace
+
+const QList<int>& zoomLevels() {
+    static const QList<int> levels{50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+    return levels;
+}
+
+int nextZoomLevel(int percent, int direction) {
+    const QList<int>& levels = zoomLevels();
+    if (direction > 0) {
+        const auto up = std::upper_bound(levels.cbegin(), levels.cend(), percent);
+        return up == levels.cend() ? levels.back() : *up;
+    }
+    if (direction < 0) {
+        const auto down = std::lower_bound(levels.cbegin(), levels.cend(), percent);
+        return down == levels.cbegin() ? levels.front() : *(down - 1);
+    }
+    return percent;
+}
+
+int parseZoom(const QString& stored) {
+    bool ok = false;
+    const long long value = stored.trimmed().toLongLong(&ok);
+    if (!ok) {
+        return 100;
+    }
+    const QList<int>& levels = zoomLevels();
+    int best = levels.front();
+    for (const int level : levels) {
+        if (std::llabs(value - level) < std::llabs(value - best)) {
+            best = level;
+        }
+    }
+    return best;
+}
+
+int readZoomSetting() {
+    return parseZoom(readSetting(zoomKey()).value_or(QString()));
+}
+
+void saveZoomSetting(int percent) {
+    SettingsStore().write(section(), zoomKey(), QString::number(percent));
+}
+
+QString formatRecentDocuments(const QList<RecentDocument>& documents) {
+    QStringList lines;
+    for (const RecentDocument& d :
+         documents.first(std::min<qsizetype>(documents.size(), kMaxRecentDocuments))) {
+        const QStringList fields{d.folder, d.productCode, d.productSku, d.productName,
+                                 d.path,   d.language,    d.type,       d.volume};
+        QStringList escaped;
+        for (const QString& field : fields) {
+            escaped.append(escapeField(field));
+        }
+        lines.append(escaped.join(u'\t'));
+    }
+    return lines.join(u'\n');
+}
+
+QList<RecentDocument> parseRecentDocuments(const QString& stored) {
+    QList<RecentDocument> documents;
+    for (const QStringView line : QStringView(stored).split(u'\n')) {
+        const QList<QStringView> fields = line.split(u'\t');
+        if (fields.size() != kFields) {
+            continue;
+        }
+        RecentDocument d{unescapeField(fields[0]), unescapeField(fields[1]),
+                         unescapeField(fields[2]), unescapeField(fields[3]),
+                         unescapeField(fields[4]), unescapeField(fields[5]),
+                         unescapeField(fields[6]), unescapeField(fields[7])};
+        // A document is named by its file; one without a path is no document.
+        if (d.path.isEmpty()) {
+            continue;
+        }
+        documents.append(d);
+        if (documents.size() == kMaxRecentDocuments) {
+            break;
+        }
+    }
+    return documents;
+}
+
+QList<RecentDocument> withRecentDocument(QList<RecentDocument> documents,
+                                         const RecentDocument& document) {
+    documents.removeAll(document);
+    documents.prepend(document);
+    if (documents.size() > kMaxRecentDocuments) {
+        documents.resize(kMaxRecentDocuments);
+    }
+    return documents;
+}
+
+QList<RecentDocument> recentDocumentsOf(const QList<RecentDocument>& documents,
+                                        const QString& folder) {
+    QList<RecentDocument> of;
+    std::copy_if(documents.cbegin(), documents.cend(), std::back_inserter(of),
+                 [&folder](const RecentDocument& d) { return d.folder == folder; });
+    return of;
+}
+
+QList<RecentDocument> readRecentDocumentsSetting() {
+    return parseRecentDocuments(readSetting(recentKey()).value_or(QString()));
+}
+
+void saveRecentDocumentsSetting(const QList<RecentDocument>& documents) {
+    SettingsStore().write(section(), recentKey(), formatRecentDocuments(documents));
+}
+
+}  // namespace orvane

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace orvane {
+
+// The reading aids' own settings, kept in the settings file's section "Settings" beside
+// HomeFolder under keys of their own ("Zoom", "RecentDocuments"). Reading never fails: a value
+// that is missing, unreadable or out of range reads as the default. Saving raises the store's
+// failure when the file cannot be written.
+
+// Zoom levels in percent, smallest first; 100 is the document as written.
+const QList<int>& zoomLevels();
+// The next level up (direction > 0) or down from the given one, staying at the ends.
+int nextZoomLevel(int percent, int direction);
+// The level a stored text gives: the nearest level to a whole number, else 100.
+int parseZoom(const QString& stored);
+int readZoomSetting();
+void saveZoomSetting(int percent);
+
+// A document opened from the results grid: what its row held, and the catalogue folder it was
+// opened from (GetHomeFolder at the time).
+struct RecentDocument {
+    QString folder;
+    QString productCode;
+    QString productSku;
+    QString productName;
+    QString path;
+    QString language;
+    QString type;
+    QString volume;
+
+    bool operator==(const RecentDocument&) const = default;
+};
+
+constexpr int kMaxRecentDocuments = 10;
+
+// The list as one stored text and back: one line per document, its fields tab-separated, with
+// backslash, tab and line breaks inside a field escaped. Lines that do not read as a document
+// are left out, and at most ten are kept.
+QString formatRecentDocuments(const QList<RecentDocument>& documents);
+QList<RecentDocument> parseRecentDocuments(const QString& stored);
+// The list with the document put first (once), ten at most.
+QList<RecentDocument> withRecentDocument(QList<RecentDocument> documents,
+                                         const RecentDocument& document);
+// The documents of one catalogue folder, in order.
+QList<RecentDocument> recentDocumentsOf(const QList<RecentDocument>& documents,
+                                        const QString& folder);
+QList<RecentDocument> readRecentDocumentsSetting();
+void saveRecentDocumentsSetting(const QList<RecentDocument>& documents);
+
+}  // namespace orvane
