@@ -125,7 +125,11 @@ void setUnit(SortKey& key, qsizetype i, char16_t unit) {
     }
 }
 
-void loadBlock(SortKey& key, const SortText& text, qsizetype depth) {
+// Where the next block of a UTF-8 text begins, per text: a long text is read block after
+// block, each from where the last one ended, instead of decoded again from its start.
+using Resume = std::vector<utf8::Utf16Units::Mark>;
+
+void loadBlock(SortKey& key, const SortText& text, qsizetype depth, utf8::Utf16Units::Mark& at) {
     const qsizetype start = depth * kBlock;
     key.p0 = 0;
     key.p1 = 0;
@@ -140,18 +144,20 @@ void loadBlock(SortKey& key, const SortText& text, qsizetype depth) {
         return;
     }
     const auto* bytes = static_cast<const uchar*>(text.data);
-    utf8::Utf16Units units(bytes, bytes + text.size);
-    char16_t unit = 0;
-    for (qsizetype skip = 0; skip < start && units.next(unit); ++skip) {
+    if (depth == 0) {
+        at = {};
     }
+    utf8::Utf16Units units = utf8::Utf16Units::resume(bytes, bytes + text.size, at);
+    char16_t unit = 0;
     qsizetype n = 0;
     while (n < kBlock && units.next(unit)) {
         setUnit(key, n++, unit);
     }
+    at = units.mark(bytes);
     key.rest = (n == kBlock && units.next(unit)) ? kMore : quint16(n);
 }
 
-void makeKey(SortKey& key, const SortText& text, quint32 from) {
+void makeKey(SortKey& key, const SortText& text, quint32 from, Resume& resume) {
     key.from = from;
     key.p0 = 0;
     key.p1 = 0;
@@ -167,7 +173,7 @@ void makeKey(SortKey& key, const SortText& text, quint32 from) {
         key.p0 = orderedBits(number);
     } else {
         key.kind = TextKey;
-        loadBlock(key, text, 0);
+        loadBlock(key, text, 0, resume[from]);
     }
 }
 
@@ -208,7 +214,8 @@ bool sameTexts(const SortKey* first, const SortKey* last, const SortText* texts)
 }
 
 template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, const SortText* texts, qsizetype depth) {
+void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
+              qsizetype depth) {
     std::sort(first, last,
               [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
     for (SortKey* run = first; run != last;) {
@@ -221,9 +228,9 @@ void sortKeys(SortKey* first, SortKey* last, const SortText* texts, qsizetype de
         if (end - run > 1 && run->kind == TextKey && run->rest == kMore &&
             !sameTexts(run, end, texts)) {
             for (SortKey* key = run; key != end; ++key) {
-                loadBlock(*key, texts[key->from], depth + 1);
+                loadBlock(*key, texts[key->from], depth + 1, resume[key->from]);
             }
-            sortKeys<Descending>(run, end, texts, depth + 1);
+            sortKeys<Descending>(run, end, texts, resume, depth + 1);
         }
         run = end;
     }
@@ -256,6 +263,7 @@ void sortGeneric(const std::vector<SortText>& texts, bool descending,
                  std::vector<quint32>& places) {
     const size_t n = texts.size();
     std::vector<SortKey> keys(n);
+    Resume resume(n);
     // The texts lie all over memory, and waiting for each in turn would cost more than the sort
     // itself: fetch them a little ahead.
     constexpr size_t kAhead = 16;
@@ -263,12 +271,12 @@ void sortGeneric(const std::vector<SortText>& texts, bool descending,
         if (i + kAhead < n) {
             __builtin_prefetch(texts[i + kAhead].data);
         }
-        makeKey(keys[i], texts[i], quint32(i));
+        makeKey(keys[i], texts[i], quint32(i), resume);
     }
     if (descending) {
-        sortKeys<true>(keys.data(), keys.data() + n, texts.data(), 0);
+        sortKeys<true>(keys.data(), keys.data() + n, texts.data(), resume, 0);
     } else {
-        sortKeys<false>(keys.data(), keys.data() + n, texts.data(), 0);
+        sortKeys<false>(keys.data(), keys.data() + n, texts.data(), resume, 0);
     }
     places.resize(n);
     for (size_t i = 0; i < n; ++i) {
