@@ -1,10 +1,15 @@
 #include "search/SearchIndex.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/ByteScan.h"
@@ -231,20 +236,52 @@ void SearchIndex::build(const DocumentIndex& index) {
         segments->starts.reserve(size_t(count_) + 1);
     }
 
+    // The plain keys, pure work on bytes, are built on a second thread while this one cuts and
+    // restores the path segments (whose rare failures are reported from here, as ever).
+    const auto buildPlain = [&] {
+        Utf8UpperCase upper;
+        for (qsizetype r = 0; r < count_; ++r) {
+            // A product's sheets are consecutive records with the same code, SKU and name: a
+            // field that repeats the one before has the same key.
+            for (int c = 0; c < 4; ++c) {
+                const QByteArrayView field = fieldOf(index, r, plain[c]);
+                if (!plainColumns[c]->repeatLast(field)) {
+                    plainColumns[c]->appendUpper(field, upper);
+                }
+            }
+        }
+    };
+    std::exception_ptr plainFailed;
+    std::optional<std::thread> worker;
+    constexpr qsizetype kWorthAThread = 2000;
+    if (count_ >= kWorthAThread) {
+        try {
+            worker.emplace([&] {
+                try {
+                    buildPlain();
+                } catch (...) {
+                    plainFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the keys are built here after all.
+        }
+    }
+    const auto joinWorker = qScopeGuard([&] {
+        if (worker) {
+            worker->join();
+        }
+    });
+    if (!worker) {
+        buildPlain();
+    }
+
     Utf8UpperCase upper;
     // Segments with tokens, restored and uppercased: a catalogue has few distinct ones.
     // Keyed by views into the store, which stays as it is while the keys are built.
     std::unordered_map<std::string_view, std::string> restored;
     constexpr size_t kMostRestored = 4096;
     for (qsizetype r = 0; r < count_; ++r) {
-        // A product's sheets are consecutive records with the same code, SKU and name: a field
-        // that repeats the one before has the same key.
-        for (int c = 0; c < 4; ++c) {
-            const QByteArrayView field = fieldOf(index, r, plain[c]);
-            if (!plainColumns[c]->repeatLast(field)) {
-                plainColumns[c]->appendUpper(field, upper);
-            }
-        }
         // The segments as DecodeDocumentPath cuts them; a path with fewer than two dashes has
         // neither.
         const QByteArrayView path = fieldOf(index, r, RecordField::DocumentPath);
@@ -281,6 +318,13 @@ void SearchIndex::build(const DocumentIndex& index) {
             column->lastSource = segment;
             column->hasLastSource = true;
         }
+    }
+    if (worker) {
+        worker->join();
+        worker.reset();
+    }
+    if (plainFailed) {
+        std::rethrow_exception(plainFailed);
     }
     for (Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
         column->finish();
