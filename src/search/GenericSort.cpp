@@ -7,6 +7,9 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/Utf8.h"
 
@@ -215,9 +218,13 @@ bool sameTexts(const SortKey* first, const SortKey* last, const SortText* texts)
 
 template <bool Descending>
 void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
+              qsizetype depth);
+
+// After the keys of a range are in order by their current block: each run of keys that agree
+// on it, and whose texts go on, is ordered by the texts' next blocks.
+template <bool Descending>
+void sortRuns(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
               qsizetype depth) {
-    std::sort(first, last,
-              [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
     for (SortKey* run = first; run != last;) {
         SortKey* end = run + 1;
         while (end != last && blockEqual(*run, *end)) {
@@ -234,6 +241,61 @@ void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resu
         }
         run = end;
     }
+}
+
+template <bool Descending>
+void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
+              qsizetype depth) {
+    std::sort(first, last,
+              [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
+    sortRuns<Descending>(first, last, texts, resume, depth);
+}
+
+// Runs `second` on another thread while `first` runs on this one; both on this one when no
+// thread can be had.
+template <typename First, typename Second>
+void inTwo(First&& first, Second&& second) {
+    std::optional<std::thread> other;
+    try {
+        other.emplace(std::forward<Second>(second));
+    } catch (const std::system_error&) {
+        second();
+    }
+    first();
+    if (other) {
+        other->join();
+    }
+}
+
+// Many keys are sorted on two cores: the two halves by their first blocks, merged (all keys
+// still hold their first block, so they compare as one range), and then the runs that need
+// deeper blocks, split between the two at a run's edge. Each text's key and resume place
+// belong to one half only.
+template <bool Descending>
+void sortAll(std::vector<SortKey>& keys, const SortText* texts, Resume& resume) {
+    SortKey* const first = keys.data();
+    SortKey* const last = first + keys.size();
+    constexpr size_t kWorthTwoCores = 65536;
+    if (keys.size() < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
+        sortKeys<Descending>(first, last, texts, resume, 0);
+        return;
+    }
+    const auto before = [](const SortKey& a, const SortKey& b) {
+        return keyBefore<Descending>(a, b);
+    };
+    SortKey* const middle = first + keys.size() / 2;
+    std::vector<SortKey> merged(keys.size());
+    inTwo([&] { std::sort(first, middle, before); }, [&] { std::sort(middle, last, before); });
+    std::merge(first, middle, middle, last, merged.begin(), before);
+    keys.swap(merged);
+    SortKey* const begin = keys.data();
+    SortKey* const end = begin + keys.size();
+    SortKey* split = begin + keys.size() / 2;
+    while (split != end && blockEqual(split[-1], *split)) {
+        ++split;
+    }
+    inTwo([&] { sortRuns<Descending>(begin, split, texts, resume, 0); },
+          [&] { sortRuns<Descending>(split, end, texts, resume, 0); });
 }
 
 }  // namespace
@@ -274,9 +336,9 @@ void sortGeneric(const std::vector<SortText>& texts, bool descending,
         makeKey(keys[i], texts[i], quint32(i), resume);
     }
     if (descending) {
-        sortKeys<true>(keys.data(), keys.data() + n, texts.data(), resume, 0);
+        sortAll<true>(keys, texts.data(), resume);
     } else {
-        sortKeys<false>(keys.data(), keys.data() + n, texts.data(), resume, 0);
+        sortAll<false>(keys, texts.data(), resume);
     }
     places.resize(n);
     for (size_t i = 0; i < n; ++i) {

@@ -457,7 +457,9 @@ void TestGrid::sortAgreesWithGenericOrder_data() {
     QTest::addColumn<QString>("rows");
     // "long": texts of up to twelve pieces, read block after block, with pairs of surrogates
     // across the blocks' edges.
-    for (const QString& rows : {u"text"_s, u"strings"_s, u"utf-8"_s, u"utf-8 long"_s}) {
+    // "many": enough rows for the sort to take both cores.
+    for (const QString& rows :
+         {u"text"_s, u"strings"_s, u"utf-8"_s, u"utf-8 long"_s, u"utf-8 long many"_s}) {
         QTest::addRow("%s, ascending", qPrintable(rows)) << 1 << rows;
         QTest::addRow("%s, descending", qPrintable(rows)) << 2 << rows;
     }
@@ -476,10 +478,11 @@ void TestGrid::sortAgreesWithGenericOrder() {
     QRandomGenerator random(7);
     KeySource source;
     source.utf8 = rows.startsWith(u"utf-8"_s);
-    const int most = rows.endsWith(u"long"_s) ? 13 : 5;
+    const int most = rows.contains(u"long"_s) ? 13 : 5;
     QList<quint32> keys;
     grid_->setRedraw(false);
-    for (int i = 0; i < 3000; ++i) {
+    const int total = rows.endsWith(u"many"_s) ? 70000 : 3000;
+    for (int i = 0; i < total; ++i) {
         QString key;
         const int count = int(random.bounded(most));
         for (int p = 0; p < count; ++p) {
