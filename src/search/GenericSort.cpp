@@ -150,6 +150,23 @@ void loadBlock(SortKey& key, const SortText& text, qsizetype depth, utf8::Utf16U
     if (depth == 0) {
         at = {};
     }
+    // Eight ASCII bytes are the block's eight units as they stand.
+    const qsizetype left = text.size - qsizetype(at.bytes);
+    if (!at.midPair && left >= kBlock) {
+        quint64 word;
+        std::memcpy(&word, bytes + at.bytes, sizeof word);
+        if ((word & 0x8080808080808080ULL) == 0) {
+            const uchar* p = bytes + at.bytes;
+            const auto upper = [](uchar c) {
+                return quint64(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+            };
+            key.p0 = upper(p[0]) << 48 | upper(p[1]) << 32 | upper(p[2]) << 16 | upper(p[3]);
+            key.p1 = upper(p[4]) << 48 | upper(p[5]) << 32 | upper(p[6]) << 16 | upper(p[7]);
+            at.bytes += kBlock;
+            key.rest = left > kBlock ? kMore : quint16(kBlock);
+            return;
+        }
+    }
     utf8::Utf16Units units = utf8::Utf16Units::resume(bytes, bytes + text.size, at);
     char16_t unit = 0;
     qsizetype n = 0;
@@ -234,7 +251,20 @@ void sortRuns(SortKey* first, SortKey* last, const SortText* texts, Resume& resu
         // order already, its old places being the last key.
         if (end - run > 1 && run->kind == TextKey && run->rest == kMore &&
             !sameTexts(run, end, texts)) {
+            // The texts lie all over memory: ask for a text's place a little ahead, and for its
+            // bytes a little less ahead, so that neither is waited for.
+            constexpr qsizetype kFar = 16;
+            constexpr qsizetype kNear = 8;
             for (SortKey* key = run; key != end; ++key) {
+                if (end - key > kFar) {
+                    __builtin_prefetch(&texts[key[kFar].from]);
+                    __builtin_prefetch(&resume[key[kFar].from]);
+                }
+                if (end - key > kNear) {
+                    const quint32 ahead = key[kNear].from;
+                    __builtin_prefetch(static_cast<const char*>(texts[ahead].data) +
+                                       (texts[ahead].utf8 ? resume[ahead].bytes : 0));
+                }
                 loadBlock(*key, texts[key->from], depth + 1, resume[key->from]);
             }
             sortKeys<Descending>(run, end, texts, resume, depth + 1);
