@@ -128,6 +128,27 @@ private:
     QTemporaryDir folder_;
 };
 
+// A line of /proc/self/status in megabytes ("VmHWM:", "VmRSS:"), or -1.
+inline double statusMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith(field)) {
+            const QByteArray kb = line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0);
+            return kb.toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// The resident set size of this process now, in megabytes (VmRSS), or -1.
+inline double residentMb() {
+    return statusMb("VmRSS:");
+}
+
 // The highest resident set size of this process so far, in megabytes (VmHWM), or -1.
 inline double peakResidentMb() {
     QFile status(QStringLiteral("/proc/self/status"));

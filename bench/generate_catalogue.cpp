@@ -1,4 +1,4 @@
-// orvane-gen-catalogue OUT_DIR RECORDS [--seed N]
+// orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]
 //
 // Writes a synthetic catalogue for the benchmarks: a parameter file with many languages,
 // formats and subformats, and an index file of RECORDS lines (Windows-1252, CR LF, about 100
@@ -6,6 +6,19 @@
 // sheets each in several languages, format and subformat as the last dash segments of the
 // path (some written with tokens such as "_slash_" and "_and_"), names with ®, ™ and accented
 // letters, most sheets on volume 1. The same seed always gives the same bytes.
+//
+// SHAPE changes what the lines hold, to measure catalogues unlike the usual one:
+//   standard    the shape above (the default)
+//   long-names  product names of 60 to 140 characters, with marks and accented words
+//   accents     names and SKUs dense with accented letters and symbols (€, ©, «», ±, µ)
+//   codes       lower-case product codes, padded with spaces or zeros, some with dashes
+//   long-paths  paths four to eight folders deep, 120 to 220 characters
+//   sparse      many empty fields (name, SKU, language, path), and odd paths: no dash, one
+//               dash, trailing dashes, only dashes
+//   utf8        the accents shape written in UTF-8, with characters beyond the Western code
+//               page (Ω, ≥, →, 中文)
+//   mixed       long names with accents and symbols, lower-case and padded codes, empty and
+//               odd paths, all at once
 //
 // Plain C++ on purpose: a million lines must take a second or two, and the bytes must be the
 // exact Windows-1252 ones a catalogue would carry.
@@ -42,6 +55,114 @@ public:
 private:
     std::uint64_t state_;
 };
+
+struct Shape {
+    bool longNames = false;
+    bool accents = false;
+    bool oddCodes = false;
+    bool longPaths = false;
+    bool sparse = false;
+    bool utf8 = false;
+};
+
+bool shapeNamed(const char* name, Shape& shape) {
+    const std::string_view n(name);
+    shape = Shape();
+    if (n == "standard") {
+    } else if (n == "long-names") {
+        shape.longNames = true;
+    } else if (n == "accents") {
+        shape.accents = true;
+    } else if (n == "codes") {
+        shape.oddCodes = true;
+    } else if (n == "long-paths") {
+        shape.longPaths = true;
+    } else if (n == "sparse") {
+        shape.sparse = true;
+    } else if (n == "utf8") {
+        shape.accents = true;
+        shape.utf8 = true;
+    } else if (n == "mixed") {
+        shape.longNames = true;
+        shape.accents = true;
+        shape.oddCodes = true;
+        shape.sparse = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Accented words and symbols (Windows-1252); \x01 to \x04 stand for characters beyond the code
+// page, written only into UTF-8 files.
+const std::vector<std::string> kAccented = {
+    "\xC9"
+    "mulsion",
+    "R\xE9sine",
+    "Sch\xE4umer",
+    "Gl\xE4tte",
+    "\xD8lje",
+    "Pe\xF1"
+    "a",
+    "Ma\xE7"
+    "onnerie",
+    "\xC5"
+    "tervinning",
+    "H\xF6gtryck",
+    "Bl\xFC"
+    "te",
+    "\x80 Saver",
+    "\xA9 Original",
+    "\xABPro\xBB",
+    "\xB1 5%",
+    "10 \xB5m",
+    "\x93"
+    "Classic\x94",
+    "Tr\xE8s Fin",
+    "Cl\xE9\xE9",
+    "\xC6"
+    "ther",
+    "\xDF"
+    "tark",
+};
+const std::vector<std::string> kBeyond = {"\x01", "\x02", "\x03", "\x04"};
+
+// Windows-1252 bytes 0x80..0x9F as Unicode (the rest of the page is Latin-1).
+const char32_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                            0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The Windows-1252 text as UTF-8, the stand-ins \x01..\x04 as characters beyond the code page.
+std::string toUtf8(const std::string& western) {
+    static const char32_t beyond[] = {0x03A9, 0x2265, 0x2192, 0x4E2D};
+    std::string out;
+    out.reserve(western.size() + western.size() / 8);
+    for (const char ch : western) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 1 && b <= 4) {
+            appendUtf8(out, beyond[b - 1]);
+        } else if (b < 0x80) {
+            out += ch;
+        } else {
+            appendUtf8(out, b < 0xA0 ? kHigh[b - 0x80] : char32_t(b));
+        }
+    }
+    return out;
+}
 
 // A code of a list, its description in the parameter file (Windows-1252) and, for formats and
 // subformats, how the code is written in a path.
@@ -286,7 +407,7 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
     return true;
 }
 
-std::string indexFile(unsigned long records, std::uint64_t seed) {
+std::string indexFile(unsigned long records, std::uint64_t seed, const Shape& shape) {
     Random random(seed);
     const auto languageSums = cumulativeWeights(kLanguages);
     const auto formatSums = cumulativeWeights(kFormats);
@@ -306,6 +427,36 @@ std::string indexFile(unsigned long records, std::uint64_t seed) {
         appendNumber(code, random.below(10000), 4);
         name = random.pick(kBrandStarts) + random.pick(kBrandEnds) + random.pick(kMarks) + " " +
                random.pick(kGrades) + random.pick(kKinds);
+        if (shape.oddCodes) {
+            // Lower case, padded with spaces or zeros, some with a dash.
+            for (char& c : code) {
+                if (c >= 'A' && c <= 'Z' && random.below(3) != 0) {
+                    c = char(c - 'A' + 'a');
+                }
+            }
+            const unsigned pad = random.below(6);
+            if (pad == 0) {
+                code = "  " + code + " ";
+            } else if (pad == 1) {
+                code = "000" + code;
+            } else if (pad == 2) {
+                code.insert(2, "-");
+            }
+        }
+        if (shape.accents) {
+            name = random.pick(kAccented) + " " + name + " " + random.pick(kAccented);
+            if (shape.utf8) {
+                name += " " + random.pick(kBeyond);
+            }
+        }
+        if (shape.longNames) {
+            const unsigned words = 4 + random.below(7);
+            for (unsigned w = 0; w < words; ++w) {
+                name += " ";
+                name += random.below(3) == 0 ? random.pick(kAccented) : random.pick(kKinds);
+            }
+            name += random.pick(kMarks);
+        }
         const unsigned skuStem = 10000 + random.below(90000);
         const unsigned v = random.below(100);
         const char volume = v < 85 ? '1' : v < 95 ? '2' : '3';
@@ -322,31 +473,75 @@ std::string indexFile(unsigned long records, std::uint64_t seed) {
             appendNumber(sku, skuStem, 5);
             sku += '-';
             sku += random.pick(kSizes);
+            if (shape.accents && random.below(4) == 0) {
+                sku += random.pick(kAccented);
+            }
+            // The sparse shape: fields left empty, and paths of odd forms.
+            unsigned emptied = 0;
+            unsigned oddPath = 0;
+            if (shape.sparse) {
+                emptied = random.below(8);   // 1 name, 2 SKU, 3 language, 4 path
+                oddPath = random.below(10);  // 1 no dash, 2 one dash, 3 trailing, 4 dashes
+            }
+            std::string folders;
+            if (shape.longPaths) {
+                const unsigned depth = 4 + random.below(5);
+                for (unsigned d = 0; d < depth; ++d) {
+                    folders += random.pick(kKinds);
+                    folders += " ";
+                    appendNumber(folders, random.below(100), 2);
+                    folders += '\\';
+                }
+            }
 
             out += code;
             out += ";::;";
-            out += name;
+            if (emptied != 1) {
+                out += name;
+            }
             out += ";::;";
-            out += kind == 9 ? std::string_view("HTML") : std::string_view(format.pathForm);
-            out += '\\';
-            out += code;
-            out += '-';
-            out += language.code;
-            out += '-';
-            out += format.pathForm;
-            out += '-';
-            out += subformat.pathForm;
-            out += '-';
-            appendNumber(out, random.below(4), 2);
-            out += extension;
+            if (emptied == 4) {
+            } else if (oddPath == 1) {
+                out += "loose\\";
+                out += code;
+                out += extension;
+            } else if (oddPath == 2) {
+                out += code;
+                out += '-';
+                out += language.code;
+                out += extension;
+            } else if (oddPath == 3) {
+                out += code;
+                out += "---";
+            } else if (oddPath == 4) {
+                out += "----";
+            } else {
+                out += folders;
+                out += kind == 9 ? std::string_view("HTML") : std::string_view(format.pathForm);
+                out += '\\';
+                out += code;
+                out += '-';
+                out += language.code;
+                out += '-';
+                out += format.pathForm;
+                out += '-';
+                out += subformat.pathForm;
+                out += '-';
+                appendNumber(out, random.below(4), 2);
+                out += extension;
+            }
             out += ";::;";
-            out += language.code;
+            if (emptied != 3) {
+                out += language.code;
+            }
             out += ";::;";
             out += type;
             out += ";::;";
             out += volume;
             out += ";::;";
-            out += sku;
+            if (emptied != 2) {
+                out += sku;
+            }
             out += ";::;\r\n";
         }
     }
@@ -354,24 +549,35 @@ std::string indexFile(unsigned long records, std::uint64_t seed) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: orvane-gen-catalogue OUT_DIR RECORDS [--seed N]\n");
+    std::fprintf(stderr,
+                 "usage: orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]\n"
+                 "shapes: standard long-names accents codes long-paths sparse utf8 mixed\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3 && argc != 5) {
+    if (argc < 3) {
         return usage();
     }
     std::uint64_t seed = 1;
-    if (argc == 5) {
-        if (std::strcmp(argv[3], "--seed") != 0) {
+    Shape shape;
+    for (int i = 3; i < argc; i += 2) {
+        if (i + 1 >= argc) {
             return usage();
         }
-        char* end = nullptr;
-        seed = std::strtoull(argv[4], &end, 10);
-        if (*argv[4] == '\0' || *end != '\0') {
+        if (std::strcmp(argv[i], "--seed") == 0) {
+            char* end = nullptr;
+            seed = std::strtoull(argv[i + 1], &end, 10);
+            if (*argv[i + 1] == '\0' || *end != '\0') {
+                return usage();
+            }
+        } else if (std::strcmp(argv[i], "--shape") == 0) {
+            if (!shapeNamed(argv[i + 1], shape)) {
+                return usage();
+            }
+        } else {
             return usage();
         }
     }
@@ -391,8 +597,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), error.message().c_str());
         return 1;
     }
-    if (!writeFile(folder / "norvaparams.txt", parameterFile()) ||
-        !writeFile(folder / "norvaviewer.txt", indexFile(records, seed))) {
+    std::string parameters = parameterFile();
+    std::string index = indexFile(records, seed, shape);
+    if (shape.utf8) {
+        parameters = toUtf8(parameters);
+        index = toUtf8(index);
+    }
+    if (!writeFile(folder / "norvaparams.txt", parameters) ||
+        !writeFile(folder / "norvaviewer.txt", index)) {
         return 1;
     }
     return 0;

@@ -6,6 +6,9 @@
 //   {"what":"search","query":"...","matches":...,"ms":...}
 //   {"what":"sort","column":...,"ms":...}           a header click on the last search's rows
 //   {"what":"message","title":...,"text":...}       whatever a user would have been told
+//   {"what":"memory","before_load_mb":...,"store_mb":...}
+//                                                   resident size with the window made and
+//                                                   nothing read (Qt's share), the store's bytes
 //   {"what":"rss","peak_mb":...}                    last
 //
 // QUERY is key=value pairs joined by "&", keys code, sku, name, lang, format, subformat; a key
@@ -269,6 +272,8 @@ int main(int argc, char* argv[]) {
 
     const Stopwatch startup;
     auto program = std::make_unique<Program>();
+    // Qt's own share: the process with its window made and nothing read yet.
+    const double beforeLoadMb = residentMb();
     program->start();
     const Stopwatch patience;
     while (program->window().statusText() != u"Idle") {
@@ -283,6 +288,9 @@ int main(int argc, char* argv[]) {
     auto startupFields = timeFields(startupTiming);
     startupFields.emplace_back("records", jsonNumber(qint64(program->index().count())));
     printLine("startup", startupFields);
+    printLine("memory",
+              {{"before_load_mb", jsonNumber(beforeLoadMb)},
+               {"store_mb", jsonNumber(double(program->index().memoryHeld()) / 1048576.0)}});
 
     MainWindow& w = program->window();
     size_t nextQuery = 0;

@@ -17,6 +17,9 @@
 #   BENCH_RUNS          runs of each program and of each grep/rg, best taken (5 up to
 #                       100,000 records, 3 above)
 #   BENCH_SEED          generator seed (1)
+#   BENCH_SHAPES        catalogue shapes to measure, space-separated (standard unless set; see
+#                       orvane-gen-catalogue: long-names accents codes long-paths sparse utf8
+#                       mixed); each shape is generated into build/bench-data/SHAPE/RECORDS
 #   BENCH_RTF           0 leaves out the RTF reader's section at the end
 #   BENCH_RTF_UNITS     units of each generated RTF shape (2500; the larger input has 4x)
 set -euo pipefail
@@ -102,16 +105,19 @@ time_tool() {
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 
+read -r -a shapes <<<"${BENCH_SHAPES:-standard}"
+for shape in "${shapes[@]}"; do
 for n in "${sizes[@]}"; do
     home="$data/$n"
+    [ "$shape" = standard ] || home="$data/$shape/$n"
     if [ ! -f "$home/norvaviewer.txt" ] || [ "$gen" -nt "$home/norvaviewer.txt" ] ||
         [ "$(cat "$home/.seed" 2>/dev/null)" != "$seed" ]; then
-        echo "generating $n records into $home" >&2
-        "$gen" "$home" "$n" --seed "$seed"
+        echo "generating $n records of shape $shape into $home" >&2
+        "$gen" "$home" "$n" --seed "$seed" --shape "$shape"
         echo "$seed" >"$home/.seed"
     fi
     index="$home/norvaviewer.txt"
-    echo "benchmarking $n records" >&2
+    echo "benchmarking $n records of shape $shape" >&2
     # Small catalogues cost little, and their few-millisecond figures need more tries to get
     # past a busy machine.
     runs=${BENCH_RUNS:-3}
@@ -136,14 +142,13 @@ for n in "${sizes[@]}"; do
             # shellcheck disable=SC2086
             time_tool $tool "$index" | sed "s/^{/{\"size\":$n,/"
         done
-    } >>"$report"
+    } | sed "s/^{\"/{\"shape\":\"$shape\",\"/" >>"$report"
+done
 done
 
 python3 - "$report" "$code_literal" "$name_literal" <<'EOF'
 import json, os, sys
 path, code_lit, name_lit = sys.argv[1:4]
-rows = [json.loads(l) for l in open(path) if l.strip()]
-sizes = sorted({r["size"] for r in rows})
 
 def best(items, key="ms"):
     vals = [i[key] for i in items if key in i]
@@ -155,104 +160,115 @@ def tool(size, prefix):
             return r
     return None
 
-summary = {}
-for size in sizes:
-    mine = [r for r in rows if r.get("size") == size]
-    nbytes = next(r["bytes"] for r in mine if "bytes" in r)
-    full = [r for r in mine if r.get("program") == "full"]
-    allrun = [r for r in mine if r.get("program") == "all"]
-    load = [r for r in mine if r.get("program") == "load" and r["what"] == "load"]
-    load_avg = next(r["loadavg"] for r in mine if "bytes" in r)
-    print(f"\n== {size:,} records: norvaviewer.txt {nbytes / 1e6:.1f} MB "
-          f"(load average {load_avg} on {os.cpu_count()} cores) ==")
-    for m in {(r["title"], r["text"]) for r in mine if r.get("what") == "message"}:
-        print(f"   message shown: [{m[0]}] {m[1]}")
-    rg_sep = tool(size, "rg -c ;::;")
-    rg_code = tool(size, f"rg -c -i -F {code_lit}")
-    grep_code = tool(size, f"grep -c -i -F {code_lit}")
-    rg_name = tool(size, f"rg -c -i -F {name_lit}")
-    grep_name = tool(size, f"grep -c -i -F {name_lit}")
-    for t in (rg_sep, rg_code, grep_code, rg_name, grep_name):
-        print(f"   {t['tool'].rsplit(' ', 1)[0]:<38} {t['ms']:9.1f} ms   ({t['count']} lines)")
+allrows = [json.loads(l) for l in open(path) if l.strip()]
+for shape in dict.fromkeys(r.get("shape", "standard") for r in allrows):
+    rows = [r for r in allrows if r.get("shape", "standard") == shape]
+    sizes = sorted({r["size"] for r in rows})
+    print(f"\n######## catalogue shape: {shape} ########")
+    summary = {}
+    for size in sizes:
+        mine = [r for r in rows if r.get("size") == size]
+        nbytes = next(r["bytes"] for r in mine if "bytes" in r)
+        full = [r for r in mine if r.get("program") == "full"]
+        allrun = [r for r in mine if r.get("program") == "all"]
+        load = [r for r in mine if r.get("program") == "load" and r["what"] == "load"]
+        load_avg = next(r["loadavg"] for r in mine if "bytes" in r)
+        print(f"\n== {size:,} records: norvaviewer.txt {nbytes / 1e6:.1f} MB "
+              f"(load average {load_avg} on {os.cpu_count()} cores) ==")
+        for m in {(r["title"], r["text"]) for r in mine if r.get("what") == "message"}:
+            print(f"   message shown: [{m[0]}] {m[1]}")
+        rg_sep = tool(size, "rg -c ;::;")
+        rg_code = tool(size, f"rg -c -i -F {code_lit}")
+        grep_code = tool(size, f"grep -c -i -F {code_lit}")
+        rg_name = tool(size, f"rg -c -i -F {name_lit}")
+        grep_name = tool(size, f"grep -c -i -F {name_lit}")
+        for t in (rg_sep, rg_code, grep_code, rg_name, grep_name):
+            print(f"   {t['tool'].rsplit(' ', 1)[0]:<38} {t['ms']:9.1f} ms   ({t['count']} lines)")
 
-    # The performance targets hold for a million records (and 10 ms per search for 50,000); for
-    # other sizes the ratio is shown without a verdict.
-    big = size >= 1_000_000
+        # The performance targets hold for a million records (and 10 ms per search for 50,000); for
+        # other sizes the ratio is shown without a verdict.
+        big = size >= 1_000_000
 
-    def line(label, ms, target=None, note="", key=None, applies=None, cpu=None):
-        applies = big if applies is None else applies
-        ok = "" if target is None else ("ok" if ms <= target else "MISSED") if applies else "(info)"
-        tgt = "" if target is None else f"target <= {target:8.1f} ms  x{ms / target:5.2f}  {ok}"
-        cpu_text = f"cpu {cpu:8.1f}" if cpu is not None else " " * 12
-        print(f"   {label:<38} {ms:9.1f} ms {cpu_text}   {tgt} {note}")
-        summary.setdefault(key or label, {})[size] = ms
+        def line(label, ms, target=None, note="", key=None, applies=None, cpu=None):
+            applies = big if applies is None else applies
+            ok = "" if target is None else ("ok" if ms <= target else "MISSED") if applies else "(info)"
+            tgt = "" if target is None else f"target <= {target:8.1f} ms  x{ms / target:5.2f}  {ok}"
+            cpu_text = f"cpu {cpu:8.1f}" if cpu is not None else " " * 12
+            print(f"   {label:<38} {ms:9.1f} ms {cpu_text}   {tgt} {note}")
+            summary.setdefault(key or label, {})[size] = ms
 
-    startups = [r for r in full + allrun if r["what"] == "startup"]
-    startup = best(startups)
-    line("start-up to Idle", startup, 600, cpu=best(startups, "cpu_ms"))
-    load_ms = best(load)
-    line("index load alone", load_ms, 8 * rg_sep["ms"], "(8 x rg ';::;')",
-         cpu=best(load, "cpu_ms"))
-    keys = [r for r in mine if r.get("program") == "load" and r["what"] == "keys"]
-    if keys:
-        line("search keys built at start-up", best(keys), None, f"({keys[0]['held_mb']:.1f} MB)",
-             cpu=best(keys, "cpu_ms"))
-    searches = {}
-    for r in full:
-        if r["what"] == "search":
-            searches.setdefault(r["query"], []).append(r)
-    for q, items in searches.items():
-        ms = best(items)
-        matches = items[0]["matches"]
-        target = None
-        note = ""
-        if q.startswith(f"code=") and q[5:].upper() == code_lit.upper():
-            target = rg_code["ms"]
-            note = f"(1 x rg -i -F {code_lit}; x{ms / grep_code['ms']:.2f} of grep)"
-        elif q == f"name={name_lit}":
-            target = rg_name["ms"]
-            note = f"(1 x rg -i -F {name_lit}; x{ms / grep_name['ms']:.2f} of grep)"
-        elif q == "":
-            target = 300
-        if size <= 50_000:
-            target, note = 10, "(50,000 records: 10 ms)"
-        name = f"search {q or '(everything)'}"
-        line(f"{name} [{matches}]", ms, target, note, key=name, applies=big or size <= 50_000,
-             cpu=best(items, "cpu_ms"))
-    sorts = {}
-    for r in full:
-        if r["what"] == "sort":
-            sorts.setdefault(r["column"], []).append(r)
-    for c, items in sorts.items():
-        line(f"sort column {c}", best(items), 500, cpu=best(items, "cpu_ms"))
-    rss = best([r for r in allrun if r["what"] == "rss"], "peak_mb")
-    limit = 2.5 * nbytes / 1048576
-    verdict = ("ok" if rss <= limit else "MISSED") if big else "(info)"
-    print(f"   {'peak RSS (start-up + everything)':<38} {rss:9.1f} MB   target <= {limit:8.1f} MB  "
-          f"x{rss / limit:5.2f}  {verdict}")
-    summary.setdefault("peak RSS MB", {})[size] = rss
-    start_rss = best([r for r in mine if r.get("program") == "start" and r["what"] == "rss"],
-                     "peak_mb")
-    print(f"   {'peak RSS (start-up alone)':<38} {start_rss:9.1f} MB")
-    loadrss = best([r for r in mine if r.get("program") == "load" and r["what"] == "rss"], "peak_mb")
-    held = load[0]["held_mb"] if load else 0
-    print(f"   {'index store held / load-only peak':<38} {held:9.1f} MB / {loadrss:.1f} MB")
-    for t, label in ((rg_sep, "rg ';::;'"), (rg_code, f"rg -i -F {code_lit}"),
-                     (grep_code, f"grep -i -F {code_lit}")):
-        summary.setdefault(label, {})[size] = t["ms"]
+        startups = [r for r in full + allrun if r["what"] == "startup"]
+        startup = best(startups)
+        line("start-up to Idle", startup, 400, cpu=best(startups, "cpu_ms"))
+        load_ms = best(load)
+        line("index load alone", load_ms, 8 * rg_sep["ms"], "(8 x rg ';::;')",
+             cpu=best(load, "cpu_ms"))
+        keys = [r for r in mine if r.get("program") == "load" and r["what"] == "keys"]
+        if keys:
+            line("search keys built at start-up", best(keys), None, f"({keys[0]['held_mb']:.1f} MB)",
+                 cpu=best(keys, "cpu_ms"))
+        searches = {}
+        for r in full:
+            if r["what"] == "search":
+                searches.setdefault(r["query"], []).append(r)
+        for q, items in searches.items():
+            ms = best(items)
+            matches = items[0]["matches"]
+            target = None
+            note = ""
+            if q.startswith(f"code=") and q[5:].upper() == code_lit.upper():
+                target = rg_code["ms"]
+                note = f"(1 x rg -i -F {code_lit}; x{ms / grep_code['ms']:.2f} of grep)"
+            elif q == f"name={name_lit}":
+                target = rg_name["ms"]
+                note = f"(1 x rg -i -F {name_lit}; x{ms / grep_name['ms']:.2f} of grep)"
+            elif q == "":
+                target = 300
+            if size <= 50_000:
+                target, note = 10, "(50,000 records: 10 ms)"
+            name = f"search {q or '(everything)'}"
+            line(f"{name} [{matches}]", ms, target, note, key=name, applies=big or size <= 50_000,
+                 cpu=best(items, "cpu_ms"))
+        sorts = {}
+        for r in full:
+            if r["what"] == "sort":
+                sorts.setdefault(r["column"], []).append(r)
+        for c, items in sorts.items():
+            line(f"sort column {c}", best(items), 300, cpu=best(items, "cpu_ms"))
+        rss = best([r for r in allrun if r["what"] == "rss"], "peak_mb")
+        limit = 1.5 * nbytes / 1048576
+        verdict = ("ok" if rss <= limit else "MISSED") if big else "(info)"
+        print(f"   {'peak RSS (start-up + everything)':<38} {rss:9.1f} MB   target <= {limit:8.1f} MB  "
+              f"x{rss / limit:5.2f}  {verdict}")
+        summary.setdefault("peak RSS MB", {})[size] = rss
+        start_rss = best([r for r in mine if r.get("program") == "start" and r["what"] == "rss"],
+                         "peak_mb")
+        print(f"   {'peak RSS (start-up alone)':<38} {start_rss:9.1f} MB")
+        loadrss = best([r for r in mine if r.get("program") == "load" and r["what"] == "rss"], "peak_mb")
+        held = load[0]["held_mb"] if load else 0
+        print(f"   {'index store held / load-only peak':<38} {held:9.1f} MB / {loadrss:.1f} MB")
+        mem = [r for r in mine if r.get("what") == "memory"]
+        keys_mb = keys[0]["held_mb"] if keys else 0
+        if mem:
+            print(f"   {'memory: Qt + window / store / keys':<38} "
+                  f"{best(mem, 'before_load_mb'):9.1f} MB / {best(mem, 'store_mb'):.1f} MB / "
+                  f"{keys_mb:.1f} MB")
+        for t, label in ((rg_sep, "rg ';::;'"), (rg_code, f"rg -i -F {code_lit}"),
+                         (grep_code, f"grep -i -F {code_lit}")):
+            summary.setdefault(label, {})[size] = t["ms"]
 
-if len(sizes) > 1:
-    print("\n== growth (ms, MB); last column: growth from the first size per 10x records ==")
-    print(f"   {'':<40}" + "".join(f"{s:>12,}" for s in sizes) + "   per 10x")
-    import math
-    for label, by in summary.items():
-        vals = [by.get(s) for s in sizes]
-        cells = "".join(f"{v:12.1f}" if v is not None else f"{'-':>12}" for v in vals)
-        growth = ""
-        if vals[0] and vals[-1] and sizes[-1] > sizes[0]:
-            per10 = (vals[-1] / vals[0]) ** (1 / math.log10(sizes[-1] / sizes[0]))
-            growth = f"{per10:8.1f}x"
-        print(f"   {label[:40]:<40}{cells}   {growth}")
+    if len(sizes) > 1:
+        print("\n== growth (ms, MB); last column: growth from the first size per 10x records ==")
+        print(f"   {'':<40}" + "".join(f"{s:>12,}" for s in sizes) + "   per 10x")
+        import math
+        for label, by in summary.items():
+            vals = [by.get(s) for s in sizes]
+            cells = "".join(f"{v:12.1f}" if v is not None else f"{'-':>12}" for v in vals)
+            growth = ""
+            if vals[0] and vals[-1] and sizes[-1] > sizes[0]:
+                per10 = (vals[-1] / vals[0]) ** (1 / math.log10(sizes[-1] / sizes[0]))
+                growth = f"{per10:8.1f}x"
+            print(f"   {label[:40]:<40}{cells}   {growth}")
 EOF
 
 # ---- RTF reader -------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/Failure.h"
 #include "platform/Numbers.h"
 #include "platform/Reports.h"
+#include "platform/Utf8.h"
 
 // The rules of an index line are in catalogue/IndexLine.h. Failures of reading the file itself
 // (it vanished, cannot be opened or read) are reported at the opening step (220): the whole
@@ -117,6 +118,13 @@ public:
           western_(encoding == TextEncoding::Windows1252),
           cutBytes_(cutBytes),
           table_(western()) {}
+
+    // Lines from now on are read in this encoding, their bytes cut directly or not.
+    void setMode(TextEncoding encoding, bool cutBytes) {
+        encoding_ = encoding;
+        western_ = encoding == TextEncoding::Windows1252;
+        cutBytes_ = cutBytes;
+    }
 
     // Appends the record of one line; true when the line failed.
     bool read(QByteArrayView line) {
@@ -412,6 +420,118 @@ void DocumentIndex::squeeze() {
     }
 }
 
+namespace {
+
+// The line ends that may end a block of a file read in blocks: the place after the last line
+// end in `bytes`, 0 for none. A CR as the very last byte may be the first half of a CR LF, so it
+// waits for the next block. Only bytes from `from` on are new; none before them ends a line.
+qsizetype blockLinesEnd(QByteArrayView bytes, qsizetype from) {
+    for (qsizetype i = bytes.size() - 1; i >= std::max<qsizetype>(0, from - 1); --i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size())) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSize,
+                   const std::function<void(int)>& note) {
+    const auto at = [&](int statement) {
+        if (note) {
+            note(statement);
+        }
+    };
+    blockSize = std::max<qsizetype>(blockSize, 1);
+    at(220);
+    FileBlocks file(path);
+    index.clear();
+
+    // Until the whole file has been read, nobody knows whether it is all UTF-8: the lines are
+    // read as UTF-8 while every byte so far is, and the moment one is not, the file is read in
+    // the Western code page instead (from its start again, unless all read so far was ASCII,
+    // which both read alike). A file with a byte-order mark stays UTF-8; from its first byte
+    // that is not, its lines are decoded (each bad byte a replacement character) instead of cut.
+    bool started = false;
+    bool checking = true;
+    bool nonAsciiRead = false;
+    utf8::StreamCheck check;
+    bool byteOrderMark = false;
+    LineReader reader(index, TextEncoding::Utf8, true);
+    QByteArray pending;  // read and not yet cut into lines
+    qsizetype seen = 0;  // of those, the bytes already checked and looked at for line ends
+    pending.reserve(blockSize + 1024);
+    const auto notUtf8 = [&]() -> bool {  // true when the file must be read again
+        checking = false;
+        if (byteOrderMark) {
+            reader.setMode(TextEncoding::Utf8, false);
+            return false;
+        }
+        reader.setMode(TextEncoding::Windows1252, true);
+        return nonAsciiRead;
+    };
+
+    for (bool more = true; more;) {
+        at(220);
+        try {
+            more = file.read(pending, blockSize);
+        } catch (...) {
+            index.clear();  // as when the file could not be read at all
+            throw;
+        }
+        if (!started) {
+            if (more && pending.size() < 3) {
+                continue;  // the byte-order mark may not be whole yet
+            }
+            started = true;
+            byteOrderMark = byteOrderMarkLength(pending) > 0;
+            if (byteOrderMark) {
+                pending.remove(0, 3);
+            }
+            // Room for the records: as many as the first block's line ends promise, and more,
+            // which costs nothing while it is not written.
+            const qsizetype ends =
+                std::max(bytescan::count(pending, '\n'), bytescan::count(pending, '\r'));
+            const double perByte = pending.isEmpty() ? 0.0 : double(ends) / double(pending.size());
+            const qint64 total = std::max<qint64>(file.size(), pending.size());
+            index.reserve(qsizetype(double(total) * perByte * 1.25) + 1024, qsizetype(total));
+        }
+        if (checking) {
+            check.feed(QByteArrayView(pending).sliced(seen));
+            if ((!check.valid() || (!more && !check.finish())) && notUtf8()) {
+                // Read again from the start in the Western code page.
+                index.clear();
+                file.rewind();
+                pending.clear();
+                seen = 0;
+                started = false;
+                more = true;
+                continue;
+            }
+        }
+        const qsizetype end = more ? blockLinesEnd(pending, seen) : pending.size();
+        seen = pending.size();
+        if (end == 0) {
+            continue;
+        }
+        const QByteArrayView lines = QByteArrayView(pending).first(end);
+        if (!nonAsciiRead && !bytescan::isAscii(lines)) {
+            nonAsciiRead = true;
+        }
+        at(260);
+        LineSplitter splitter(lines);
+        QByteArrayView line;
+        while (splitter.next(line)) {
+            if (reader.read(line)) {
+                raise(reader.failureNumber());  // the record keeps the fields read before
+            }
+        }
+        pending.remove(0, end);
+        seen -= end;
+    }
+}
+
 void AddIndexLine(DocumentIndex& index, const QString& line) {
     IndexLine<QStringView> read;
     readIndexLine(QStringView(line), read, true, readTextVolume);
@@ -518,14 +638,10 @@ void LoadRecs(DocumentIndex& index, const std::function<void()>& showSearching) 
         guard.at(200);
         index.clear();
         guard.at(210);
-        guard.at(220);
-        QByteArray bytes = readFileBytes(path);
-        guard.at(260);
-        const TextEncoding encoding = detectEncoding(bytes);
-        AddIndexLines(index, bytes, encoding);
+        LoadIndexFile(index, path, kIndexBlockSize, [&](int statement) { guard.at(statement); });
         guard.at(280);
     });
-    // The file's bytes are gone by now, so trimming the store's spare room cannot raise the peak.
+    // The last block is gone by now, so trimming the store's spare room cannot raise the peak.
     try {
         index.squeeze();
     } catch (const std::bad_alloc&) {

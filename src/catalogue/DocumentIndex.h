@@ -138,6 +138,15 @@ void AddIndexLine(DocumentIndex& index, const QString& line);
 // line's record kept.
 void AddIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding);
 
+// Reads the index file at `path` into `index` (emptied first) as AddIndexLines reads its whole
+// bytes, but a block of `blockSize` bytes at a time, so the file is never held whole beside its
+// records. `note` is told 220 before each block is read and 260 before its lines are. Raises
+// the failures of reading the file (the store then empty) and of the first failing line (the
+// records before it, and its own, kept).
+void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSize,
+                   const std::function<void(int)>& note = {});
+inline constexpr qsizetype kIndexBlockSize = qsizetype(1) << 20;
+
 // A line that failed, as the line reader saw it.
 struct IndexLineFailure {
     qint64 line = 0;          // from 1

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -25,7 +26,10 @@ QString encodingName(TextEncoding encoding) {
                                           : QStringLiteral("Windows-1252");
 }
 
-QByteArray readFileBytes(const QString& path) {
+namespace {
+
+// Opens a file for reading, raising the failures readFileBytes documents.
+void openForReading(QFile& file, const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
         raise(failures::FileNotFound);
@@ -33,12 +37,19 @@ QByteArray readFileBytes(const QString& path) {
     if (info.isDir()) {
         raise(failures::PathFileAccessError);
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // QFile tells a refused open only as an open error; the file system says whether it was
         // the permissions.
         raise(!info.isReadable() ? failures::PermissionDenied : failures::PathFileAccessError);
     }
+}
+
+}  // namespace
+
+QByteArray readFileBytes(const QString& path) {
+    QFile file;
+    openForReading(file, path);
     QByteArray bytes;
     try {
         const qint64 size = file.size();
@@ -73,6 +84,46 @@ QByteArray readFileBytes(const QString& path) {
         raise(failures::OutOfMemory);
     }
     return bytes;
+}
+
+struct FileBlocks::Handle {
+    QFile file;
+};
+
+FileBlocks::FileBlocks(const QString& path) : handle_(new Handle) {
+    try {
+        openForReading(handle_->file, path);
+    } catch (...) {
+        delete handle_;
+        throw;
+    }
+    size_ = handle_->file.isSequential() ? 0 : std::max<qint64>(0, handle_->file.size());
+}
+
+FileBlocks::~FileBlocks() {
+    delete handle_;
+}
+
+bool FileBlocks::read(QByteArray& out, qsizetype most) {
+    try {
+        const qsizetype old = out.size();
+        out.resize(old + most);
+        const qint64 got = handle_->file.read(out.data() + old, most);
+        if (got < 0) {
+            out.resize(old);
+            raise(failures::DeviceIoError);
+        }
+        out.resize(old + qsizetype(got));
+        return got > 0;
+    } catch (const std::bad_alloc&) {
+        raise(failures::OutOfMemory);
+    }
+}
+
+void FileBlocks::rewind() {
+    if (!handle_->file.seek(0)) {
+        raise(failures::DeviceIoError);
+    }
 }
 
 qsizetype byteOrderMarkLength(QByteArrayView bytes) {

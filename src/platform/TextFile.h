@@ -20,6 +20,29 @@ QString encodingName(TextEncoding encoding);
 // be opened, 70 when permission is denied, 57 when reading fails part way.
 QByteArray readFileBytes(const QString& path);
 
+// A file read block after block, for files too large to hold whole beside what is made of them.
+// Raises what readFileBytes raises.
+class FileBlocks {
+public:
+    explicit FileBlocks(const QString& path);
+    ~FileBlocks();
+    FileBlocks(const FileBlocks&) = delete;
+    FileBlocks& operator=(const FileBlocks&) = delete;
+
+    // The size the file had when opened (0 when it tells none).
+    qint64 size() const { return size_; }
+    // Appends up to `most` bytes to `out`; false at the end of the file. Raises 57 (device I/O
+    // error) when reading fails, 7 when the bytes cannot be held.
+    bool read(QByteArray& out, qsizetype most);
+    // Back to the file's start.
+    void rewind();
+
+private:
+    struct Handle;
+    Handle* handle_;
+    qint64 size_ = 0;
+};
+
 // The encoding of a file's bytes (see TextEncoding), and the length of a UTF-8 byte-order mark
 // at its start (0 or 3).
 TextEncoding detectEncoding(QByteArrayView bytes);

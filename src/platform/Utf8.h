@@ -123,6 +123,26 @@ public:
         return true;
     }
 
+    // Where reading stands, to go on from there later: the bytes read so far, and whether the
+    // low half of a surrogate pair is still to come (then the bytes stand before its
+    // character, whose four bytes are read again and its high half skipped).
+    struct Mark {
+        quint32 bytes = 0;
+        bool midPair = false;
+    };
+    Mark mark(const unsigned char* begin) const {
+        return pending_ != 0 ? Mark{quint32(p_ - 4 - begin), true}
+                             : Mark{quint32(p_ - begin), false};
+    }
+    static Utf16Units resume(const unsigned char* begin, const unsigned char* end, Mark at) {
+        Utf16Units units(begin + at.bytes, end);
+        if (at.midPair) {
+            char16_t high;
+            units.next(high);
+        }
+        return units;
+    }
+
 private:
     const unsigned char* p_;
     const unsigned char* end_;

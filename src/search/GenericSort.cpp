@@ -7,6 +7,9 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/Utf8.h"
 
@@ -125,7 +128,11 @@ void setUnit(SortKey& key, qsizetype i, char16_t unit) {
     }
 }
 
-void loadBlock(SortKey& key, const SortText& text, qsizetype depth) {
+// Where the next block of a UTF-8 text begins, per text: a long text is read block after
+// block, each from where the last one ended, instead of decoded again from its start.
+using Resume = std::vector<utf8::Utf16Units::Mark>;
+
+void loadBlock(SortKey& key, const SortText& text, qsizetype depth, utf8::Utf16Units::Mark& at) {
     const qsizetype start = depth * kBlock;
     key.p0 = 0;
     key.p1 = 0;
@@ -140,18 +147,37 @@ void loadBlock(SortKey& key, const SortText& text, qsizetype depth) {
         return;
     }
     const auto* bytes = static_cast<const uchar*>(text.data);
-    utf8::Utf16Units units(bytes, bytes + text.size);
-    char16_t unit = 0;
-    for (qsizetype skip = 0; skip < start && units.next(unit); ++skip) {
+    if (depth == 0) {
+        at = {};
     }
+    // Eight ASCII bytes are the block's eight units as they stand.
+    const qsizetype left = text.size - qsizetype(at.bytes);
+    if (!at.midPair && left >= kBlock) {
+        quint64 word;
+        std::memcpy(&word, bytes + at.bytes, sizeof word);
+        if ((word & 0x8080808080808080ULL) == 0) {
+            const uchar* p = bytes + at.bytes;
+            const auto upper = [](uchar c) {
+                return quint64(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+            };
+            key.p0 = upper(p[0]) << 48 | upper(p[1]) << 32 | upper(p[2]) << 16 | upper(p[3]);
+            key.p1 = upper(p[4]) << 48 | upper(p[5]) << 32 | upper(p[6]) << 16 | upper(p[7]);
+            at.bytes += kBlock;
+            key.rest = left > kBlock ? kMore : quint16(kBlock);
+            return;
+        }
+    }
+    utf8::Utf16Units units = utf8::Utf16Units::resume(bytes, bytes + text.size, at);
+    char16_t unit = 0;
     qsizetype n = 0;
     while (n < kBlock && units.next(unit)) {
         setUnit(key, n++, unit);
     }
+    at = units.mark(bytes);
     key.rest = (n == kBlock && units.next(unit)) ? kMore : quint16(n);
 }
 
-void makeKey(SortKey& key, const SortText& text, quint32 from) {
+void makeKey(SortKey& key, const SortText& text, quint32 from, Resume& resume) {
     key.from = from;
     key.p0 = 0;
     key.p1 = 0;
@@ -167,7 +193,7 @@ void makeKey(SortKey& key, const SortText& text, quint32 from) {
         key.p0 = orderedBits(number);
     } else {
         key.kind = TextKey;
-        loadBlock(key, text, 0);
+        loadBlock(key, text, 0, resume[from]);
     }
 }
 
@@ -208,9 +234,14 @@ bool sameTexts(const SortKey* first, const SortKey* last, const SortText* texts)
 }
 
 template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, const SortText* texts, qsizetype depth) {
-    std::sort(first, last,
-              [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
+void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
+              qsizetype depth);
+
+// After the keys of a range are in order by their current block: each run of keys that agree
+// on it, and whose texts go on, is ordered by the texts' next blocks.
+template <bool Descending>
+void sortRuns(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
+              qsizetype depth) {
     for (SortKey* run = first; run != last;) {
         SortKey* end = run + 1;
         while (end != last && blockEqual(*run, *end)) {
@@ -220,13 +251,81 @@ void sortKeys(SortKey* first, SortKey* last, const SortText* texts, qsizetype de
         // order already, its old places being the last key.
         if (end - run > 1 && run->kind == TextKey && run->rest == kMore &&
             !sameTexts(run, end, texts)) {
+            // The texts lie all over memory: ask for a text's place a little ahead, and for its
+            // bytes a little less ahead, so that neither is waited for.
+            constexpr qsizetype kFar = 16;
+            constexpr qsizetype kNear = 8;
             for (SortKey* key = run; key != end; ++key) {
-                loadBlock(*key, texts[key->from], depth + 1);
+                if (end - key > kFar) {
+                    __builtin_prefetch(&texts[key[kFar].from]);
+                    __builtin_prefetch(&resume[key[kFar].from]);
+                }
+                if (end - key > kNear) {
+                    const quint32 ahead = key[kNear].from;
+                    __builtin_prefetch(static_cast<const char*>(texts[ahead].data) +
+                                       (texts[ahead].utf8 ? resume[ahead].bytes : 0));
+                }
+                loadBlock(*key, texts[key->from], depth + 1, resume[key->from]);
             }
-            sortKeys<Descending>(run, end, texts, depth + 1);
+            sortKeys<Descending>(run, end, texts, resume, depth + 1);
         }
         run = end;
     }
+}
+
+template <bool Descending>
+void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
+              qsizetype depth) {
+    std::sort(first, last,
+              [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
+    sortRuns<Descending>(first, last, texts, resume, depth);
+}
+
+// Runs `second` on another thread while `first` runs on this one; both on this one when no
+// thread can be had.
+template <typename First, typename Second>
+void inTwo(First&& first, Second&& second) {
+    std::optional<std::thread> other;
+    try {
+        other.emplace(std::forward<Second>(second));
+    } catch (const std::system_error&) {
+        second();
+    }
+    first();
+    if (other) {
+        other->join();
+    }
+}
+
+// Many keys are sorted on two cores: the two halves by their first blocks, merged (all keys
+// still hold their first block, so they compare as one range), and then the runs that need
+// deeper blocks, split between the two at a run's edge. Each text's key and resume place
+// belong to one half only.
+template <bool Descending>
+void sortAll(std::vector<SortKey>& keys, const SortText* texts, Resume& resume) {
+    SortKey* const first = keys.data();
+    SortKey* const last = first + keys.size();
+    constexpr size_t kWorthTwoCores = 65536;
+    if (keys.size() < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
+        sortKeys<Descending>(first, last, texts, resume, 0);
+        return;
+    }
+    const auto before = [](const SortKey& a, const SortKey& b) {
+        return keyBefore<Descending>(a, b);
+    };
+    SortKey* const middle = first + keys.size() / 2;
+    std::vector<SortKey> merged(keys.size());
+    inTwo([&] { std::sort(first, middle, before); }, [&] { std::sort(middle, last, before); });
+    std::merge(first, middle, middle, last, merged.begin(), before);
+    keys.swap(merged);
+    SortKey* const begin = keys.data();
+    SortKey* const end = begin + keys.size();
+    SortKey* split = begin + keys.size() / 2;
+    while (split != end && blockEqual(split[-1], *split)) {
+        ++split;
+    }
+    inTwo([&] { sortRuns<Descending>(begin, split, texts, resume, 0); },
+          [&] { sortRuns<Descending>(split, end, texts, resume, 0); });
 }
 
 }  // namespace
@@ -256,6 +355,7 @@ void sortGeneric(const std::vector<SortText>& texts, bool descending,
                  std::vector<quint32>& places) {
     const size_t n = texts.size();
     std::vector<SortKey> keys(n);
+    Resume resume(n);
     // The texts lie all over memory, and waiting for each in turn would cost more than the sort
     // itself: fetch them a little ahead.
     constexpr size_t kAhead = 16;
@@ -263,12 +363,12 @@ void sortGeneric(const std::vector<SortText>& texts, bool descending,
         if (i + kAhead < n) {
             __builtin_prefetch(texts[i + kAhead].data);
         }
-        makeKey(keys[i], texts[i], quint32(i));
+        makeKey(keys[i], texts[i], quint32(i), resume);
     }
     if (descending) {
-        sortKeys<true>(keys.data(), keys.data() + n, texts.data(), 0);
+        sortAll<true>(keys, texts.data(), resume);
     } else {
-        sortKeys<false>(keys.data(), keys.data() + n, texts.data(), 0);
+        sortAll<false>(keys, texts.data(), resume);
     }
     places.resize(n);
     for (size_t i = 0; i < n; ++i) {

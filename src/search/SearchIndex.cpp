@@ -1,10 +1,15 @@
 #include "search/SearchIndex.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/ByteScan.h"
@@ -137,6 +142,7 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
 void SearchIndex::Column::clear() {
     text.clear();
     starts.clear();
+    keyOf.clear();
     hasLastSource = false;
 }
 
@@ -145,6 +151,10 @@ bool SearchIndex::Column::repeatLast(QByteArrayView source) {
         (!source.isEmpty() &&
          std::memcmp(source.data(), lastSource.data(), size_t(source.size())) != 0)) {
         return false;
+    }
+    if (shared) {
+        keyOf.push_back(keyOf.back());
+        return true;
     }
     const size_t from = starts.back();
     const size_t old = text.size();
@@ -155,6 +165,9 @@ bool SearchIndex::Column::repeatLast(QByteArrayView source) {
 }
 
 void SearchIndex::Column::appendUpper(QByteArrayView utf8, Utf8UpperCase& upper) {
+    if (shared) {
+        keyOf.push_back(quint32(starts.size()));
+    }
     starts.push_back(quint32(text.size()));
     upper.append(utf8, text);
     text.push_back('\0');
@@ -163,6 +176,9 @@ void SearchIndex::Column::appendUpper(QByteArrayView utf8, Utf8UpperCase& upper)
 }
 
 void SearchIndex::Column::appendUpper(const QString& value) {
+    if (shared) {
+        keyOf.push_back(quint32(starts.size()));
+    }
     starts.push_back(quint32(text.size()));
     const QByteArray upper = value.toUpper().toUtf8();
     text.insert(text.end(), upper.begin(), upper.end());
@@ -172,6 +188,11 @@ void SearchIndex::Column::appendUpper(const QString& value) {
 
 void SearchIndex::Column::finish() {
     starts.push_back(quint32(text.size()));
+    if (shared) {
+        // Room was made for a key per record; runs left most of it unused.
+        text.shrink_to_fit();
+        starts.shrink_to_fit();
+    }
 }
 
 bool SearchIndex::isBuiltFor(const DocumentIndex& index) const {
@@ -191,6 +212,8 @@ void SearchIndex::build(const DocumentIndex& index) {
     const RecordField plain[] = {RecordField::ProductCode, RecordField::ProductSku,
                                  RecordField::ProductName, RecordField::LanguageCode};
     Column* plainColumns[] = {&code_, &sku_, &name_, &language_};
+    code_.shared = true;
+    name_.shared = true;
     qsizetype pathBytes = 0;
     for (int c = 0; c < 4; ++c) {
         qsizetype bytes = 0;
@@ -200,6 +223,9 @@ void SearchIndex::build(const DocumentIndex& index) {
         plainColumns[c]->clear();
         plainColumns[c]->text.reserve(size_t(bytes));
         plainColumns[c]->starts.reserve(size_t(count_) + 1);
+        if (plainColumns[c]->shared) {
+            plainColumns[c]->keyOf.reserve(size_t(count_));
+        }
     }
     for (qsizetype r = 0; r < count_; ++r) {
         pathBytes += fieldOf(index, r, RecordField::DocumentPath).size();
@@ -210,20 +236,52 @@ void SearchIndex::build(const DocumentIndex& index) {
         segments->starts.reserve(size_t(count_) + 1);
     }
 
+    // The plain keys, pure work on bytes, are built on a second thread while this one cuts and
+    // restores the path segments (whose rare failures are reported from here, as ever).
+    const auto buildPlain = [&] {
+        Utf8UpperCase upper;
+        for (qsizetype r = 0; r < count_; ++r) {
+            // A product's sheets are consecutive records with the same code, SKU and name: a
+            // field that repeats the one before has the same key.
+            for (int c = 0; c < 4; ++c) {
+                const QByteArrayView field = fieldOf(index, r, plain[c]);
+                if (!plainColumns[c]->repeatLast(field)) {
+                    plainColumns[c]->appendUpper(field, upper);
+                }
+            }
+        }
+    };
+    std::exception_ptr plainFailed;
+    std::optional<std::thread> worker;
+    constexpr qsizetype kWorthAThread = 2000;
+    if (count_ >= kWorthAThread) {
+        try {
+            worker.emplace([&] {
+                try {
+                    buildPlain();
+                } catch (...) {
+                    plainFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the keys are built here after all.
+        }
+    }
+    const auto joinWorker = qScopeGuard([&] {
+        if (worker) {
+            worker->join();
+        }
+    });
+    if (!worker) {
+        buildPlain();
+    }
+
     Utf8UpperCase upper;
     // Segments with tokens, restored and uppercased: a catalogue has few distinct ones.
     // Keyed by views into the store, which stays as it is while the keys are built.
     std::unordered_map<std::string_view, std::string> restored;
     constexpr size_t kMostRestored = 4096;
     for (qsizetype r = 0; r < count_; ++r) {
-        // A product's sheets are consecutive records with the same code, SKU and name: a field
-        // that repeats the one before has the same key.
-        for (int c = 0; c < 4; ++c) {
-            const QByteArrayView field = fieldOf(index, r, plain[c]);
-            if (!plainColumns[c]->repeatLast(field)) {
-                plainColumns[c]->appendUpper(field, upper);
-            }
-        }
         // The segments as DecodeDocumentPath cuts them; a path with fewer than two dashes has
         // neither.
         const QByteArrayView path = fieldOf(index, r, RecordField::DocumentPath);
@@ -261,6 +319,13 @@ void SearchIndex::build(const DocumentIndex& index) {
             column->hasLastSource = true;
         }
     }
+    if (worker) {
+        worker->join();
+        worker.reset();
+    }
+    if (plainFailed) {
+        std::rethrow_exception(plainFailed);
+    }
     for (Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
         column->finish();
     }
@@ -271,7 +336,9 @@ void SearchIndex::build(const DocumentIndex& index) {
 qsizetype SearchIndex::memoryHeld() const {
     qsizetype bytes = 0;
     for (const Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
-        bytes += qsizetype(column->text.capacity() + column->starts.capacity() * sizeof(quint32));
+        bytes +=
+            qsizetype(column->text.capacity() +
+                      (column->starts.capacity() + column->keyOf.capacity()) * sizeof(quint32));
     }
     return bytes;
 }
@@ -291,6 +358,7 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
     const size_t total = column.text.size();
     size_t pos = 0;
     auto from = column.starts.begin();
+    qsizetype record = 0;  // of a shared column: the first record not yet passed
     while (pos < total) {
         const char* hit =
             bytescan::find(base + pos, total - pos, needle.data(), size_t(needle.size()));
@@ -298,8 +366,8 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
             break;
         }
         const auto offset = quint32(hit - base);
-        // The record whose key holds the hit: the last one starting at or before it. Hits are
-        // mostly a few records apart, so gallop forward before searching by halves.
+        // The key that holds the hit: the last one starting at or before it. Hits are mostly a
+        // few keys apart, so gallop forward before searching by halves.
         auto bound = from;
         qsizetype step = 1;
         while (column.starts.end() - bound > step && bound[step] <= offset) {
@@ -308,9 +376,19 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
         }
         const auto next = std::upper_bound(
             bound, bound + std::min<qsizetype>(step + 1, column.starts.end() - bound), offset);
-        const auto record = quint32(next - column.starts.begin()) - 1;
-        found.push_back(record);
-        pos = *next;  // go on with the next record's key
+        const auto key = quint32(next - column.starts.begin()) - 1;
+        if (column.shared) {
+            // The records of the key's run: they come after those of the keys found before.
+            while (record < count_ && column.keyOf[size_t(record)] < key) {
+                ++record;
+            }
+            for (; record < count_ && column.keyOf[size_t(record)] == key; ++record) {
+                found.push_back(quint32(record));
+            }
+        } else {
+            found.push_back(key);
+        }
+        pos = *next;  // go on with the next key
         from = next;
     }
     return found;

@@ -90,20 +90,31 @@ public:
     qsizetype memoryHeld() const;
 
 private:
+    // The keys of one kind. A column whose records come in runs of one value (a product's
+    // code and name, repeated for each of its sheets) shares one key among the records of a
+    // run; other columns hold a key per record.
     struct Column {
-        std::vector<char> text;       // each record's key followed by a NUL
-        std::vector<quint32> starts;  // one per record, then the end
-        QByteArrayView key(qsizetype record) const {
-            return QByteArrayView(
-                text.data() + starts[size_t(record)],
-                qsizetype(starts[size_t(record) + 1] - starts[size_t(record)]) - 1);
+        std::vector<char> text;       // each key followed by a NUL
+        std::vector<quint32> starts;  // one per key, then the end
+        // Of a shared column: per record, the number of its key (ascending); else empty, key r
+        // being record r's.
+        std::vector<quint32> keyOf;
+        bool shared = false;
+        quint32 keyNumber(qsizetype record) const {
+            return shared ? keyOf[size_t(record)] : quint32(record);
         }
+        QByteArrayView keyAt(quint32 k) const {
+            return QByteArrayView(text.data() + starts[k],
+                                  qsizetype(starts[size_t(k) + 1] - starts[k]) - 1);
+        }
+        QByteArrayView key(qsizetype record) const { return keyAt(keyNumber(record)); }
         // The source text of the last key, when it came straight from a field.
         QByteArrayView lastSource;
         bool hasLastSource = false;
 
         void clear();
-        // True (and the last key appended again) when `source` repeats the last key's source.
+        // True (and the last key given again to this record) when `source` repeats the last
+        // key's source.
         bool repeatLast(QByteArrayView source);
         void appendUpper(QByteArrayView utf8, Utf8UpperCase& upper);
         void appendUpper(const QString& text);

@@ -273,6 +273,65 @@ private slots:
         check(direct);
     }
 
+    // The file read in blocks gives what its whole bytes give, wherever the blocks end: inside
+    // a multi-byte character, a ";::;" separator, a CR LF, the byte-order mark, and with the
+    // encoding decided only late in the file.
+    void blocksAgreeWithWholeFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray line =
+            "P1;::;N\xC3\xA9;::;D-F-S-1.rtf;::;EN;::;RTF;::;1;::;S\xE2\x84\xA2;::;";
+        const QByteArray ascii = "P2;::;Name;::;D-F-S-2.pdf;::;DE;::;PDF;::;2;::;S2;::;";
+        QTest::newRow("UTF-8, CR LF") << line + "\r\n" + ascii + "\r\n" + line + "\r\n";
+        QTest::newRow("UTF-8 beyond the BMP, LF, no last line end")
+            << line + "\n" + "P\xF0\x9F\x98\x80;::;x;::;;::;;::;;::;3;::;;::;\n" + ascii;
+        QTest::newRow("lone CRs and empty lines") << line + "\r\r" + ascii + "\r\r\n\r" + line;
+        QTest::newRow("Western from the first line")
+            << "P\xE9;::;N\xAE;::;D;::;L;::;T;::;1;::;S;::;\r\n" + ascii + "\r\n";
+        QTest::newRow("ASCII, then a Western byte late")
+            << ascii + "\r\n" + ascii + "\r\n" + ascii +
+                   "\r\nP\xE9;::;N;::;D;::;L;::;T;::;1;::;S;::;";
+        QTest::newRow("UTF-8, then a Western byte late: read again")
+            << line + "\r\n" + ascii + "\r\n" + ascii +
+                   "\r\nP\xE9;::;N;::;D;::;L;::;T;::;1;::;S;::;";
+        QTest::newRow("UTF-8 cut short at the end") << line + "\n" + ascii + "\n\xE2\x84";
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + line + "\r\n" + ascii;
+        QTest::newRow("byte-order mark, then bytes that are not UTF-8")
+            << "\xEF\xBB\xBF" + line + "\r\n" + ascii +
+                   "\r\nP\xE9;::;N;::;D;::;L;::;T;::;1;::;S;::;";
+        QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("two bytes") << QByteArray("P;");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("bad volume stops the load")
+            << ascii + "\n" + "P;::;N;::;D;::;L;::;T;::;x;::;S;::;\n" + line;
+        QTest::newRow("long line, decoded")
+            << ascii + "\n" + QByteArray(33000, 'x') + ";::;N;::;\n" + ascii;
+    }
+    void blocksAgreeWithWholeFile() {
+        QFETCH(QByteArray, bytes);
+        DocumentIndex whole;
+        whole.clear();
+        const qint32 wholeFailure =
+            failureOf([&] { AddIndexLines(whole, bytes, detectEncoding(bytes)); });
+        const QString path = test::writeFile(home_.path(), u"blocks.txt"_s, bytes);
+        for (const qsizetype blockSize : {1, 2, 3, 4, 5, 7, 16, 64, 1 << 20}) {
+            DocumentIndex blocks;
+            QList<int> statements;
+            const qint32 failure = failureOf([&] {
+                LoadIndexFile(blocks, path, blockSize, [&](int s) { statements.append(s); });
+            });
+            QCOMPARE(failure, wholeFailure);
+            QCOMPARE(blocks.count(), whole.count());
+            for (qint32 r = 1; r <= whole.count(); ++r) {
+                QCOMPARE(describe(blocks.record(r)), describe(whole.record(r)));
+                QCOMPARE(blocks.record(r), whole.record(r));
+            }
+            // A failing line fails while its block's lines are read.
+            if (failure != 0) {
+                QCOMPARE(statements.last(), 260);
+            }
+        }
+    }
+
     void storeStates() {
         DocumentIndex index;
         QVERIFY(!index.isLoaded());

@@ -455,7 +455,11 @@ void TestGrid::sortOrder() {
 void TestGrid::sortAgreesWithGenericOrder_data() {
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("rows");
-    for (const QString& rows : {u"text"_s, u"strings"_s, u"utf-8"_s}) {
+    // "long": texts of up to twelve pieces, read block after block, with pairs of surrogates
+    // across the blocks' edges.
+    // "many": enough rows for the sort to take both cores.
+    for (const QString& rows :
+         {u"text"_s, u"strings"_s, u"utf-8"_s, u"utf-8 long"_s, u"utf-8 long many"_s}) {
         QTest::addRow("%s, ascending", qPrintable(rows)) << 1 << rows;
         QTest::addRow("%s, descending", qPrintable(rows)) << 2 << rows;
     }
@@ -473,12 +477,14 @@ void TestGrid::sortAgreesWithGenericOrder() {
                                 u"\u00AE"_s, u"\u00DF"_s, u"\U0001D11E"_s, u"\u20AC"_s};
     QRandomGenerator random(7);
     KeySource source;
-    source.utf8 = rows == u"utf-8"_s;
+    source.utf8 = rows.startsWith(u"utf-8"_s);
+    const int most = rows.contains(u"long"_s) ? 13 : 5;
     QList<quint32> keys;
     grid_->setRedraw(false);
-    for (int i = 0; i < 3000; ++i) {
+    const int total = rows.endsWith(u"many"_s) ? 70000 : 3000;
+    for (int i = 0; i < total; ++i) {
         QString key;
-        const int count = int(random.bounded(5));
+        const int count = int(random.bounded(most));
         for (int p = 0; p < count; ++p) {
             key += pieces.at(random.bounded(pieces.size()));
         }
