@@ -9,15 +9,16 @@ packages=(
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   xvfb xauth xdotool x11-apps x11-utils xdg-utils fonts-liberation poppler-utils
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  desktop-file-utils appstream
+  desktop-file-utils appstream python3-debian
 )
 # What the tests call besides the build: Xvfb, xdotool, xwd (x11-apps) and xprop (x11-utils) for
 # the real-window tests, dbus-run-session, AT-SPI and python3-gi for the accessibility test,
-# pdftotext (poppler-utils) for the printed PDFs, desktop-file-validate and appstreamcli for the
-# installed files' checks. Without them those tests are skipped.
-# Extra tools for the sanitizer, fuzzing, benchmark and packaging checks: ORVANE_SETUP_EXTRA=1.
+# pdftotext (poppler-utils) for the printed PDFs, desktop-file-validate, appstreamcli and
+# python3-debian for the installed files' checks. Without them those tests are skipped.
+# Extra tools for the sanitizer, fuzzing, benchmark, packaging and licence checks:
+# ORVANE_SETUP_EXTRA=1.
 if [[ "${ORVANE_SETUP_EXTRA:-0}" == 1 ]]; then
-  packages+=(clang-14 libclang-rt-14-dev ripgrep dpkg-dev)
+  packages+=(clang-14 libclang-rt-14-dev ripgrep dpkg-dev reuse)
 fi
 
 missing=()
