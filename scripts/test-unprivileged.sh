@@ -58,7 +58,7 @@ as_user ctest --preset debug "$@" || status=$?
 
 # A case skipped for want of permissions means the run was not unprivileged after all.
 log=$work/orvane/build/debug/Testing/Temporary/LastTest.log
-if grep -E 'SKIP.*permissions do not' "$log"; then
+if grep -i -E 'SKIP.*(permission|root|superuser)' "$log"; then
   echo "test-unprivileged.sh: the cases above were skipped as if the user were root" >&2
   status=1
 fi
