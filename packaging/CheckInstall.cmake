@@ -42,7 +42,8 @@ set(expected_files
     "${PROGRAM_DIR}/help.htm"
     "${DATADIR}/applications/${APP_ID}.desktop"
     "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
-    "${DATADIR}/icons/hicolor/scalable/apps/orvane.svg")
+    "${DATADIR}/icons/hicolor/scalable/apps/orvane.svg"
+    "${DATADIR}/doc/orvane/copyright")
 set(sample "${DATADIR}/orvane/examples/catalogue")
 foreach(name norvaparams.txt norvaviewer.txt 1/SDS/AC1001-EN-SDS-GHS-01.rtf 2/images/logo.png)
   list(APPEND expected_files "${sample}/${name}")

@@ -35,6 +35,7 @@ trap remove_package EXIT
 test -L /usr/bin/orvane
 test "$(readlink -f /usr/bin/orvane)" = /usr/libexec/orvane/orvane
 test -f /usr/libexec/orvane/help.htm
+test -f /usr/share/doc/orvane/copyright
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate /usr/share/applications/org.example.Orvane.desktop
 fi

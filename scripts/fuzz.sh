@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target for SECONDS seconds each (60 in CI):
 #     scripts/fuzz.sh SECONDS [target...]
+# Every fuzz/fuzz_<name>.cpp is the target <name>; without names all of them run.
 # Builds them first with clang-14 in build/fuzz (ORVANE_FUZZ_BUILD names another folder).
-# Prints executions and time per target; exits non-zero when any target found a crash, a hang
-# or a leak (its input is then in <build>/fuzz-artifacts/).
+# Prints executions and time per target; exits non-zero when any target found a crash, a leak,
+# an input that ran out of memory or one that took longer than the per-input timeout
+# (ORVANE_FUZZ_TIMEOUT seconds, 5 unless set): its input is then in <build>/fuzz-artifacts/.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 build=${ORVANE_FUZZ_BUILD:-$root/build/fuzz}
-all_targets=(index_line index_file parameter_file document_path rtf home_folder reading_settings)
+all_targets=()
+for source in "$root"/fuzz/fuzz_*.cpp; do
+  name=${source##*/fuzz_}
+  all_targets+=("${name%.cpp}")
+done
 targets=("${@:-${all_targets[@]}}")
 jobs=${ORVANE_FUZZ_JOBS:-2}
+timeout=${ORVANE_FUZZ_TIMEOUT:-5}
 
 # Warnings stay warnings in this build: clang warns about things gcc does not, and the gcc
 # builds are the ones that hold the code to -Werror.
@@ -22,12 +29,14 @@ if [[ ! -f $build/build.ninja ]]; then
 fi
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" || exit 2
 
-# Longest input per target: index lines must pass the 32,767th position.
+# Longest input per target: index lines must pass the 32,767th position, and RTF sheets come
+# whole (the largest of the shared corpus is 334 KB), pictures and all, so a slow reading of a
+# large one shows as a timeout.
 max_len() {
   case $1 in
     index_line) echo 40000 ;;
     index_file) echo 70000 ;;
-    rtf) echo 200000 ;;
+    rtf) echo 1048576 ;;
     *) echo 4096 ;;
   esac
 }
@@ -48,23 +57,23 @@ for target in "${targets[@]}"; do
   for fixture in "$root"/tests/*/data/regressions/"$target"-*; do
     [[ -f $fixture ]] && cp "$fixture" "$work/"
   done
-  seeds=("$root/fuzz/corpus/$target")
-  dict=()
+  seeds=()
+  [[ -d $root/fuzz/corpus/$target ]] && seeds+=("$root/fuzz/corpus/$target")
+  # fuzz/dictionaries/<target>.dict, or one shared by several targets.
+  dict_name=$target
   case $target in
-    index_line | index_file) dict=(-dict="$root/fuzz/dictionaries/index.dict") ;;
-    parameter_file) dict=(-dict="$root/fuzz/dictionaries/parameter.dict") ;;
-    document_path) dict=(-dict="$root/fuzz/dictionaries/path.dict") ;;
-    home_folder) dict=(-dict="$root/fuzz/dictionaries/home_folder.dict") ;;
-    reading_settings) dict=(-dict="$root/fuzz/dictionaries/reading_settings.dict") ;;
-    rtf)
-      dict=(-dict="$root/fuzz/dictionaries/rtf.dict")
-      [[ -d $root/../shared/corpus/rtf ]] && seeds+=("$root/../shared/corpus/rtf")
-      ;;
+    index_line | index_file) dict_name=index ;;
+    parameter_file) dict_name=parameter ;;
+    document_path) dict_name=path ;;
+    rtf) [[ -d $root/../shared/corpus/rtf ]] && seeds+=("$root/../shared/corpus/rtf") ;;
   esac
+  dict=()
+  [[ -f $root/fuzz/dictionaries/$dict_name.dict ]] &&
+    dict=(-dict="$root/fuzz/dictionaries/$dict_name.dict")
   log=$build/fuzz-$target.log
   start=$(date +%s%N)
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
-    -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 "${dict[@]}" \
+    -timeout="$timeout" -rss_limit_mb=3072 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$artifacts/$target-" "$work" "${seeds[@]}" >"$log" 2>&1
   code=$?
   end=$(date +%s%N)
@@ -76,7 +85,7 @@ for target in "${targets[@]}"; do
   if [[ $code -ne 0 ]]; then
     status=1
     line+="   FAILED (exit $code, see $log)"
-    grep -m1 -E '^==[0-9]+==ERROR|^\*\*\*|SUMMARY|runtime error' "$log" >&2
+    grep -m1 -E '^==[0-9]+== ?ERROR|^\*\*\*|SUMMARY|runtime error' "$log" >&2
   fi
   echo "$line"
   summary+=("$line")

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the viewer on the sample catalogue in examples/catalogue.
+# Only the program and what it needs beside it (help.htm) are built, not the tests and tools:
+# scripts/test.sh builds the rest.
 # The viewer gets a settings folder of its own whose HomeFolder names the sample catalogue,
 # so the user's own HomeFolder setting is neither read nor changed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" release
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release --target orvane
 config="${ORVANE_SAMPLE_CONFIG:-$root/build/sample-config}"
 mkdir -p "$config/orvane"
 {

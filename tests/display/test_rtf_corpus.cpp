@@ -76,7 +76,10 @@ void RtfCorpusTest::initTestCase() {
     // Cut pictures make the JPEG decoder complain once per cut; the complaints are expected.
     QLoggingCategory::setFilterRules(u"qt.gui.imageio.jpeg=false"_s);
     if (!QDir(corpusFolder()).exists()) {
-        QSKIP("the RTF corpus is not here");
+        // The corpus of documents written by other programs lies beside the source tree, not in
+        // it; configure with -DORVANE_CORPUS_DIR=<folder> when it lies elsewhere.
+        QSKIP(qPrintable(u"no RTF corpus at "_s + corpusFolder() +
+                         u" (set ORVANE_CORPUS_DIR when configuring)"_s));
     }
 }
 
