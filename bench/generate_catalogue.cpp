@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]
 //
 // Writes a synthetic catalogue for the benchmarks: a parameter file with many languages,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // Fills, resets and sorts the results grid with many rows and prints the figures: time of
 // each step and the growth of the resident size.
 // Usage: orvane-grid-bench [rows]         records made up in memory, one string per field

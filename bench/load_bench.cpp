@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // orvane-load-bench HOME [--runs N]
 //
 // Times the index load alone: LoadRecs reading HOME's index file into a fresh DocumentIndex,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // orvane-bench HOME [--search QUERY]... [--sort COLUMN]...
 //
 // Drives the real program on a catalogue and prints what each step cost, one JSON object a

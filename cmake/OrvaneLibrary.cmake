@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # orvane_library(NAME SOURCES <files> LIBS <libraries>): a static library of the files listed,
 # named relative to the folder that calls it (headers too, so moc and IDEs see them). Every
 # library includes from src/, as "folder/File.h". Sources are listed by name, never globbed: a

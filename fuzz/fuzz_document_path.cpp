@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // Format and subformat out of a document path, held to the cut read straight from its rules:
 // the text between the third and second dash from the end (or from the start), and between the
 // second and the last; fewer than two dashes carry neither. Each segment then has its thirteen

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // HomeFolder values on their way to a document: saved by SaveHomeFolder and read back, turned
 // into a location with a volume text and joined with a relative path, then looked up on disk.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // A whole index file through LoadRecs: the file layer (reading, encoding, line ends), the loader
 // and its report. The result must be what reading the file line by line with TextLines and
 // handing each line to AddIndexLine gives: the same records, and a report exactly when a line

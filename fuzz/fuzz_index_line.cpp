@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // One index line. AddIndexLine cuts the decoded line; AddIndexLines cuts the file's bytes
 // directly (and falls back to decoding for long lines and broken UTF-8). Both must make the same
 // record and raise the same failure for every line, in both encodings.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The parameter file through ReadParameterFile, held to a plain line-by-line reading of its
 // rules: tag lines switch sections, rows are cut at "|" and trimmed of spaces, 51 rows per
 // section, and the first bad row stops the reading with failure 9.

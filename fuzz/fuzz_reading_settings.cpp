@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
 // The reading aids' settings, "Zoom" and "RecentDocuments" beside HomeFolder: read out of any
 // settings file, and saved and read back.
 //

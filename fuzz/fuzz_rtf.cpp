@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The RTF reader on any bytes: it must build a document (or leave it empty) without crashing,
 // hanging or taking memory out of proportion to its input, whatever the nesting, the \bin
 // lengths, the picture data or the code pages.

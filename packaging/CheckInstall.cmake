@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Installs the build into a scratch DESTDIR with the package's prefix and checks the layout a
 # desktop and the program itself rely on.
 # cmake -DBUILD_DIR= -DDESTDIR= -DBINDIR= -DPROGRAM_DIR= -DDATADIR= -DAPP_ID= -P CheckInstall.cmake

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Builds the Debian package, installs it, starts the installed program under Xvfb on the
 # installed sample catalogue until its main window shows, and removes the package again.
 #   packaging/check-deb.sh [build folder]        (default: build/deb)

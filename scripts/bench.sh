@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Benchmarks on synthetic catalogues, measured against grep and ripgrep on the same index file
 # in the same run:
 #

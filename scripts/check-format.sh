@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Fails when a C++ file is not formatted with the repository's .clang-format, or when a source,
 # script or build file lacks its SPDX licence lines (scripts/license-headers.py adds them).
 set -euo pipefail

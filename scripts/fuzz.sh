@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Runs every libFuzzer target for SECONDS seconds each (60 in CI):
 #     scripts/fuzz.sh SECONDS [target...]
 # Every fuzz/fuzz_<name>.cpp is the target <name>; without names all of them run.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Sets up, builds and starts the viewer on the sample catalogue in examples/catalogue.
 # Only the program and what it needs beside it (help.htm) are built, not the tests and tools:
 # scripts/test.sh builds the rest.

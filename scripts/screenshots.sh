@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Makes the README's screenshots (docs/screenshots/*.png) from the real program on the sample
 # catalogue, in a private Xvfb screen at 96 dpi, driven with xdotool.
 #

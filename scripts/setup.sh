@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Installs every Debian package that building, running and testing Orvane need.
 # Non-interactive and idempotent: when everything is present it only checks and returns.
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // orvane-rtf: runs the viewer's RTF reader on one file, for tests, fuzzing and benchmarks.
 //   orvane-rtf --text FILE          prints the plain text (UTF-8)
 //   orvane-rtf --pdf FILE OUT.pdf   renders the document to a PDF file

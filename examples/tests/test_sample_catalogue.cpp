@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The sample catalogue read by the program's own readers, as the viewer reads it at start-up and
 // when a row is opened: a fault here is a catalogue that greets a new user with an error.
 

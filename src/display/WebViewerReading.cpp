@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
 // The web viewer's reading aids: find through the engine, highlighting, sections and zoom.
 #include <QChildEvent>
 #include <QJsonArray>

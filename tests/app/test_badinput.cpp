@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // Bad input end to end through the real window: whatever a catalogue, a CD, a document or the
 // settings file hands the program, it shows its report or a clear message, stays usable (a search
 // still runs afterwards) and keeps the other content of the settings file.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // Inputs that once broke a fuzz target, replayed with the property they broke. Each lies in
 // tests/<subsystem>/data/regressions/ as <target>-<what it shows>.
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
 // The reading aids through the program's real window over sheets of the sample catalogue: find
 // and its keys, the section list and Alt+1 to Alt+9, zoom keys kept in the settings, the recent
 // documents' menu, and the results grid's context menu. Only the desktop is scripted.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The location rules: where a volume's documents lie, how a full path is joined and refused,
 // and how a path from a Windows-made catalogue is found on a case-sensitive disk.
 #include <QFileInfo>

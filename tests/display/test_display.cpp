@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // Opening, showing, printing and help, through real widgets: a main window with a toolbar, a
 // status bar, the search panel with the results grid, and both viewers. Only the desktop (the
 // person answering dialogs, the OS opening files) is scripted.

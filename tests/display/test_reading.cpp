@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
 // Reading a sheet fast, through the real viewers and real sheets: find with its bar, the one
 // highlighting both viewers share, section headings in several languages, zoom kept in the
 // settings file, the recent documents' stored list, and the results list copied, saved as CSV

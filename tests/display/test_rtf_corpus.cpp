@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The RTF reader on real documents written by other programs (the shared corpus): every file
 // loads, and a chosen set shows what a reader must see in it.
 #include <QDir>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The RTF reader on small hand-made documents: the tokenizer's cuts, the text it keeps and the
 // text it must not keep, code pages, formats, tables, lists, links, pictures and damaged input.
 #include <QBuffer>

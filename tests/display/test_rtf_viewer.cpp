@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // The RTF viewer widget: loading files through its file property, its text property, links
 // that show but do not navigate, and printing.
 #include <QAbstractTextDocumentLayout>

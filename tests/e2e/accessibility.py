@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 """What a screen reader finds in the running program, read over AT-SPI.
 
 accessibility.py: run by accessibility.sh with the program already started on the sample

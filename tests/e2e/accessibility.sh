@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # The accessibility tree of the real program, read by a small AT-SPI client: names and roles
 # of the controls, and the links reached and worked with the keyboard and by their action.
 #

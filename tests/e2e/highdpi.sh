@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # High-DPI: the real window on a 96-dpi screen and on a 192-dpi screen, where it must come out
 # twice the size in pixels with nothing cut off: the restored window, the search panel, a text
 # box, a label's text, a toolbar picture, the grid's rows and the message under the grid.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # Shared pieces of the real-window tests: a private X server, the program started on a
 # catalogue with a settings folder of its own, waiting on windows, and reading the colours of
 # screen regions out of xwd screenshots (no image tools needed beyond xwd, od and awk).

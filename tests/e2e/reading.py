@@ -1,5 +1,6 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
 """Reading a sheet fast in the running program, as a keyboard user with a screen reader does it.
 
 reading.py: run by reading.sh with the program started on the sample catalogue under Xvfb with

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
 # Reading a sheet in the real program by keyboard, checked over AT-SPI: the find bar and its
 # keys, the sections and Alt+4, and the results grid's context menu.
 #

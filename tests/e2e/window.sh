@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Orvane developers
+
 # The real program in a real X server, driven as a person drives it: type a product code and
 # press Enter, double-click rows, use the toolbar's buttons, answer the volume prompt and the
 # folder pickers with the keyboard. It checks what a person would see (windows and dialogs by

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+
 // orvane-check: checks a catalogue (parameter file, index file, volume folders) with the
 // viewer's own readers and rules, before it ships. See --help and orvane-check(1).
 
