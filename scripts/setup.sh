@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build clang-format
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  libxapian-dev libxml2-dev libpoppler-cpp-dev
   xvfb xauth xdotool x11-apps xdg-utils fonts-liberation poppler-utils
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
