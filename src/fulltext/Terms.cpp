@@ -189,4 +189,8 @@ std::vector<QueryPart> parseQuery(QStringView typed) {
     return parts;
 }
 
+bool queryHasWords(QStringView typed) {
+    return !tokenize(typed).empty();
+}
+
 }  // namespace orvane::fulltext

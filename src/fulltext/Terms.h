@@ -58,4 +58,7 @@ struct QueryPart {
 };
 std::vector<QueryPart> parseQuery(QStringView typed);
 
+// True when the typed text holds a word at all (blanks and marks alone restrict nothing).
+bool queryHasWords(QStringView typed);
+
 }  // namespace orvane::fulltext
