@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [target...]}
 shift
 build=${ORVANE_FUZZ_BUILD:-$root/build/fuzz}
-all_targets=(index_line index_file parameter_file document_path rtf home_folder)
+all_targets=(index_line index_file parameter_file document_path rtf home_folder html_text text_query)
 targets=("${@:-${all_targets[@]}}")
 jobs=${ORVANE_FUZZ_JOBS:-2}
 
@@ -27,7 +27,7 @@ max_len() {
   case $1 in
     index_line) echo 40000 ;;
     index_file) echo 70000 ;;
-    rtf) echo 200000 ;;
+    rtf | html_text) echo 200000 ;;
     *) echo 4096 ;;
   esac
 }
@@ -55,6 +55,8 @@ for target in "${targets[@]}"; do
     parameter_file) dict=(-dict="$root/fuzz/dictionaries/parameter.dict") ;;
     document_path) dict=(-dict="$root/fuzz/dictionaries/path.dict") ;;
     home_folder) dict=(-dict="$root/fuzz/dictionaries/home_folder.dict") ;;
+    html_text) dict=(-dict="$root/fuzz/dictionaries/html.dict") ;;
+    text_query) dict=(-dict="$root/fuzz/dictionaries/query.dict") ;;
     rtf)
       dict=(-dict="$root/fuzz/dictionaries/rtf.dict")
       [[ -d $root/../shared/corpus/rtf ]] && seeds+=("$root/../shared/corpus/rtf")
