@@ -223,6 +223,27 @@ bool openForWriting(const QString& folder, Xapian::WritableDatabase& db, BuildRe
     return false;
 }
 
+// Writes the database anew with its tables full, then puts it in the place of the old one. A
+// build from nothing leaves its tables partly empty; compacted it takes less room than the text
+// it holds. Readers that have the old one open keep reading it until they open again.
+void compactInPlace(Xapian::WritableDatabase& db, const QString& folder) {
+    const QString fresh = folder + u".compact";
+    const QString old = folder + u".old";
+    QDir(fresh).removeRecursively();
+    QDir(old).removeRecursively();
+    db.compact(utf8(fresh), Xapian::DBCOMPACT_NO_RENUMBER);
+    db.close();
+    if (!QDir().rename(folder, old)) {
+        QDir(fresh).removeRecursively();
+        return;
+    }
+    if (!QDir().rename(fresh, folder)) {
+        QDir().rename(old, folder);
+        return;
+    }
+    QDir(old).removeRecursively();
+}
+
 }  // namespace
 
 QString defaultIndexFolder(const QString& home) {
@@ -423,6 +444,9 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
         }
         db.set_metadata(WritingKey, "0");
         db.commit();
+        if (!stopped() && (counts.read >= 1000 || counts.read * 2 > counts.total)) {
+            compactInPlace(db, options.indexFolder);
+        }
         if (options.progress) {
             options.progress(done, counts.total);
         }
