@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "fulltext/Terms.h"
 
@@ -105,8 +106,26 @@ struct Prepared {
     std::vector<std::string> spellings;
 };
 
+// A worker's stemmers, each with the stems it has worked out so far: the words of data sheets
+// repeat from sheet to sheet.
+struct Stemmer {
+    Xapian::Stem stem;
+    std::unordered_map<std::string, std::string> known;
+
+    const std::string& operator()(const std::string& word) {
+        auto found = known.find(word);
+        if (found == known.end()) {
+            if (known.size() > 500000) {
+                known.clear();
+            }
+            found = known.emplace(word, stem(word)).first;
+        }
+        return found->second;
+    }
+};
+
 Prepared prepare(const SourceDocument& source, size_t index,
-                 std::map<std::string, Xapian::Stem>& stemmers) {
+                 std::map<std::string, Stemmer>& stemmers) {
     Prepared out;
     out.index = index;
     if (source.path.isEmpty()) {
@@ -123,17 +142,18 @@ Prepared prepare(const SourceDocument& source, size_t index,
     if (out.extraction.outcome != Outcome::Text) {
         return out;
     }
-    Xapian::Stem* stem = nullptr;
+    Stemmer* stem = nullptr;
     std::string prefix;
     if (!source.stemmer.empty()) {
         auto found = stemmers.find(source.stemmer);
         if (found == stemmers.end()) {
-            found = stemmers.emplace(source.stemmer, Xapian::Stem(source.stemmer)).first;
+            found = stemmers.emplace(source.stemmer, Stemmer{Xapian::Stem(source.stemmer), {}})
+                        .first;
         }
         stem = &found->second;
         prefix = stemPrefix(source.stemmer);
     }
-    std::set<std::string> spellings;
+    std::unordered_set<std::string> spellings;
     for (const Token& token : tokenize(out.extraction.text)) {
         doc.add_posting(token.term, token.position);
         if (token.hasDigit || token.kind == TokenKind::Compound) {
@@ -353,7 +373,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
         std::vector<std::thread> workers;
         for (int j = 0; j < jobs; ++j) {
             workers.emplace_back([&] {
-                std::map<std::string, Xapian::Stem> stemmers;
+                std::map<std::string, Stemmer> stemmers;
                 for (;;) {
                     const size_t n = next.fetch_add(1);
                     if (n >= toRead.size() || quit.load() || stopped()) {
