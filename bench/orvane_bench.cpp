@@ -143,21 +143,35 @@ int dataRows(const ResultsGrid& grid) {
     return rows;
 }
 
+// A control of the window, found by its name as the user-facing contract gives it.
+template <typename T>
+T* control(const MainWindow& w, const char* name) {
+    return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+ResultsGrid& gridOf(const MainWindow& w) {
+    return *control<ResultsGrid>(w, "hgDocs");
+}
+
+QString messageOf(const MainWindow& w) {
+    return control<QLabel>(w, "lblMsg")->text();
+}
+
 void setList(QComboBox* list, const std::optional<QString>& value) {
     list->setEditText(value ? *value : kAll);
 }
 
 Timing runSearch(MainWindow& w, const Query& query) {
-    w.txtProd->setText(query.code);
-    w.txtProdSKU->setText(query.sku);
-    w.txtProdName->setText(query.name);
-    setList(w.cboLang, query.lang);
-    setList(w.cboFormat, query.format);
-    setList(w.cboSubformat, query.subformat);
+    control<QLineEdit>(w, "txtProd")->setText(query.code);
+    control<QLineEdit>(w, "txtProdSKU")->setText(query.sku);
+    control<QLineEdit>(w, "txtProdName")->setText(query.name);
+    setList(control<QComboBox>(w, "cboLang"), query.lang);
+    setList(control<QComboBox>(w, "cboFormat"), query.format);
+    setList(control<QComboBox>(w, "cboSubformat"), query.subformat);
     settle();
 
     const Stopwatch watch;
-    QTest::mouseClick(w.lblRun, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(w, "lblRun"), Qt::LeftButton);
     settle();
     return timingOf(watch);
 }
@@ -178,7 +192,7 @@ int columnOf(const ResultsGrid& grid, const QString& text) {
 }
 
 std::optional<Timing> runSort(MainWindow& w, int column) {
-    ResultsGrid& grid = *w.hgDocs;
+    ResultsGrid& grid = gridOf(w);
     QHeaderView* header = grid.horizontalHeader();
     if (header->isSectionHidden(column) || header->sectionSize(column) <= 0) {
         return std::nullopt;
@@ -197,9 +211,9 @@ std::optional<Timing> runSort(MainWindow& w, int column) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     settle();
     const Timing timing = timingOf(watch);
-    if (!w.lblMsg->text().startsWith(QStringLiteral("Sorted "))) {
+    if (!messageOf(w).startsWith(QStringLiteral("Sorted "))) {
         std::fprintf(stderr, "orvane-bench: the header click on column %d did not sort (%s)\n",
-                     column, qPrintable(w.lblMsg->text()));
+                     column, qPrintable(messageOf(w)));
     }
     return timing;
 }
@@ -277,13 +291,13 @@ int main(int argc, char* argv[]) {
             const Timing timing = runSearch(w, queries[nextQuery++]);
             std::vector<std::pair<const char*, QByteArray>> fields{
                 {"query", jsonString(step.argument)},
-                {"matches", jsonNumber(qint64(dataRows(*w.hgDocs)))}};
+                {"matches", jsonNumber(qint64(dataRows(gridOf(w))))}};
             for (auto& field : timeFields(timing)) {
                 fields.push_back(std::move(field));
             }
             printLine("search", fields);
         } else {
-            const int column = columnOf(*w.hgDocs, step.argument);
+            const int column = columnOf(gridOf(w), step.argument);
             const auto timing = column < 0 ? std::nullopt : runSort(w, column);
             if (!timing) {
                 std::fprintf(stderr, "orvane-bench: no visible column \"%s\" to sort on\n",

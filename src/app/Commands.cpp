@@ -1,15 +1,11 @@
 #include "app/Commands.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
+#include <QEvent>
 
-#include "app/LineControl.h"
 #include "app/MainWindow.h"
 #include "app/Pointer.h"
+#include "app/SearchPanel.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/DisplayTextService.h"
@@ -22,31 +18,6 @@ namespace {
 
 constexpr int kEnter = 13;
 
-QColor foreground(const QWidget* w) {
-    return w->palette().color(QPalette::WindowText);
-}
-
-void setForeground(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
-// The character code a key press carries, as the keyboard handlers see it.
-int characterCode(const QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        return kEnter;
-    }
-    const QString text = event->text();
-    return text.isEmpty() ? 0 : text.front().unicode();
-}
-
-bool activatesLink(const QKeyEvent* event) {
-    const int key = event->key();
-    return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-           !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 void call(const std::function<void()>& procedure) {
     if (procedure) {
         procedure();
@@ -58,94 +29,35 @@ void call(const std::function<void()>& procedure) {
 Commands::Commands(MainWindow& window, Procedures procedures)
     : QObject(&window), w_(window), run_(std::move(procedures)) {
     connect(&w_, &MainWindow::buttonClick, this, &Commands::tbar_ButtonClick);
-    connect(w_.hgDocs, &ResultsGrid::Click, this, &Commands::hgDocs_Click);
-    connect(w_.hgDocs, &ResultsGrid::DblClick, this, [this] { call(run_.hgDocs_DblClick); });
-    connect(w_.hgDocs, &ResultsGrid::KeyPress, this, &Commands::hgDocs_KeyPress);
-    connect(w_.hgDocs, &ResultsGrid::GotFocus, this, &Commands::hgDocs_GotFocus);
-    connect(w_.hgDocs, &ResultsGrid::LostFocus, this, &Commands::hgDocs_LostFocus);
+    SearchPanel& search = panel();
+    connect(&search, &SearchPanel::runActivated, this, &Commands::lblRun_Click);
+    connect(&search, &SearchPanel::clearActivated, this, &Commands::lblClear_Click);
+    connect(&search, &SearchPanel::viewActivated, this, &Commands::lblView_Click);
+    connect(&search, &SearchPanel::searchKeyPressed, this, &Commands::lblRun_Click);
+    ResultsGrid* grid = &search.grid();
+    connect(grid, &ResultsGrid::Click, this, &Commands::hgDocs_Click);
+    connect(grid, &ResultsGrid::DblClick, this, [this] { call(run_.hgDocs_DblClick); });
+    connect(grid, &ResultsGrid::KeyPress, this, &Commands::hgDocs_KeyPress);
+    connect(grid, &ResultsGrid::GotFocus, this, &Commands::hgDocs_GotFocus);
+    connect(grid, &ResultsGrid::LostFocus, this, &Commands::hgDocs_LostFocus);
 
-    // Mouse moves: the backgrounds set the default pointer, the grid and the links the hand.
-    // Every other control of the panel keeps its moves to itself, so the pointer stays as it
-    // was over them.
-    for (QWidget* child : w_.picSearch->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->setAttribute(Qt::WA_NoMousePropagation);
-    }
+    // The window's own background sets the default pointer; the viewers keep their moves to
+    // themselves. The search panel sets the pointer over its own parts.
     for (QWidget* viewer : {static_cast<QWidget*>(w_.rtfDoc), static_cast<QWidget*>(w_.wbDoc),
                             static_cast<QWidget*>(w_.PdfDoc)}) {
         viewer->setAttribute(Qt::WA_NoMousePropagation);
     }
-    watch(w_.clientArea, true);
-    watch(w_.picSearch, true);
-    watch(w_.lblRun, true);
-    watch(w_.lblClear, true);
-    watch(w_.lblView, true);
-    watch(w_.hgDocs, true);
-    for (QWidget* part : w_.hgDocs->findChildren<QWidget*>()) {
-        watch(part, true);
-    }
-    watch(w_.txtProd, false);
-    watch(w_.txtProdName, false);
+    w_.clientArea->setMouseTracking(true);
+    w_.clientArea->installEventFilter(this);
 }
 
-void Commands::watch(QWidget* widget, bool tracking) {
-    if (tracking) {
-        widget->setMouseTracking(true);
-    }
-    widget->installEventFilter(this);
+SearchPanel& Commands::panel() const {
+    return *w_.picSearch;
 }
 
 bool Commands::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseMove: {
-            if (watched == w_.clientArea || watched == w_.picSearch) {
-                Pointer::setDefault();
-            } else if (watched == w_.lblRun || watched == w_.lblClear) {
-                Pointer::setHand();
-            } else if (watched == w_.lblView) {
-                if (viewLinkActive()) {
-                    Pointer::setHand();
-                }
-            } else {
-                Pointer::setHand();  // the grid and its parts
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            auto* widget = static_cast<QWidget*>(watched);
-            if (mouse->button() == Qt::LeftButton &&
-                widget->rect().contains(mouse->position().toPoint())) {
-                if (watched == w_.lblRun) {
-                    lblRun_Click();
-                } else if (watched == w_.lblClear) {
-                    lblClear_Click();
-                } else if (watched == w_.lblView) {
-                    lblView_Click();
-                }
-            }
-            break;
-        }
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const int code = characterCode(key);
-            if (watched == w_.txtProd) {
-                txtProd_KeyPress(code);
-            } else if (watched == w_.txtProdName) {
-                txtProdName_KeyPress(code);
-            } else if (activatesLink(key)) {
-                // A link that has the keyboard focus: Space or Enter is its click.
-                if (watched == w_.lblRun) {
-                    lblRun_Click();
-                } else if (watched == w_.lblClear) {
-                    lblClear_Click();
-                } else if (watched == w_.lblView) {
-                    lblView_Click();
-                }
-            }
-            break;
-        }
-        default:
-            break;
+    if (watched == w_.clientArea && event->type() == QEvent::MouseMove) {
+        Pointer::setDefault();
     }
     return false;  // no handler consumes what it sees
 }
@@ -202,66 +114,50 @@ void Commands::lblRun_Click() {
         guard.at(106);
         call(run_.LoadItems);
         guard.at(114);
-        setForeground(w_.lblView, colours::Blue);
-        guard.at(116);
-        w_.Line4->setColour(colours::Blue);
+        panel().setViewLink(true);
     });
 }
 
 void Commands::lblClear_Click() {
     Guard guard(ReportForm::Inline, QStringLiteral(" in  lblClear_Click Line: "));
     guard.attempt([&] {
+        using Criterion = SearchPanel::Criterion;
         guard.at(106);
-        w_.txtProd->setText(QString());
+        panel().clear(Criterion::ProductCode);
         guard.at(108);
-        w_.txtProdName->setText(QString());
+        panel().clear(Criterion::ProductName);
         guard.at(109);
-        w_.txtProdSKU->setText(QString());
-        const auto resetList = [](QComboBox* list) {
-            list->setEditText(list->count() > 0 ? list->itemText(0) : QString());
-        };
+        panel().clear(Criterion::ProductSku);
         guard.at(110);
-        resetList(w_.cboLang);
+        panel().clear(Criterion::Language);
         guard.at(111);
-        resetList(w_.cboFormat);
+        panel().clear(Criterion::Format);
         guard.at(112);
-        resetList(w_.cboSubformat);
+        panel().clear(Criterion::Subformat);
         guard.at(113);
-        w_.hgDocs->Clear();
+        panel().grid().Clear();
         guard.at(114);
-        setForeground(w_.lblView, colours::Grey);
-        guard.at(116);
-        w_.Line4->setColour(colours::Grey);
+        panel().setViewLink(false);
     });
 }
 
-bool Commands::viewLinkActive() const {
-    return foreground(w_.lblView) == colours::Blue;
-}
-
 void Commands::lblView_Click() {
-    if (viewLinkActive()) {
+    if (panel().viewLinkActive()) {
         call(run_.hgDocs_DblClick);
     }
 }
 
-void Commands::setViewLink(bool active) {
-    const QColor colour = active ? colours::Blue : colours::Grey;
-    setForeground(w_.lblView, colour);
-    w_.Line4->setColour(colour);
-}
-
 void Commands::hgDocs_GotFocus() {
-    setViewLink(true);
+    panel().setViewLink(true);
 }
 
 void Commands::hgDocs_LostFocus() {
-    setViewLink(false);
+    panel().setViewLink(false);
 }
 
 void Commands::hgDocs_Click() {
-    setViewLink(true);
-    if (w_.hgDocs->MouseRow() == 0) {
+    panel().setViewLink(true);
+    if (panel().grid().MouseRow() == 0) {
         call(run_.SortGrid);
     }
 }
@@ -269,18 +165,6 @@ void Commands::hgDocs_Click() {
 void Commands::hgDocs_KeyPress(int key) {
     if (key == kEnter) {
         call(run_.hgDocs_DblClick);
-    }
-}
-
-void Commands::txtProd_KeyPress(int key) {
-    if (key == kEnter) {
-        lblRun_Click();
-    }
-}
-
-void Commands::txtProdName_KeyPress(int key) {
-    if (key == kEnter) {
-        lblRun_Click();
     }
 }
 

@@ -10,9 +10,11 @@ namespace orvane {
 
 class Guard;
 class MainWindow;
+class SearchPanel;
 
-// The user's commands wired to the main window: the toolbar, the three links, Enter in the
-// criteria and the grid, the grid's click and focus, and the one program-wide mouse pointer.
+// The user's commands wired to the main window: the toolbar, the search panel's three links and
+// its Enter keys, Enter in the grid, the grid's click and focus, and the pointer over the
+// window's own background.
 // The procedures that do the real work come from their own modules through these hooks.
 class Commands : public QObject {
     Q_OBJECT
@@ -37,18 +39,12 @@ public:
     void hgDocs_LostFocus();
     void hgDocs_Click();
     void hgDocs_KeyPress(int key);
-    void txtProd_KeyPress(int key);
-    void txtProdName_KeyPress(int key);
-
-    // True while the view link is active (its colour is blue).
-    bool viewLinkActive() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setViewLink(bool active);
-    void watch(QWidget* widget, bool tracking);
+    SearchPanel& panel() const;
 
     MainWindow& w_;
     Procedures run_;

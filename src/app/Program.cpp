@@ -1,11 +1,10 @@
 #include "app/Program.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 
 #include "app/Commands.h"
 #include "app/MainWindow.h"
+#include "app/SearchPanel.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
@@ -27,10 +26,11 @@ Program::Program()
       keys_(std::make_unique<SearchIndex>()) {
     setReportWindow(window_.get());
     MainWindow& w = *window_;
+    SearchPanel& panel = *w.picSearch;
 
     auto display = std::make_shared<DisplayControls>();
     display->window = &w;
-    display->hgDocs = w.hgDocs;
+    display->hgDocs = &panel.grid();
     display->rtfDoc = w.rtfDoc;
     display->wbDoc = w.wbDoc;
     display->PdfDoc = w.PdfDoc;
@@ -40,21 +40,20 @@ Program::Program()
     display->viewerArea = [&w] { return w.clientArea->rect(); };
 
     auto search = std::make_shared<SearchControls>();
-    search->txtProd = w.txtProd;
-    search->txtProdSKU = w.txtProdSKU;
-    search->txtProdName = w.txtProdName;
-    search->cboLang = w.cboLang;
-    search->cboFormat = w.cboFormat;
-    search->cboSubformat = w.cboSubformat;
-    search->hgDocs = w.hgDocs;
-    search->lblMsg = w.lblMsg;
+    search->entries = [&panel] { return panel.entries(); };
+    search->hgDocs = &panel.grid();
+    search->setMessage = [&panel](const QString& text) { panel.setMessage(text); };
     search->setStatus = [&w](const QString& text) { w.setStatusText(text); };
     search->repaint = [&w] { w.repaintNow(); };
 
     Commands::Procedures procedures;
     procedures.LoadItems = [this, search] { LoadItems(*search, *index_, *tables_, *keys_); };
     procedures.hgDocs_DblClick = [display] { hgDocs_DblClick(*display); };
-    procedures.SortGrid = [this, &w] { SortGrid(*w.hgDocs, *w.lblMsg, sortedDescending_); };
+    procedures.SortGrid = [this, &panel] {
+        SortGrid(
+            panel.grid(), [&panel](const QString& text) { panel.setMessage(text); },
+            sortedDescending_);
+    };
     procedures.LoadHelp = [display] { LoadHelp(*display); };
     procedures.Print = [display](Guard& guard) { PrintShownDocument(*display, &guard); };
     procedures.ChooseHomeFolder = [] { ChooseHomeFolder(); };
@@ -92,33 +91,31 @@ void Program::Form_Load() {
 
 void Program::Form_Activate() {
     MainWindow& w = *window_;
+    SearchPanel& panel = *w.picSearch;
     Guard guard(ReportForm::Inline, QStringLiteral(" in  Form_Activate Line: "));
     guard.attempt([&] {
         guard.at(0);
         w.setWindowState(w.windowState() | Qt::WindowMaximized);
         w.setStatusText(QStringLiteral("Loading index data...please wait."));
         guard.at(120);
-        SetGrid(*w.hgDocs);
+        SetGrid(panel.grid());
         guard.at(121);
-        LoadParameterFile(*tables_, w.cboLang, w.cboFormat, w.cboSubformat);
+        panel.loadLists(*tables_);
         guard.at(124);
-        LoadRecs(*index_, [&w] {
+        LoadRecs(*index_, [&w, &panel] {
             w.setStatusText(QStringLiteral("Searching..."));
-            w.lblMsg->setText(QStringLiteral("Searching..."));
+            panel.setMessage(QStringLiteral("Searching..."));
             w.repaintNow();
         });
         if (index_->isLoaded()) {
             keys_->build(*index_);
         }
-        const auto firstEntry = [](QComboBox* list) {
-            list->setEditText(list->count() > 0 ? list->itemText(0) : QString());
-        };
         guard.at(128);
-        firstEntry(w.cboLang);
+        panel.clear(SearchPanel::Criterion::Language);
         guard.at(129);
-        firstEntry(w.cboFormat);
+        panel.clear(SearchPanel::Criterion::Format);
         guard.at(130);
-        firstEntry(w.cboSubformat);
+        panel.clear(SearchPanel::Criterion::Subformat);
         guard.at(132);
         w.picSearch->show();
         guard.at(134);

@@ -6,126 +6,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "catalogue/HomeFolder.h"
+#include "catalogue/IndexLine.h"
+#include "platform/ByteScan.h"
 #include "platform/Failure.h"
 #include "platform/Numbers.h"
 #include "platform/Reports.h"
 
-// How an index line becomes a record. Where a well-formed line has all seven ";::;" separators,
-// the cases it leaves open are decided by one simple rule: a field whose closing separator is
-// missing stays empty and the line ends there, without a report. So:
-//   - a line without any separator (an empty line too) gives a record with every field empty
-//     and volume 0;
-//   - a line with one separator gives the product code and, as its name, the rest of the line;
-//   - a line that lacks its third, fourth, fifth or sixth separator keeps the fields before the
-//     gap and leaves that field and all after it empty (volume 0, no conversion, no report);
-//   - a line without its seventh separator has an empty SKU; text after it is ignored.
-// Positions are counted in UTF-16 code units of the decoded line, from 1.
-// The volume reads as an optionally signed decimal whole number with spaces or tabs around it;
-// fractions, exponents, grouping and any other form are a type mismatch (13).
-// Failures of reading the file itself (it vanished, cannot be opened or read) are reported at
-// the opening step (220): the whole file is read there, so no line can fail to be read later.
+// The rules of an index line are in catalogue/IndexLine.h. Failures of reading the file itself
+// (it vanished, cannot be opened or read) are reported at the opening step (220): the whole
+// file is read there, so no line can fail to be read later.
 
 namespace orvane {
 
 namespace {
 
-constexpr qsizetype kSeparatorLength = 4;
-// Positions in a line are 16-bit: a separator found (or a field starting) further in fails.
-constexpr qsizetype kLastPosition = std::numeric_limits<qint16>::max();
-// A line of at most this many bytes can hold no position past kLastPosition in any encoding
-// (a byte never decodes to more than one UTF-16 unit), so its bytes can be cut directly.
-constexpr qsizetype kLongestDirectLine = kLastPosition - 1;
-
-void checkPosition(qsizetype zeroBased) {
-    if (zeroBased + 1 > kLastPosition) {
-        raise(failures::Overflow);
-    }
-}
-
-qsizetype findSeparator(QStringView line, qsizetype from) {
-    return line.indexOf(u";::;", from);
-}
-
-qsizetype findSeparator(QByteArrayView line, qsizetype from) {
-    const char* data = line.data();
-    const qsizetype n = line.size();
-#if defined(__SSE2__)
-    // Sixteen places at a time, each a separator when its four bytes are ";::;": fields are
-    // short, so this finds most separators in its first step, without a call.
-    const __m128i semicolon = _mm_set1_epi8(';');
-    const __m128i colon = _mm_set1_epi8(':');
-    auto at = [&](qsizetype i) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    };
-    for (; from + kSeparatorLength - 1 + 16 <= n; from += 16) {
-        const __m128i ends = _mm_and_si128(_mm_cmpeq_epi8(at(from), semicolon),
-                                           _mm_cmpeq_epi8(at(from + 3), semicolon));
-        const __m128i middle =
-            _mm_and_si128(_mm_cmpeq_epi8(at(from + 1), colon), _mm_cmpeq_epi8(at(from + 2), colon));
-        const auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(ends, middle)));
-        if (mask != 0) {
-            return from + qsizetype(__builtin_ctz(mask));
-        }
-    }
-#endif
-    for (; from + kSeparatorLength <= n; ++from) {
-        if (data[from] == ';' && data[from + 1] == ':' && data[from + 2] == ':' &&
-            data[from + 3] == ';') {
-            return from;
-        }
-    }
-    return -1;
-}
-
-bool isAscii(QByteArrayView bytes) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    // Eight bytes at a time: any high bit is a byte beyond ASCII.
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, sizeof word);
-        if ((word & 0x8080808080808080ULL) != 0) {
-            return false;
-        }
-    }
-    for (; p != end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The number of line feeds in `bytes`, as std::count gives it, without widening each byte's
-// count to 64 bits: sixteen bytes at a time, counted in bytes for up to 255 steps.
-qsizetype countLineFeeds(QByteArrayView bytes) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    qsizetype count = 0;
-#if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (end - p >= 16) {
-        const qsizetype steps = std::min<qsizetype>(255, (end - p) / 16);
-        __m128i counts = zero;
-        for (qsizetype i = 0; i < steps; ++i, p += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, lineFeed));
-        }
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        count += qsizetype(_mm_cvtsi128_si32(sums)) + qsizetype(_mm_extract_epi16(sums, 4));
-    }
-#endif
-    return count + std::count(p, end, '\n');
-}
+// A line of at most this many bytes can hold no position past the limit in any encoding (a
+// byte never decodes to more than one UTF-16 unit), so its bytes can be cut directly.
+constexpr qsizetype kLongestDirectLine = IndexLastPosition - 1;
 
 // Each Windows-1252 byte as UTF-8: the bytes of decodeText(byte).toUtf8(), taken from decodeText
 // itself so that the two cannot differ. A byte of the code page is a character on its own, so a
@@ -165,63 +65,6 @@ const Western& western() {
     return table;
 }
 
-// Fields as decoded text (AddIndexLine, and lines too long to cut as bytes).
-struct TextSink {
-    DocumentIndex& index;
-    void text(RecordField field, QStringView value) { index.setLastText(field, value); }
-    void volume(QStringView value) { index.setLastVolume(toInt16(value)); }
-};
-
-// Fills the last record from one line (see the rules at the top of this file).
-template <typename View, typename Sink>
-void parseIndexLine(View line, Sink& sink) {
-    qsizetype found = findSeparator(line, 0);
-    if (found < 0) {
-        return;
-    }
-    checkPosition(found);
-    sink.text(RecordField::ProductCode, line.first(found));
-
-    qsizetype start = found + kSeparatorLength;
-    checkPosition(start);
-    found = findSeparator(line, start);
-    if (found < 0) {
-        sink.text(RecordField::ProductName, line.sliced(start));
-        return;
-    }
-    checkPosition(found);
-    sink.text(RecordField::ProductName, line.sliced(start, found - start));
-
-    // Places 3 to 7: path, language, type, volume, SKU.
-    for (int place = 3; place <= 7; ++place) {
-        start = found + kSeparatorLength;
-        checkPosition(start);
-        found = findSeparator(line, start);
-        if (found < 0) {
-            return;
-        }
-        checkPosition(found);
-        const View field = line.sliced(start, found - start);
-        switch (place) {
-            case 3:
-                sink.text(RecordField::DocumentPath, field);
-                break;
-            case 4:
-                sink.text(RecordField::LanguageCode, field);
-                break;
-            case 5:
-                sink.text(RecordField::DocumentType, field);
-                break;
-            case 6:
-                sink.volume(field);
-                break;
-            default:
-                sink.text(RecordField::ProductSku, field);
-                break;
-        }
-    }
-}
-
 // The volume's plain form ([blanks][sign]1-5 digits[blanks], in range) read without building a
 // string. False for anything else, which then goes through the one conversion (toInt16), so
 // both ways give the same value or the same failure.
@@ -255,83 +98,136 @@ bool plainVolume(QByteArrayView value, qint16& volume) {
     return true;
 }
 
-// Cuts a short line (see kLongestDirectLine) straight from the file's bytes and appends its
-// record in one go. The same rules as parseIndexLine, which tests hold the two to; no position
-// check is needed as no position of so short a line can pass the limit.
-class DirectLines {
-public:
-    DirectLines(DocumentIndex& index, TextEncoding encoding)
-        : index_(index), western_(encoding == TextEncoding::Windows1252), table_(western()) {}
+qint32 readTextVolume(QStringView field, qint16& volume) {
+    try {
+        volume = toInt16(field);
+        return 0;
+    } catch (const Failure& failure) {
+        return failure.number;
+    }
+}
 
-    void append(QByteArrayView line) {
-        QByteArrayView texts[RecordTextFieldCount];
-        qint16 volume = 0;
-        std::optional<Failure> badVolume;
-        cut(line, texts, volume, badVolume);
-        if (western_ && !isAscii(line)) {
+// Reads lines into the store, one record per line: short lines straight from the file's bytes
+// (see kLongestDirectLine), when each byte decodes on its own, and all others decoded first.
+class LineReader {
+public:
+    LineReader(DocumentIndex& index, TextEncoding encoding, bool cutBytes)
+        : index_(index),
+          encoding_(encoding),
+          western_(encoding == TextEncoding::Windows1252),
+          cutBytes_(cutBytes),
+          table_(western()) {}
+
+    // Appends the record of one line; true when the line failed.
+    bool read(QByteArrayView line) {
+        line_ = line;
+        direct_ = cutBytes_ && line.size() <= kLongestDirectLine;
+        if (direct_) {
+            readIndexLine(line, bytes_, false, [this](QByteArrayView field, qint16& volume) {
+                if (plainVolume(field, volume)) {
+                    return qint32(0);
+                }
+                return readTextVolume(decodeText(field, encoding_), volume);
+            });
+            appendBytes();
+            return bytes_.failed();
+        }
+        decoded_.clear();
+        appendDecoded(decoded_, line, encoding_);
+        readIndexLine(QStringView(decoded_), text_, true, readTextVolume);
+        appendText();
+        return text_.failed();
+    }
+
+    // Of the last line read.
+    int separators() const { return direct_ ? bytes_.separators : text_.separators; }
+    qint32 failureNumber() const { return direct_ ? bytes_.failure : text_.failure; }
+    IndexLineFailure failure(qint64 number) const {
+        IndexLineFailure failure;
+        failure.line = number;
+        failure.failure = makeFailure(failureNumber());
+        if (direct_) {
+            failure.atPosition = bytes_.fault == IndexLineFault::Position;
+            failure.length = decodeText(line_, encoding_).size();
+            failure.volume = decodeText(bytes_.volumeText, encoding_);
+        } else {
+            failure.atPosition = text_.fault == IndexLineFault::Position;
+            failure.length = decoded_.size();
+            failure.volume = text_.volumeText.toString();
+        }
+        return failure;
+    }
+
+private:
+    void appendBytes() {
+        QByteArrayView(&texts)[RecordTextFieldCount] = bytes_.texts;
+        if (western_ && !bytescan::isAscii(line_)) {
             // Three bytes of room for each byte of the line, so the fields already converted
             // stay where they are.
-            if (converted_.size() < size_t(line.size()) * 3) {
-                converted_.resize(size_t(line.size()) * 3);
+            if (converted_.size() < size_t(line_.size()) * 3) {
+                converted_.resize(size_t(line_.size()) * 3);
             }
             char* out = converted_.data();
             for (QByteArrayView& text : texts) {
-                if (!isAscii(text)) {
+                if (!bytescan::isAscii(text)) {
                     char* const begin = out;
                     out = table_.convert(text, out);
                     text = QByteArrayView(begin, out - begin);
                 }
             }
         }
-        index_.appendRecord(texts, volume);
-        if (badVolume) {
-            throw *badVolume;  // the record keeps its first five fields
-        }
+        index_.appendRecord(texts, bytes_.volume);
     }
 
-private:
-    void cut(QByteArrayView line, QByteArrayView (&texts)[RecordTextFieldCount], qint16& volume,
-             std::optional<Failure>& badVolume) const {
-        qsizetype found = findSeparator(line, 0);
-        if (found < 0) {
-            return;
+    void appendText() {
+        QByteArray utf8[RecordTextFieldCount];
+        QByteArrayView views[RecordTextFieldCount];
+        for (int k = 0; k < RecordTextFieldCount; ++k) {
+            utf8[k] = text_.texts[k].toUtf8();
+            views[k] = utf8[k];
         }
-        texts[0] = line.first(found);
-        qsizetype start = found + kSeparatorLength;
-        found = findSeparator(line, start);
-        if (found < 0) {
-            texts[1] = line.sliced(start);
-            return;
-        }
-        texts[1] = line.sliced(start, found - start);
-        for (int place = 3; place <= 7; ++place) {
-            start = found + kSeparatorLength;
-            found = findSeparator(line, start);
-            if (found < 0) {
-                return;
-            }
-            const QByteArrayView field = line.sliced(start, found - start);
-            if (place == 6) {
-                if (!plainVolume(field, volume)) {
-                    try {
-                        volume = toInt16(decodeText(
-                            field, western_ ? TextEncoding::Windows1252 : TextEncoding::Utf8));
-                    } catch (const Failure& failure) {
-                        badVolume = failure;
-                        return;
-                    }
-                }
-            } else {
-                texts[place < 6 ? place - 1 : int(RecordField::ProductSku)] = field;
-            }
-        }
+        index_.appendRecord(views, text_.volume);
     }
 
     DocumentIndex& index_;
+    TextEncoding encoding_;
     bool western_;
+    bool cutBytes_;
     const Western& table_;
     std::vector<char> converted_;
+    QString decoded_;
+    QByteArrayView line_;
+    bool direct_ = false;
+    IndexLine<QByteArrayView> bytes_;
+    IndexLine<QStringView> text_;
 };
+
+void readLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding,
+               IndexLinesReport* report) {
+    const QByteArrayView body = bytes.sliced(byteOrderMarkLength(bytes));
+    // Bytes can be cut directly when each decodes on its own: always in the Western code page,
+    // and in UTF-8 when it is valid (a file with a byte-order mark may not be).
+    const bool cutBytes = encoding == TextEncoding::Windows1252 ||
+                          byteOrderMarkLength(bytes) == 0 || isValidUtf8(body);
+    const qsizetype lineEstimate = bytescan::count(body, '\n') + 1;
+    index.reserve(index.count() + lineEstimate, index.allText().size() + body.size());
+
+    LineReader reader(index, encoding, cutBytes);
+    LineSplitter lines(body);
+    QByteArrayView line;
+    for (qint64 number = 1; lines.next(line); ++number) {
+        const bool failed = reader.read(line);
+        if (report != nullptr) {
+            report->separators.push_back(quint8(reader.separators()));
+        }
+        if (failed) {
+            if (report == nullptr) {
+                raise(reader.failureNumber());  // the record keeps the fields read before
+            }
+            report->failures.push_back(reader.failure(number));
+        }
+    }
+}
 
 void checkNumber(qint32 number, qint32 count) {
     if (number < 1 || number > count) {
@@ -517,35 +413,90 @@ void DocumentIndex::squeeze() {
 }
 
 void AddIndexLine(DocumentIndex& index, const QString& line) {
-    index.appendRecord();
-    TextSink sink{index};
-    parseIndexLine(QStringView(line), sink);
+    IndexLine<QStringView> read;
+    readIndexLine(QStringView(line), read, true, readTextVolume);
+    QByteArray utf8[RecordTextFieldCount];
+    QByteArrayView views[RecordTextFieldCount];
+    for (int k = 0; k < RecordTextFieldCount; ++k) {
+        utf8[k] = read.texts[k].toUtf8();
+        views[k] = utf8[k];
+    }
+    index.appendRecord(views, read.volume);
+    if (read.failed()) {
+        raise(read.failure);
+    }
 }
 
 void AddIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding) {
-    const QByteArrayView body = bytes.sliced(byteOrderMarkLength(bytes));
-    // Bytes can be cut directly when each decodes on its own: always in the Western code page,
-    // and in UTF-8 when it is valid (a file with a byte-order mark may not be).
-    const bool cutBytes = encoding == TextEncoding::Windows1252 ||
-                          byteOrderMarkLength(bytes) == 0 || isValidUtf8(body);
-    const qsizetype lineEstimate = countLineFeeds(body) + 1;
-    index.reserve(index.count() + lineEstimate, index.allText().size() + body.size());
+    readLines(index, bytes, encoding, nullptr);
+}
 
-    DirectLines direct(index, encoding);
-    TextSink textSink{index};
-    QString decoded;
-    LineSplitter lines(body);
-    QByteArrayView line;
-    while (lines.next(line)) {
-        if (cutBytes && line.size() <= kLongestDirectLine) {
-            direct.append(line);
+void ReadIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding,
+                    IndexLinesReport& report) {
+    readLines(index, bytes, encoding, &report);
+}
+
+QByteArray PathCodeNeedle(QByteArrayView code) {
+    QByteArray needle;
+    needle.reserve(code.size() + 2);
+    needle.append('-').append(code).append('-');
+    return needle;
+}
+
+std::vector<quint32> RecordsWithPathCode(const DocumentIndex& index, QByteArrayView code,
+                                         bool firstOnly) {
+    // One scan of the store's text; a hit counts when it lies wholly inside a record's path.
+    const QByteArray needle = PathCodeNeedle(code);
+    std::vector<quint32> found;
+    const QByteArrayView all = index.allText();
+    const quint32* ends = index.fieldEnds();
+    const qsizetype count = index.count();
+    constexpr int fields = RecordTextFieldCount;
+    constexpr int pathField = int(RecordField::DocumentPath);
+    auto recordEnd = [&](qsizetype r) { return ends[r * fields + fields - 1]; };
+    auto pathBegin = [&](qsizetype r) { return ends[r * fields + pathField - 1]; };
+    auto pathEnd = [&](qsizetype r) { return ends[r * fields + pathField]; };
+
+    size_t pos = 0;
+    qsizetype record = 0;
+    const size_t total = size_t(all.size());
+    while (pos < total && record < count) {
+        const char* hit =
+            bytescan::find(all.data() + pos, total - pos, needle.data(), size_t(needle.size()));
+        if (hit == nullptr) {
+            break;
+        }
+        const auto offset = quint32(hit - all.data());
+        // The first record ending after the hit holds its first byte. Hits come close after one
+        // another, so gallop forward from the last record before searching by halves.
+        qsizetype lo = record;
+        qsizetype step = 1;
+        while (lo + step < count && recordEnd(lo + step) <= offset) {
+            lo += step;
+            step *= 2;
+        }
+        qsizetype hi = std::min(count - 1, lo + step);
+        while (lo < hi) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            if (recordEnd(mid) <= offset) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        record = lo;
+        if (offset >= pathBegin(record) && offset + quint32(needle.size()) <= pathEnd(record)) {
+            found.push_back(quint32(record));
+            if (firstOnly) {
+                break;
+            }
+            pos = recordEnd(record);
+            ++record;
         } else {
-            index.appendRecord();
-            decoded.clear();
-            appendDecoded(decoded, line, encoding);
-            parseIndexLine(QStringView(decoded), textSink);
+            pos = offset + 1;
         }
     }
+    return found;
 }
 
 void LoadRecs(DocumentIndex& index, const std::function<void()>& showSearching) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Failure.h"
 #include "platform/TextFile.h"
 
 namespace orvane {
@@ -136,6 +137,35 @@ void AddIndexLine(DocumentIndex& index, const QString& line);
 // detectEncoding gives for the bytes. Stops at the first failure, raising it, with the failing
 // line's record kept.
 void AddIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding);
+
+// A line that failed, as the line reader saw it.
+struct IndexLineFailure {
+    qint64 line = 0;          // from 1
+    Failure failure;          // its number and description
+    bool atPosition = false;  // a position past 32,767 (else the volume did not convert)
+    qsizetype length = 0;     // the decoded line's length in characters (UTF-16 code units)
+    QString volume;           // the volume field as the line holds it
+};
+
+// What reading on past failing lines tells, line by line.
+struct IndexLinesReport {
+    // Per line: its number of ";::;" separators (up to 7).
+    std::vector<quint8> separators;
+    std::vector<IndexLineFailure> failures;
+};
+
+// As AddIndexLines, but reading on to the end: every line becomes its record (line n record n),
+// a failing line keeping the fields read before its failure, and every line's outcome goes to
+// `report`. Raises only what is no line's fault (running out of memory).
+void ReadIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding,
+                    IndexLinesReport& report);
+
+// The records (0-based, ascending) whose path, as stored, holds `code` between two dashes: the
+// text "-CODE-" lying wholly inside the path. With `firstOnly`, the first such record only.
+std::vector<quint32> RecordsWithPathCode(const DocumentIndex& index, QByteArrayView code,
+                                         bool firstOnly = false);
+// The needle RecordsWithPathCode looks for: "-CODE-".
+QByteArray PathCodeNeedle(QByteArrayView code);
 
 // Start-up's loader: reads "norvaviewer.txt" of the home folder into the index. First calls
 // `showSearching` (which shows "Searching..." in the status bar and the message label and

@@ -289,10 +289,11 @@ private:
     // The path's dashes, its format and subformat, and whether it stays inside its volume
     // folder (which a look-up needs).
     bool checkPath(qint64 line, const QString& path) {
+        const PathCut<QStringView> cut = cutDocumentPath(QStringView(path));
         const qsizetype dashes = path.count(u'-');
         if (path.isEmpty()) {
             add(line, Kind::PathUndecodable, u"empty path: no format or subformat"_s);
-        } else if (dashes < 2) {
+        } else if (!cut.decodable) {
             add(line, Kind::PathUndecodable,
                 u"path " + quoted(path) + u" has " + QString::number(dashes) +
                     (dashes == 1 ? u" dash"_s : u" dashes"_s) +
@@ -418,24 +419,7 @@ private:
 
     // True when some document's path, as stored, holds the uppercased code between two dashes.
     bool pathHolds(const QString& upperCode) const {
-        const QByteArray needle = (u'-' + upperCode + u'-').toUtf8();
-        const QByteArrayView all = index_.allText();
-        const quint32* ends = index_.fieldEnds();
-        const quint32* endsEnd = ends + size_t(index_.count()) * RecordTextFieldCount;
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype at = all.indexOf(needle, from);
-            if (at < 0) {
-                return false;
-            }
-            const quint32* field = std::upper_bound(ends, endsEnd, quint32(at));
-            const auto k = field - ends;
-            if (k % RecordTextFieldCount == qsizetype(RecordField::DocumentPath) &&
-                quint32(at + needle.size()) <= *field) {
-                return true;
-            }
-            from = at + 1;
-        }
+        return !RecordsWithPathCode(index_, upperCode.toUtf8(), true).empty();
     }
 };
 

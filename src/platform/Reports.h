@@ -27,6 +27,15 @@ void showInlineReport(const Failure& failure, const QString& label, int statemen
 
 enum class ReportForm { ReportError, Inline };
 
+// Statement numbers. Every step of a procedure that can fail has a fixed number of its own
+// (106, 110, 112, ...), chosen once and never renumbered: it names that step for good. When a
+// step fails, the report the user sees carries the procedure's label and the number of the
+// step (for example "75 in  tbar_ButtonClick  Path/File access error 174"); the user quotes it
+// to support, who find the step by its number without a debugger or a log. A step notes its
+// number with at() before it runs, so that whatever fails inside it, even deep in a called
+// routine with no guard of its own, is reported under the step that was running. Numbers are
+// not line numbers: moving or reformatting code keeps them, and a new step takes a new number.
+//
 // The failure handling of one procedure: its report form and label, and the statement number
 // noted last. A procedure runs its steps inside attempt(); a failure stops the steps, is
 // reported, and attempt() returns false. The procedure then leaves or runs its continuation

@@ -1,7 +1,5 @@
 #include "search/GridLayout.h"
 
-#include <QLabel>
-
 #include "platform/Reports.h"
 #include "search/ResultsGrid.h"
 
@@ -42,7 +40,8 @@ void SetGrid(ResultsGrid& grid) {
     grid.setColAlignment(Volume, kLeftCentred);
 }
 
-void SortGrid(ResultsGrid& grid, QLabel& lblMsg, bool& SortedDescending) {
+void SortGrid(ResultsGrid& grid, const std::function<void(const QString&)>& setMessage,
+              bool& SortedDescending) {
     Guard guard(ReportForm::ReportError, QStringLiteral("Sort Grid"));
     guard.attempt([&] {
         guard.at(110);
@@ -64,16 +63,15 @@ void SortGrid(ResultsGrid& grid, QLabel& lblMsg, bool& SortedDescending) {
             guard.at(122);
             SortedDescending = false;
             guard.at(124);
-            lblMsg.setText(QStringLiteral("Sorted Ascending by ") +
-                           hgDocs.TextMatrix(0, hgDocs.Col()));
+            setMessage(QStringLiteral("Sorted Ascending by ") + hgDocs.TextMatrix(0, hgDocs.Col()));
         } else {
             guard.at(128);
             hgDocs.setSort(2);
             guard.at(130);
             SortedDescending = true;
             guard.at(132);
-            lblMsg.setText(QStringLiteral("Sorted Descending by ") +
-                           hgDocs.TextMatrix(0, hgDocs.Col()));
+            setMessage(QStringLiteral("Sorted Descending by ") +
+                       hgDocs.TextMatrix(0, hgDocs.Col()));
         }
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-class QLabel;
+#include <QString>
+
+#include <functional>
 
 namespace orvane {
 
@@ -24,8 +26,9 @@ void SetGrid(ResultsGrid& grid);
 
 // The header-click sort: when the pointer was over the header row, sorts the rows by the
 // clicked column, descending when the last sort was ascending (or there was none) and
-// ascending otherwise, flips SortedDescending and tells the order in lblMsg. Reports its own
-// failures ("Sort Grid").
-void SortGrid(ResultsGrid& grid, QLabel& lblMsg, bool& SortedDescending);
+// ascending otherwise, flips SortedDescending and tells the order through setMessage (the
+// search message). Reports its own failures ("Sort Grid").
+void SortGrid(ResultsGrid& grid, const std::function<void(const QString&)>& setMessage,
+              bool& SortedDescending);
 
 }  // namespace orvane

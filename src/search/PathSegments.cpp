@@ -21,38 +21,21 @@ constexpr Token kTokens[] = {
     {u"_quote_", QChar(0x0022)},
 };
 
-// Every token opens and closes with an underscore, so a text with fewer than two of them
-// holds none; most paths are turned away here without any search.
-bool mayHoldToken(QStringView text) {
-    const qsizetype first = text.indexOf(u'_');
-    return first >= 0 && text.indexOf(u'_', first + 1) >= 0;
-}
-
 }  // namespace
 
 PathSegments DecodeDocumentPath(const QString& path) {
-    const QStringView p(path);
-    const qsizetype last = p.lastIndexOf(u'-');
-    if (last < 0) {
+    const PathCut<QStringView> cut = cutDocumentPath(QStringView(path));
+    if (!cut.decodable) {
         return {};
     }
-    const qsizetype second = p.first(last).lastIndexOf(u'-');
-    if (second < 0) {
-        return {};
-    }
-    // The format runs from after the third dash from the end (or from the start) to the
-    // second; the subformat from there to the last dash.
-    const qsizetype third = p.first(second).lastIndexOf(u'-');
-    const QStringView format = p.sliced(third + 1, second - third - 1);
-    const QStringView subformat = p.sliced(second + 1, last - second - 1);
     PathSegments segments;
-    segments.format = RestoreSpecialCharacters(format.toString());
-    segments.subformat = RestoreSpecialCharacters(subformat.toString());
+    segments.format = RestoreSpecialCharacters(cut.format.toString());
+    segments.subformat = RestoreSpecialCharacters(cut.subformat.toString());
     return segments;
 }
 
 QString RestoreSpecialCharacters(const QString& text) {
-    if (!mayHoldToken(text)) {
+    if (!mayHoldToken(QStringView(text))) {
         return text;
     }
     Guard guard(ReportForm::ReportError, QStringLiteral("RestoreSpecialCharacters"));

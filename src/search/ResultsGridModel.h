@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "search/GenericSort.h"
+
 namespace orvane {
 
 // Where rows that refer to records take their cell texts from. A key is whatever the source
@@ -115,16 +117,5 @@ private:
     const GridRowSource* source_ = nullptr;
     bool batching_ = false;
 };
-
-// The generic order of cell texts, as the grid sorts them: empty texts first, then texts that
-// read as numbers, by value, then all other texts, compared character by character without
-// regard to letter case (each character's simple uppercase mapping). A text reads as a number
-// when, spaces around it aside, it is an optional sign and decimal digits with at most one
-// decimal point ("42", "-3.5", ".5"); no exponent, grouping or currency, so product codes such
-// as "12E3" stay texts. Returns <0, 0 or >0.
-int compareGeneric(QStringView a, QStringView b);
-
-// Whether a text reads as a number in the generic order, and its value.
-bool readsAsNumber(QStringView text, double& value);
 
 }  // namespace orvane

@@ -1,9 +1,5 @@
 #include "search/Search.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "platform/Reports.h"
@@ -15,14 +11,12 @@ namespace orvane {
 
 namespace {
 
-QString boxCriterion(const QLineEdit* box) {
-    const QString text = box->text();
+QString boxCriterion(const QString& text) {
     return text.isEmpty() ? QString() : text.toUpper();
 }
 
 template <typename Lookup>
-QString listCriterion(const QComboBox* list, const CodeTable& table, Lookup lookup) {
-    const QString text = list->currentText();
+QString listCriterion(const QString& text, const CodeTable& table, Lookup lookup) {
     return text == u"<All>" ? QString() : lookup(text, table).toUpper();
 }
 
@@ -31,13 +25,12 @@ QString listCriterion(const QComboBox* list, const CodeTable& table, Lookup look
 void LoadItems(const SearchControls& controls, const DocumentIndex& index, const CodeTables& tables,
                SearchIndex& keys) {
     ResultsGrid& grid = *controls.hgDocs;
-    QLabel& lblMsg = *controls.lblMsg;
     Guard guard(ReportForm::ReportError, QStringLiteral("in  LoadItems "));
     const bool done = guard.attempt([&] {
         guard.at(110);
         controls.setStatus(QStringLiteral("Searching..."));
         guard.at(112);
-        lblMsg.setText(QStringLiteral("Searching..."));
+        controls.setMessage(QStringLiteral("Searching..."));
         guard.at(114);
         controls.repaint();
 
@@ -50,18 +43,19 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
 
         SearchCriteria criteria;
         guard.at(170);
-        criteria.productCode = boxCriterion(controls.txtProd);
+        const SearchEntries typed = controls.entries();
+        criteria.productCode = boxCriterion(typed.productCode);
         guard.at(175);
-        criteria.productSku = boxCriterion(controls.txtProdSKU);
+        criteria.productSku = boxCriterion(typed.productSku);
         guard.at(180);
-        criteria.productName = boxCriterion(controls.txtProdName);
+        criteria.productName = boxCriterion(typed.productName);
         guard.at(190);
-        criteria.language = listCriterion(controls.cboLang, tables.LanguageTable, GetLanguageCode);
+        criteria.language = listCriterion(typed.language, tables.LanguageTable, GetLanguageCode);
         guard.at(200);
-        criteria.format = listCriterion(controls.cboFormat, tables.FormatTable, GetFormatCode);
+        criteria.format = listCriterion(typed.format, tables.FormatTable, GetFormatCode);
         guard.at(210);
         criteria.subformat =
-            listCriterion(controls.cboSubformat, tables.SubformatTable, GetSubformatCode);
+            listCriterion(typed.subformat, tables.SubformatTable, GetSubformatCode);
 
         guard.at(220);
         index.LastRecord();  // no index in memory fails here, before any record is tested
@@ -87,11 +81,11 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         const int rows = grid.Rows();
         const int count = rows > 2 ? rows - 1 : 1;
         guard.at(740);
-        lblMsg.setText(u"Search found " + QString::number(count) + u" documents");
+        controls.setMessage(u"Search found " + QString::number(count) + u" documents");
         guard.at(750);
         // Only when nothing matched: a first match with an empty product code is still a match.
         if (matches.isEmpty()) {
-            lblMsg.setText(
+            controls.setMessage(
                 QStringLiteral("Search found no documents - please review the search criteria."));
         }
     });

@@ -7,10 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "platform/ByteScan.h"
+#include "platform/Utf8.h"
 #include "search/GridLayout.h"
 #include "search/PathSegments.h"
 
@@ -18,78 +16,8 @@ namespace orvane {
 
 namespace {
 
-// The first place of `needle` in `haystack`, or nullptr. Sixteen places at a time: a place is
-// a candidate when two bytes of the needle both match there, and only candidates are compared
-// in full. The two are the first and last bytes, or the second and the last but one when the
-// needle is longer (so that in "-F1-" the criterion's own letters are taken, not the common
-// dashes). Several times faster than memmem on the short needles a search uses.
-const char* findBytes(const char* haystack, size_t size, const char* needle, size_t length) {
-    if (length == 0) {
-        return haystack;
-    }
-    if (length > size) {
-        return nullptr;
-    }
-    if (length == 1) {
-        return static_cast<const char*>(std::memchr(haystack, needle[0], size));
-    }
-    size_t i = 0;
-#if defined(__SSE2__)
-    const size_t a = length >= 4 ? 1 : 0;
-    const size_t b = length - 1 - a;
-    const __m128i atA = _mm_set1_epi8(needle[a]);
-    const __m128i atB = _mm_set1_epi8(needle[b]);
-    for (; i + length + 15 <= size; i += 16) {
-        const __m128i bytesA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a));
-        const __m128i bytesB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b));
-        auto mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesB, atB))));
-        while (mask != 0) {
-            const auto bit = unsigned(__builtin_ctz(mask));
-            if (std::memcmp(haystack + i + bit, needle, length) == 0) {
-                return haystack + i + bit;
-            }
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i + length <= size; ++i) {
-        if (haystack[i] == needle[0] && std::memcmp(haystack + i, needle, length) == 0) {
-            return haystack + i;
-        }
-    }
-    return nullptr;
-}
-
-bool contains(QByteArrayView haystack, QByteArrayView needle) {
-    return !haystack.isEmpty() && findBytes(haystack.data(), size_t(haystack.size()), needle.data(),
-                                            size_t(needle.size())) != nullptr;
-}
-
 bool equal(QByteArrayView a, QByteArrayView b) {
     return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
-qsizetype lastDash(QByteArrayView text) {
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (text[i] == '-') {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// Tokens open and close with an underscore: a segment with fewer than two holds none.
-bool mayHoldToken(QByteArrayView segment) {
-    if (segment.isEmpty()) {
-        return false;
-    }
-    const void* first = std::memchr(segment.data(), '_', size_t(segment.size()));
-    if (first == nullptr) {
-        return false;
-    }
-    const auto* after = static_cast<const char*>(first) + 1;
-    return std::memchr(after, '_', size_t(segment.data() + segment.size() - after)) != nullptr;
 }
 
 QByteArrayView fieldOf(const DocumentIndex& index, qsizetype record, RecordField field) {
@@ -159,28 +87,8 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
     const size_t old = out.size();
     const size_t n = size_t(utf8.size());
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    auto ascii = [](unsigned char c) { return char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c); };
     out.resize(old + n);
-    size_t i = 0;
-#if defined(__SSE2__)
-    // ASCII sixteen bytes at a time, up to the first block with a byte beyond it.
-    const __m128i beforeA = _mm_set1_epi8('a' - 1);
-    const __m128i afterZ = _mm_set1_epi8('z' + 1);
-    const __m128i caseBit = _mm_set1_epi8('a' - 'A');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(bytes) != 0) {
-            break;
-        }
-        const __m128i lower =
-            _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + old + i),
-                         _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
-    }
-#endif
-    for (; i < n && in[i] < 0x80; ++i) {
-        out[old + i] = ascii(in[i]);
-    }
+    size_t i = size_t(bytescan::upperAsciiPrefix(utf8.data(), utf8.size(), out.data() + old));
     if (i == n) {
         return;
     }
@@ -197,31 +105,21 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
     while (i < n) {
         const unsigned char c = in[i];
         if (c < 0x80) {
-            out[w++] = ascii(c);
+            out[w++] = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
             ++i;
             continue;
         }
-        char32_t code = 0;
-        size_t length = 0;
-        if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
-            code = char32_t(c & 0x1F) << 6 | char32_t(in[i + 1] & 0x3F);
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && (in[i + 1] & 0xC0) == 0x80 &&
-                   (in[i + 2] & 0xC0) == 0x80) {
-            code = char32_t(c & 0x0F) << 12 | char32_t(in[i + 1] & 0x3F) << 6 |
-                   char32_t(in[i + 2] & 0x3F);
-            length = 3;
-        }
-        if (length == 0 || code < 0x80 || (length == 3 && code < 0x800) ||
-            (code >= 0xD800 && code <= 0xDFFF)) {
+        const utf8::Char read = utf8::decode(in + i, in + n);
+        if (read.length == 0 || read.point > 0xFFFF) {
             // Beyond the BMP, or not valid UTF-8: the whole text as QString reads it.
             out.resize(old);
             appendSlowly(utf8, out);
             return;
         }
-        quint32& known = known_[code];
+        const auto length = size_t(read.length);
+        quint32& known = known_[read.point];
         if (known == 0) {
-            const QByteArray upper = QString(QChar(char16_t(code))).toUpper().toUtf8();
+            const QByteArray upper = QString(QChar(char16_t(read.point))).toUpper().toUtf8();
             known = quint32(bytes_.size()) << 4 | quint32(upper.size());
             bytes_.insert(bytes_.end(), upper.begin(), upper.end());
         }
@@ -326,21 +224,12 @@ void SearchIndex::build(const DocumentIndex& index) {
                 plainColumns[c]->appendUpper(field, upper);
             }
         }
-        // The segments as DecodeDocumentPath cuts them: the format between the third and the
-        // second dash from the end (or from the start), the subformat between the second and
-        // the last; a path with fewer than two dashes has neither.
+        // The segments as DecodeDocumentPath cuts them; a path with fewer than two dashes has
+        // neither.
         const QByteArrayView path = fieldOf(index, r, RecordField::DocumentPath);
-        QByteArrayView format;
-        QByteArrayView subformat;
-        const qsizetype last = lastDash(path);
-        const qsizetype second = last < 0 ? -1 : lastDash(path.first(last));
-        if (second >= 0) {
-            const qsizetype third = lastDash(path.first(second));
-            format = path.sliced(third + 1, second - third - 1);
-            subformat = path.sliced(second + 1, last - second - 1);
-        }
+        const PathCut<QByteArrayView> cut = cutDocumentPath(path);
         for (const auto& [segment, column] :
-             {std::pair{format, &format_}, std::pair{subformat, &subformat_}}) {
+             {std::pair{cut.format, &format_}, std::pair{cut.subformat, &subformat_}}) {
             if (column->repeatLast(segment)) {
                 continue;
             }
@@ -392,7 +281,7 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
     if (needle.contains('\0')) {
         // Such a criterion could straddle two keys in the joined buffer: test key by key.
         for (qsizetype r = 0; r < count_; ++r) {
-            if (contains(column.key(r), needle)) {
+            if (bytescan::contains(column.key(r), needle)) {
                 found.push_back(quint32(r));
             }
         }
@@ -403,7 +292,8 @@ SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayVie
     size_t pos = 0;
     auto from = column.starts.begin();
     while (pos < total) {
-        const char* hit = findBytes(base + pos, total - pos, needle.data(), size_t(needle.size()));
+        const char* hit =
+            bytescan::find(base + pos, total - pos, needle.data(), size_t(needle.size()));
         if (hit == nullptr) {
             break;
         }
@@ -430,58 +320,8 @@ SearchIndex::Records SearchIndex::filterContaining(const Records& from, const Co
                                                    QByteArrayView needle) const {
     Records found;
     for (const quint32 r : from) {
-        if (contains(column.key(r), needle)) {
+        if (bytescan::contains(column.key(r), needle)) {
             found.push_back(r);
-        }
-    }
-    return found;
-}
-
-SearchIndex::Records SearchIndex::pathsContaining(QByteArrayView needle) const {
-    // One scan of the store's text; a hit counts when it lies wholly inside a record's path.
-    Records found;
-    const QByteArrayView all = source_->allText();
-    const quint32* ends = source_->fieldEnds();
-    constexpr int fields = RecordTextFieldCount;
-    constexpr int pathField = int(RecordField::DocumentPath);
-    auto recordEnd = [&](qsizetype r) { return ends[r * fields + fields - 1]; };
-    auto pathBegin = [&](qsizetype r) { return ends[r * fields + pathField - 1]; };
-    auto pathEnd = [&](qsizetype r) { return ends[r * fields + pathField]; };
-
-    size_t pos = 0;
-    qsizetype record = 0;
-    const size_t total = size_t(all.size());
-    while (pos < total && record < count_) {
-        const char* hit =
-            findBytes(all.data() + pos, total - pos, needle.data(), size_t(needle.size()));
-        if (hit == nullptr) {
-            break;
-        }
-        const auto offset = quint32(hit - all.data());
-        // The first record ending after the hit holds its first byte. Hits come close after one
-        // another, so gallop forward from the last record before searching by halves.
-        qsizetype lo = record;
-        qsizetype step = 1;
-        while (lo + step < count_ && recordEnd(lo + step) <= offset) {
-            lo += step;
-            step *= 2;
-        }
-        qsizetype hi = std::min(count_ - 1, lo + step);
-        while (lo < hi) {
-            const qsizetype mid = lo + (hi - lo) / 2;
-            if (recordEnd(mid) <= offset) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        record = lo;
-        if (offset >= pathBegin(record) && offset + quint32(needle.size()) <= pathEnd(record)) {
-            found.push_back(quint32(record));
-            pos = recordEnd(record);
-            ++record;
-        } else {
-            pos = offset + 1;
         }
     }
     return found;
@@ -572,16 +412,16 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
             continue;
         }
         const QByteArray value = test.first->toUtf8();
-        const QByteArray inPath = '-' + value + '-';
         Records pathHits;
         if (few()) {
+            const QByteArray inPath = PathCodeNeedle(value);
             for (const quint32 r : *passing) {
-                if (contains(source_->utf8At(r, RecordField::DocumentPath), inPath)) {
+                if (bytescan::contains(source_->utf8At(r, RecordField::DocumentPath), inPath)) {
                     pathHits.push_back(r);
                 }
             }
         } else {
-            pathHits = pathsContaining(inPath);
+            pathHits = RecordsWithPathCode(*source_, value);
         }
         passing = segmentTest(passing ? &*passing : nullptr, *test.second, value, pathHits);
     }

@@ -115,7 +115,6 @@ private:
     Records containing(const Column& column, QByteArrayView needle) const;
     Records filterContaining(const Records& from, const Column& column,
                              QByteArrayView needle) const;
-    Records pathsContaining(QByteArrayView needle) const;
     Records segmentTest(const Records* from, const Column& segments, QByteArrayView criterion,
                         const Records& pathHits) const;
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "PanelParts.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "catalogue/DocumentIndex.h"
@@ -212,16 +213,17 @@ public:
     QStringList search() {
         desktop_.clear();
         window().picSearch->show();
-        QTest::mouseClick(window().lblRun, Qt::LeftButton);
+        QTest::mouseClick(test::panel(window()).lblRun, Qt::LeftButton);
         return desktop_.messages();
     }
 
     // Enter in the grid on its first row: opens that row's document.
     QStringList openFirstRow() {
         desktop_.clear();
-        window().hgDocs->setFocus();
-        window().hgDocs->setCurrentIndex(window().hgDocs->model()->index(0, 1));
-        QTest::keyClick(window().hgDocs, Qt::Key_Return);
+        test::panel(window()).hgDocs->setFocus();
+        test::panel(window()).hgDocs->setCurrentIndex(
+            test::panel(window()).hgDocs->model()->index(0, 1));
+        QTest::keyClick(test::panel(window()).hgDocs, Qt::Key_Return);
         return desktop_.messages();
     }
 
@@ -347,11 +349,11 @@ void TestBadInput::dataFiles() {
     scene.start();
     QCOMPARE(scene.desktop().messages(), scene.expand(startMessages));
     QCOMPARE(scene.program().index().isLoaded() ? scene.program().index().count() : -1, records);
-    QCOMPARE(scene.window().cboLang->count(), languages);
+    QCOMPARE(test::panel(scene.window()).cboLang->count(), languages);
     QVERIFY(scene.window().picSearch->isVisible());
 
     QCOMPARE(scene.search(), searchMessages);
-    QCOMPARE(scene.window().lblMsg->text(), searchResult);
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), searchResult);
     QCOMPARE(scene.window().statusText(), u"Idle"_s);
     QVERIFY(scene.otherSettingsKept());
 }
@@ -398,7 +400,7 @@ void TestBadInput::homeFolderForms() {
     QCOMPARE(scene.window().statusText(), u"Idle"_s);
     if (found) {
         // The setting takes the documents to the same folder.
-        QCOMPARE(scene.window().lblMsg->text(), kFound2);
+        QCOMPARE(test::panel(scene.window()).lblMsg->text(), kFound2);
         QCOMPARE(scene.openFirstRow(), QStringList());
         QCOMPARE(scene.desktop().opened,
                  QStringList{scene.expand(u"{home}/"_s) + prefix + u"1/a-SDS-GHS-1.pdf"_s});
@@ -473,7 +475,7 @@ void TestBadInput::documents() {
     scene.desktop().answers = {Answer::Yes};
     scene.start();
     QCOMPARE(scene.search(), QStringList());
-    QCOMPARE(scene.window().hgDocs->TextMatrix(1, 1), u"DOC1"_s);
+    QCOMPARE(test::panel(scene.window()).hgDocs->TextMatrix(1, 1), u"DOC1"_s);
 
     QCOMPARE(scene.openFirstRow(), scene.expand(messages));
     QCOMPARE(scene.window().statusText(), u"Idle"_s);
@@ -487,7 +489,7 @@ void TestBadInput::documents() {
 
     // Still usable: the panel comes back and searches again.
     QCOMPARE(scene.search(), QStringList());
-    QCOMPARE(scene.window().lblMsg->text(), u"Search found 3 documents"_s);
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), u"Search found 3 documents"_s);
     QVERIFY(scene.otherSettingsKept());
 }
 
@@ -517,7 +519,7 @@ void TestBadInput::htmlWithRemoteResourcesAndScripts() {
     QVERIFY(!server.waitForNewConnection(200));
 
     QCOMPARE(scene.search(), QStringList());
-    QCOMPARE(scene.window().lblMsg->text(), u"Search found 3 documents"_s);
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), u"Search found 3 documents"_s);
     QVERIFY(scene.otherSettingsKept());
 }
 
@@ -555,7 +557,7 @@ void TestBadInput::setHome() {
     QCOMPARE(Scene::settingsFileId() == before, scene.expand(stored) == scene.home() + u'/');
     QVERIFY(scene.otherSettingsKept());
     QCOMPARE(scene.search(), QStringList());
-    QCOMPARE(scene.window().lblMsg->text(), kFound2);
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), kFound2);
 }
 
 // The settings folder cannot be written (a file stands where it should be, which stops root as
@@ -582,7 +584,7 @@ void TestBadInput::setHomeWithTheConfigFolderBlocked() {
     QCOMPARE(scene.desktop().messages(),
              QStringList{u"75 in  tbar_ButtonClick  Path/File access error 174"_s});
     QCOMPARE(scene.search(), QStringList());
-    QCOMPARE(scene.window().lblMsg->text(), kFound2);
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), kFound2);
 
     QFile blocker(folder);
     QVERIFY(blocker.open(QIODevice::ReadOnly));

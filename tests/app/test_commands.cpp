@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+#include "PanelParts.h"
 #include "app/Commands.h"
 #include "app/LineControl.h"
 #include "app/MainWindow.h"
@@ -33,7 +34,7 @@ const QByteArray kIndex =
     "AC3;::;Acetone;::;docs\\c-SDS-GHS-3.pdf;::;EN;::;PDF;::;1;::;S3;::;\n";
 
 QColor viewLinkColour(MainWindow& w) {
-    return w.lblView->palette().color(QPalette::WindowText);
+    return test::panel(w).lblView->palette().color(QPalette::WindowText);
 }
 
 }  // namespace
@@ -81,75 +82,78 @@ private slots:
         QTest::keyClicks(edit, box == u"txtProdName" ? u"ac"_s : u"AC"_s);
         QTest::keyClick(edit, Qt::Key_Return);
         if (searches) {
-            QCOMPARE(w().lblMsg->text(), u"Search found 2 documents"_s);
+            QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 2 documents"_s);
             QCOMPARE(viewLinkColour(w()), colours::Blue);
-            QCOMPARE(w().Line4->colour(), colours::Blue);
+            QCOMPARE(test::panel(w()).Line4->colour(), colours::Blue);
         } else {
-            QCOMPARE(w().lblMsg->text(), u"Searching..."_s);
+            QCOMPARE(test::panel(w()).lblMsg->text(), u"Searching..."_s);
             QCOMPARE(viewLinkColour(w()), colours::Grey);
         }
         QCOMPARE(edit->text(), box == u"txtProdName" ? u"ac"_s : u"AC"_s);
     }
 
     void searchNowThenClearSearch() {
-        w().txtProd->setText(u"BX"_s);
-        w().txtProdSKU->setText(u"S"_s);
-        w().cboLang->setEditText(u"French"_s);
-        QTest::mouseClick(w().lblRun, Qt::LeftButton);
-        QCOMPARE(w().lblMsg->text(), u"Search found 1 documents"_s);
-        QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"BX2"_s);
+        test::panel(w()).txtProd->setText(u"BX"_s);
+        test::panel(w()).txtProdSKU->setText(u"S"_s);
+        test::panel(w()).cboLang->setEditText(u"French"_s);
+        QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
+        QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 1 documents"_s);
+        QCOMPARE(test::panel(w()).hgDocs->TextMatrix(1, 1), u"BX2"_s);
 
-        QTest::mouseClick(w().lblClear, Qt::LeftButton);
-        QCOMPARE(w().txtProd->text(), QString());
-        QCOMPARE(w().txtProdSKU->text(), QString());
-        QCOMPARE(w().cboLang->currentText(), u"<All>"_s);
-        QCOMPARE(w().hgDocs->TextMatrix(1, 1), QString());
-        QCOMPARE(w().hgDocs->TextMatrix(0, 1), QString());  // headers gone until the next search
+        QTest::mouseClick(test::panel(w()).lblClear, Qt::LeftButton);
+        QCOMPARE(test::panel(w()).txtProd->text(), QString());
+        QCOMPARE(test::panel(w()).txtProdSKU->text(), QString());
+        QCOMPARE(test::panel(w()).cboLang->currentText(), u"<All>"_s);
+        QCOMPARE(test::panel(w()).hgDocs->TextMatrix(1, 1), QString());
+        QCOMPARE(test::panel(w()).hgDocs->TextMatrix(0, 1),
+                 QString());  // headers gone until the next search
         QCOMPARE(viewLinkColour(w()), colours::Grey);
-        QCOMPARE(w().lblMsg->text(), u"Search found 1 documents"_s);  // the message stays
+        QCOMPARE(test::panel(w()).lblMsg->text(),
+                 u"Search found 1 documents"_s);  // the message stays
         QCOMPARE(w().statusText(), u"Idle"_s);
     }
 
     void viewLinkFollowsTheGridFocus() {
-        QTest::mouseClick(w().lblRun, Qt::LeftButton);
+        QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
         QCOMPARE(viewLinkColour(w()), colours::Blue);
-        w().hgDocs->setFocus();
-        w().txtProd->setFocus();  // the grid loses the focus
+        test::panel(w()).hgDocs->setFocus();
+        test::panel(w()).txtProd->setFocus();  // the grid loses the focus
         QTRY_COMPARE(viewLinkColour(w()), colours::Grey);
 
         // Grey: a click on the link opens nothing.
-        QTest::mouseClick(w().lblView, Qt::LeftButton);
+        QTest::mouseClick(test::panel(w()).lblView, Qt::LeftButton);
         QVERIFY(desktop_->opened.isEmpty());
 
         // A click on a data row turns it blue without sorting; then the link opens the row.
-        const QString before = w().lblMsg->text();
-        const QRect cell = w().hgDocs->visualRect(w().hgDocs->model()->index(0, 1));
-        QTest::mouseClick(w().hgDocs->viewport(), Qt::LeftButton, {}, cell.center());
+        const QString before = test::panel(w()).lblMsg->text();
+        const QRect cell =
+            test::panel(w()).hgDocs->visualRect(test::panel(w()).hgDocs->model()->index(0, 1));
+        QTest::mouseClick(test::panel(w()).hgDocs->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(viewLinkColour(w()), colours::Blue);
-        QCOMPARE(w().lblMsg->text(), before);
-        QTest::mouseClick(w().lblView, Qt::LeftButton);
+        QCOMPARE(test::panel(w()).lblMsg->text(), before);
+        QTest::mouseClick(test::panel(w()).lblView, Qt::LeftButton);
         QCOMPARE(desktop_->opened, QStringList{catalogue_->home() + u"/1/docs/a-SDS-GHS-1.pdf"_s});
         QVERIFY(!w().picSearch->isVisible());
         QCOMPARE(w().statusText(), u"Idle"_s);
     }
 
     void enterInTheGridOpensTheCurrentRow() {
-        QTest::mouseClick(w().lblRun, Qt::LeftButton);
-        w().hgDocs->setFocus();
-        QTest::keyClick(w().hgDocs, Qt::Key_Return);
+        QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
+        test::panel(w()).hgDocs->setFocus();
+        QTest::keyClick(test::panel(w()).hgDocs, Qt::Key_Return);
         QCOMPARE(desktop_->opened.size(), 1);
     }
 
     void headerClickSorts() {
-        QTest::mouseClick(w().lblRun, Qt::LeftButton);
-        QHeaderView* header = w().hgDocs->horizontalHeader();
+        QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
+        QHeaderView* header = test::panel(w()).hgDocs->horizontalHeader();
         const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        QCOMPARE(w().lblMsg->text(), u"Sorted Descending by Product"_s);
-        QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"BX2"_s);
+        QCOMPARE(test::panel(w()).lblMsg->text(), u"Sorted Descending by Product"_s);
+        QCOMPARE(test::panel(w()).hgDocs->TextMatrix(1, 1), u"BX2"_s);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        QCOMPARE(w().lblMsg->text(), u"Sorted Ascending by Product"_s);
-        QCOMPARE(w().hgDocs->TextMatrix(1, 1), u"AC1"_s);
+        QCOMPARE(test::panel(w()).lblMsg->text(), u"Sorted Ascending by Product"_s);
+        QCOMPARE(test::panel(w()).hgDocs->TextMatrix(1, 1), u"AC1"_s);
     }
 
     void focusedLinksWorkFromTheKeyboard_data() {
@@ -159,20 +163,20 @@ private slots:
     }
     void focusedLinksWorkFromTheKeyboard() {
         QFETCH(int, key);
-        w().txtProd->setText(u"BX"_s);
-        w().lblRun->setFocus(Qt::TabFocusReason);
-        QVERIFY(w().lblRun->hasFocus());
-        QTest::keyClick(w().lblRun, Qt::Key(key));
-        QCOMPARE(w().lblMsg->text(), u"Search found 1 documents"_s);
+        test::panel(w()).txtProd->setText(u"BX"_s);
+        test::panel(w()).lblRun->setFocus(Qt::TabFocusReason);
+        QVERIFY(test::panel(w()).lblRun->hasFocus());
+        QTest::keyClick(test::panel(w()).lblRun, Qt::Key(key));
+        QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 1 documents"_s);
 
-        w().lblClear->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w().lblClear, Qt::Key(key));
-        QCOMPARE(w().txtProd->text(), QString());
+        test::panel(w()).lblClear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(test::panel(w()).lblClear, Qt::Key(key));
+        QCOMPARE(test::panel(w()).txtProd->text(), QString());
         QCOMPARE(viewLinkColour(w()), colours::Grey);
 
         // The grey view link does nothing from the keyboard either.
-        w().lblView->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w().lblView, Qt::Key(key));
+        test::panel(w()).lblView->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(test::panel(w()).lblView, Qt::Key(key));
         QVERIFY(desktop_->opened.isEmpty());
         QVERIFY(w().picSearch->isVisible());
     }
@@ -238,20 +242,20 @@ private slots:
 
     void pointerFollowsTheMouse() {
         QVERIFY(!Pointer::isHand());
-        QTest::mouseMove(w().lblRun, w().lblRun->rect().center());
+        QTest::mouseMove(test::panel(w()).lblRun, test::panel(w()).lblRun->rect().center());
         QTRY_VERIFY(Pointer::isHand());
         // Over a text box the pointer stays as it was last set.
-        QTest::mouseMove(w().txtProd, w().txtProd->rect().center());
+        QTest::mouseMove(test::panel(w()).txtProd, test::panel(w()).txtProd->rect().center());
         QTest::qWait(20);
         QVERIFY(Pointer::isHand());
         // The search panel's own background sets the default pointer.
         QTest::mouseMove(w().picSearch, QPoint(5, 5));
         QTRY_VERIFY(!Pointer::isHand());
         // The grey view link leaves the pointer as it is.
-        QTest::mouseMove(w().lblView, w().lblView->rect().center());
+        QTest::mouseMove(test::panel(w()).lblView, test::panel(w()).lblView->rect().center());
         QTest::qWait(20);
         QVERIFY(!Pointer::isHand());
-        QTest::mouseMove(w().hgDocs->viewport(), QPoint(10, 10));
+        QTest::mouseMove(test::panel(w()).hgDocs->viewport(), QPoint(10, 10));
         QTRY_VERIFY(Pointer::isHand());
     }
 };

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "PanelParts.h"
 #include "app/LineControl.h"
 #include "app/MainWindow.h"
 #include "app/StatusBar.h"
@@ -96,24 +97,27 @@ private slots:
     void coloursAndLines() {
         MainWindow w;
         QCOMPARE(w.picSearch->palette().color(QPalette::Window), QColor(224, 224, 224));
-        QCOMPARE(w.lblRun->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(w.lblClear->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(w.lblView->palette().color(QPalette::WindowText), QColor(128, 128, 128));
-        QCOMPARE(w.Line2->colour(), QColor(0, 0, 255));
-        QCOMPARE(w.Line3->colour(), QColor(0, 0, 255));
-        QCOMPARE(w.Line4->colour(), QColor(128, 128, 128));
-        for (QLabel* link : {w.lblRun, w.lblClear, w.lblView}) {
+        QCOMPARE(test::panel(w).lblRun->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(test::panel(w).lblClear->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(test::panel(w).lblView->palette().color(QPalette::WindowText),
+                 QColor(128, 128, 128));
+        QCOMPARE(test::panel(w).Line2->colour(), QColor(0, 0, 255));
+        QCOMPARE(test::panel(w).Line3->colour(), QColor(0, 0, 255));
+        QCOMPARE(test::panel(w).Line4->colour(), QColor(128, 128, 128));
+        for (QLabel* link :
+             {test::panel(w).lblRun, test::panel(w).lblClear, test::panel(w).lblView}) {
             QCOMPARE(link->alignment(), Qt::AlignCenter);
         }
-        QCOMPARE(w.Line1->geometry().topLeft(), QPoint(twipsX(&w, 270), twipsY(&w, 720)));
-        QCOMPARE(w.Line1->geometry().right(), twipsX(&w, 10905));
+        QCOMPARE(test::panel(w).Line1->geometry().topLeft(),
+                 QPoint(twipsX(&w, 270), twipsY(&w, 720)));
+        QCOMPARE(test::panel(w).Line1->geometry().right(), twipsX(&w, 10905));
     }
 
     void maximumLengths() {
         MainWindow w;
-        QCOMPARE(w.txtProd->maxLength(), 15);
-        QCOMPARE(w.txtProdSKU->maxLength(), 15);
-        QCOMPARE(w.txtProdName->maxLength(), 200);
+        QCOMPARE(test::panel(w).txtProd->maxLength(), 15);
+        QCOMPARE(test::panel(w).txtProdSKU->maxLength(), 15);
+        QCOMPARE(test::panel(w).txtProdName->maxLength(), 200);
     }
 
     void toolbarButtons() {
@@ -187,8 +191,10 @@ private slots:
         w.picSearch->show();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QList<QWidget*> order{w.txtProd, w.txtProdSKU, w.txtProdName, w.cboLang,
-                                    w.hgDocs,  w.cboFormat,  w.cboSubformat};
+        const QList<QWidget*> order{test::panel(w).txtProd,     test::panel(w).txtProdSKU,
+                                    test::panel(w).txtProdName, test::panel(w).cboLang,
+                                    test::panel(w).hgDocs,      test::panel(w).cboFormat,
+                                    test::panel(w).cboSubformat};
         order.front()->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -227,7 +233,7 @@ private slots:
         for (QLabel* label : w.picSearch->findChildren<QLabel*>()) {
             QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
         }
-        QCOMPARE(w.lblMsg->accessibleDescription(), u"Search message"_s);
+        QCOMPARE(test::panel(w).lblMsg->accessibleDescription(), u"Search message"_s);
         QCOMPARE(w.sbar->panel(3)->accessibleDescription(), u"Status"_s);
     }
 

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "PanelParts.h"
 #include "app/LineControl.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -59,17 +60,19 @@ private slots:
         QCOMPARE(started.statuses,
                  (QStringList{u"Idle..."_s, u"Loading index data...please wait."_s,
                               u"Searching..."_s, u"Idle"_s}));
-        QCOMPARE(w.lblMsg->text(), u"Searching..."_s);
+        QCOMPARE(test::panel(w).lblMsg->text(), u"Searching..."_s);
         QVERIFY(w.isMaximized());
         QVERIFY(w.picSearch->isVisible());
-        for (QComboBox* list : {w.cboLang, w.cboFormat, w.cboSubformat}) {
+        for (QComboBox* list :
+             {test::panel(w).cboLang, test::panel(w).cboFormat, test::panel(w).cboSubformat}) {
             QCOMPARE(list->currentText(), u"<All>"_s);
         }
-        QCOMPARE(w.cboLang->itemText(2), u"Fran\u00E7ais"_s);
-        QCOMPARE(w.cboSubformat->itemText(1), u"GHS"_s);  // an empty description shows the code
-        QCOMPARE(w.lblView->palette().color(QPalette::WindowText), colours::Grey);
-        QCOMPARE(w.Line4->colour(), colours::Grey);
-        QCOMPARE(w.hgDocs->TextMatrix(0, 1), u"Product"_s);
+        QCOMPARE(test::panel(w).cboLang->itemText(2), u"Fran\u00E7ais"_s);
+        QCOMPARE(test::panel(w).cboSubformat->itemText(1),
+                 u"GHS"_s);  // an empty description shows the code
+        QCOMPARE(test::panel(w).lblView->palette().color(QPalette::WindowText), colours::Grey);
+        QCOMPARE(test::panel(w).Line4->colour(), colours::Grey);
+        QCOMPARE(test::panel(w).hgDocs->TextMatrix(0, 1), u"Product"_s);
         QCOMPARE(started.program.index().count(), 2);
     }
 
@@ -86,7 +89,8 @@ private slots:
                              u". The Application is not properly installed. Please locate the "
                              "file now."_s});
         QCOMPARE(started.program.index().count(), 2);  // the index still loads
-        for (QComboBox* list : {w.cboLang, w.cboFormat, w.cboSubformat}) {
+        for (QComboBox* list :
+             {test::panel(w).cboLang, test::panel(w).cboFormat, test::panel(w).cboSubformat}) {
             QCOMPARE(list->count(), 0);
             QCOMPARE(list->currentText(), QString());
         }
@@ -106,7 +110,7 @@ private slots:
         QCOMPARE(started.panelVisibleAtMessages, QList<bool>{false});
         QVERIFY(!started.program.index().isLoaded());
         QVERIFY(w.picSearch->isVisible());
-        QCOMPARE(w.cboLang->currentText(), u"<All>"_s);
+        QCOMPARE(test::panel(w).cboLang->currentText(), u"<All>"_s);
         QCOMPARE(w.statusText(), u"Idle"_s);
     }
 
@@ -133,7 +137,7 @@ private slots:
         w.show();
         QTest::qWait(50);
         QCOMPARE(started.statuses.count(u"Loading index data...please wait."_s), 1);
-        QCOMPARE(w.cboLang->count(), 3);
+        QCOMPARE(test::panel(w).cboLang->count(), 3);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/IndexLine.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -205,6 +206,71 @@ private slots:
                      failure);
             QCOMPARE(fromWestern.record(1), record);
         }
+    }
+
+    // The one line reader's outcome, over decoded text and over the bytes alike: how many
+    // separators, which fault at which position, and how many fields were read before it.
+    void lineOutcome_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("separators");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<qsizetype>("faultAt");
+        QTest::addColumn<int>("fieldsRead");
+        const int none = int(IndexLineFault::None);
+        const int position = int(IndexLineFault::Position);
+        const int volume = int(IndexLineFault::Volume);
+        QTest::newRow("complete") << u"P;::;N;::;D;::;L;::;T;::;2;::;S;::;"_s << 7 << none
+                                  << qsizetype(0) << 6;
+        QTest::newRow("more than seven counted as seven")
+            << u"P;::;N;::;D;::;L;::;T;::;2;::;S;::;x;::;y;::;"_s << 7 << none << qsizetype(0) << 6;
+        QTest::newRow("three") << u"P;::;N;::;D;::;rest"_s << 3 << none << qsizetype(0) << 3;
+        QTest::newRow("bad volume at its field's start")
+            << u"P;::;N;::;D;::;L;::;T;::;x;::;S;::;"_s << 7 << volume << qsizetype(26) << 5;
+        QTest::newRow("separator past the limit, the later ones still counted")
+            << QString(32767, u'X') + u";::;N;::;D;::;"_s << 3 << position << qsizetype(32768) << 0;
+        QTest::newRow("SKU's separator past the limit, after the volume")
+            << u"P;::;N;::;D;::;L;::;T;::;1;::;"_s + QString(40000, u'S') + u";::;"_s << 7
+            << position << qsizetype(30 + 40000 + 1) << 5;
+    }
+    void lineOutcome() {
+        QFETCH(QString, line);
+        QFETCH(int, separators);
+        QFETCH(int, fault);
+        QFETCH(qsizetype, faultAt);
+        QFETCH(int, fieldsRead);
+        const auto volume = [](auto field, qint16& value) -> qint32 {
+            QString text;
+            if constexpr (std::is_same_v<decltype(field), QStringView>) {
+                text = field.toString();
+            } else {
+                text = QString::fromLatin1(field);
+            }
+            bool ok = false;
+            const int number = text.toInt(&ok);
+            if (!ok) {
+                return failures::TypeMismatch;
+            }
+            value = qint16(number);
+            return 0;
+        };
+        const auto check = [&](const auto& read) {
+            QCOMPARE(read.separators, separators);
+            QCOMPARE(int(read.fault), fault);
+            QCOMPARE(read.faultAt, faultAt);
+            int set = 0;
+            while (set < RecordTextFieldCount && !read.texts[set].isEmpty()) {
+                ++set;
+            }
+            QCOMPARE(set, fieldsRead);
+        };
+        IndexLine<QStringView> text;
+        readIndexLine(QStringView(line), text, true, volume);
+        check(text);
+        // Bytes of an ASCII line sit where its characters do.
+        const QByteArray bytes = line.toLatin1();
+        IndexLine<QByteArrayView> direct;
+        readIndexLine(QByteArrayView(bytes), direct, true, volume);
+        check(direct);
     }
 
     void storeStates() {

@@ -149,6 +149,13 @@ private slots:
             << index(withExtra({"P4;::;" + QByteArray(33000, 'n') +
                                 ";::;PDF\\P3-EN-SDS-GHS-01.pdf;::;EN;::;PDF;::;1;::;S4;::;"}))
             << files << QStringList{u"norvaviewer.txt:4:overflow"_s};
+        // The SKU's closing separator lies too far: a position fault, even though the volume
+        // before it was read.
+        QTest::newRow("overflow past the volume")
+            << params
+            << index(withExtra({"P4;::;Four;::;PDF\\P3-EN-SDS-GHS-01.pdf;::;EN;::;PDF;::;1;::;" +
+                                QByteArray(33000, 's') + ";::;"}))
+            << files << QStringList{u"norvaviewer.txt:4:overflow"_s};
         QTest::newRow("missing separators")
             << params
             << index(withExtra({

@@ -78,7 +78,8 @@ void TestGridLayout::init() {
     // As the window wires it: a click on the grid sorts when it was on the header row.
     connect(grid_, &ResultsGrid::Click, this, [this] {
         if (grid_->MouseRow() == 0) {
-            SortGrid(*grid_, *lblMsg_, sortedDescending_);
+            SortGrid(
+                *grid_, [this](const QString& text) { lblMsg_->setText(text); }, sortedDescending_);
         }
     });
     tester_ = std::make_unique<QAbstractItemModelTester>(

@@ -98,14 +98,13 @@ struct Panel {
 
     SearchControls controls() {
         SearchControls c;
-        c.txtProd = txtProd;
-        c.txtProdSKU = txtProdSKU;
-        c.txtProdName = txtProdName;
-        c.cboLang = cboLang;
-        c.cboFormat = cboFormat;
-        c.cboSubformat = cboSubformat;
+        c.entries = [this] {
+            return SearchEntries{txtProd->text(),          txtProdSKU->text(),
+                                 txtProdName->text(),      cboLang->currentText(),
+                                 cboFormat->currentText(), cboSubformat->currentText()};
+        };
         c.hgDocs = hgDocs;
-        c.lblMsg = lblMsg;
+        c.setMessage = [this](const QString& text) { lblMsg->setText(text); };
         c.setStatus = [this](const QString& text) { statuses.append(text); };
         c.repaint = [this] { messageAtRepaint.append(lblMsg->text()); };
         return c;

@@ -2,6 +2,101 @@
 
 namespace orvane::rtf {
 
+char16_t symbolCharacter(int page, unsigned char byte) {
+    if (page == SymbolFontPage) {
+        static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
+        static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
+        if (byte >= 0x41 && byte <= 0x5A) {
+            return upper[byte - 0x41];
+        }
+        if (byte >= 0x61 && byte <= 0x7A) {
+            return lower[byte - 0x61];
+        }
+        switch (byte) {
+            case 0x2A:
+                return u'\u2217';
+            case 0x2D:
+                return u'\u2212';
+            case 0xA2:
+                return u'\u2032';
+            case 0xA3:
+                return u'\u2264';
+            case 0xA5:
+                return u'\u221E';
+            case 0xA7:
+                return u'\u2663';
+            case 0xA8:
+                return u'\u2666';
+            case 0xA9:
+                return u'\u2665';
+            case 0xAA:
+                return u'\u2660';
+            case 0xAC:
+                return u'\u2190';
+            case 0xAD:
+                return u'\u2191';
+            case 0xAE:
+                return u'\u2192';
+            case 0xAF:
+                return u'\u2193';
+            case 0xB2:
+                return u'\u2033';
+            case 0xB3:
+                return u'\u2265';
+            case 0xB4:
+                return u'\u00D7';
+            case 0xB6:
+                return u'\u2202';
+            case 0xB7:
+                return u'\u2022';
+            case 0xB9:
+                return u'\u2260';
+            case 0xBB:
+                return u'\u2248';
+            case 0xD6:
+                return u'\u221A';
+            case 0xD7:
+                return u'\u22C5';
+            case 0xDE:
+                return u'\u21D2';
+            case 0xE0:
+                return u'\u25CA';
+            case 0xE5:
+                return u'\u2211';
+            case 0xF2:
+                return u'\u222B';
+            default:
+                return 0;
+        }
+    }
+    switch (byte) {
+        case 0x6C:
+            return u'\u25CF';
+        case 0x6E:
+            return u'\u25A0';
+        case 0x71:
+            return u'\u2751';
+        case 0x75:
+            return u'\u25C6';
+        case 0x76:
+            return u'\u2756';
+        case 0x9F:
+            return u'\u2022';
+        case 0xA7:
+            return u'\u25AA';
+        case 0xA8:
+            return u'\u25FB';
+        case 0xD8:
+            return u'\u27A2';
+        case 0xFB:
+            return u'\u2717';
+        case 0xFC:
+            return u'\u2713';
+        default:
+            return 0;
+    }
+}
+
 int codePageForCharset(int charset) {
     switch (charset) {
         case 0:

@@ -13,6 +13,15 @@ namespace orvane::rtf {
 // document's own code page then applies).
 int codePageForCharset(int charset);
 
+// Symbol and Wingdings fonts number their glyphs by byte; where a glyph has a Unicode
+// character of its own (Greek letters, signs, list bullets) the text gets that character, so it
+// reads the same in any font. These two pseudo code pages stand for the fonts.
+constexpr int SymbolFontPage = -1;
+constexpr int WingdingsFontPage = -2;
+
+// The character of glyph `byte` in the symbol font `page`; 0 when it has none of its own.
+char16_t symbolCharacter(int page, unsigned char byte);
+
 // True for the double-byte code pages, whose characters may span two \'hh escapes.
 bool isDoubleByteCodePage(int codePage);
 

@@ -63,7 +63,6 @@ public:
 private:
     void enterLevel(int level);
     void closeTable();
-    void writeTable(const Table& table, QTextCursor& cursor);
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first

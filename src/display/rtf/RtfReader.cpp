@@ -4,20 +4,17 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <QUrl>
 
 #include <map>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "display/rtf/RtfCodePages.h"
+#include "display/rtf/RtfControlWords.h"
 #include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfTokenizer.h"
+#include "display/rtf/RtfUnits.h"
 
 namespace orvane::rtf {
 
@@ -35,10 +32,6 @@ constexpr qint64 maxDocumentPixels = 120'000'000;
 constexpr int maxPlaceholderSide = 512;
 // Shown pictures are at most this many pixels wide and high.
 constexpr int maxPictureSide = 4000;
-
-qreal twipsToPixels(int twips) {
-    return twips / 15.0;
-}
 
 enum class Destination : quint8 {
     Text,              // the document's text
@@ -95,107 +88,6 @@ struct Font {
     bool named = false;
 };
 
-// Symbol and Wingdings fonts number their glyphs by byte; where a glyph has a Unicode
-// character of its own (Greek letters, signs, list bullets) the text gets that character, so it
-// reads the same in any font.
-constexpr int SymbolFontPage = -1;
-constexpr int WingdingsFontPage = -2;
-
-char16_t symbolCharacter(int page, unsigned char byte) {
-    if (page == SymbolFontPage) {
-        static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
-        static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
-        if (byte >= 0x41 && byte <= 0x5A) {
-            return upper[byte - 0x41];
-        }
-        if (byte >= 0x61 && byte <= 0x7A) {
-            return lower[byte - 0x61];
-        }
-        switch (byte) {
-            case 0x2A:
-                return u'\u2217';
-            case 0x2D:
-                return u'\u2212';
-            case 0xA2:
-                return u'\u2032';
-            case 0xA3:
-                return u'\u2264';
-            case 0xA5:
-                return u'\u221E';
-            case 0xA7:
-                return u'\u2663';
-            case 0xA8:
-                return u'\u2666';
-            case 0xA9:
-                return u'\u2665';
-            case 0xAA:
-                return u'\u2660';
-            case 0xAC:
-                return u'\u2190';
-            case 0xAD:
-                return u'\u2191';
-            case 0xAE:
-                return u'\u2192';
-            case 0xAF:
-                return u'\u2193';
-            case 0xB2:
-                return u'\u2033';
-            case 0xB3:
-                return u'\u2265';
-            case 0xB4:
-                return u'\u00D7';
-            case 0xB6:
-                return u'\u2202';
-            case 0xB7:
-                return u'\u2022';
-            case 0xB9:
-                return u'\u2260';
-            case 0xBB:
-                return u'\u2248';
-            case 0xD6:
-                return u'\u221A';
-            case 0xD7:
-                return u'\u22C5';
-            case 0xDE:
-                return u'\u21D2';
-            case 0xE0:
-                return u'\u25CA';
-            case 0xE5:
-                return u'\u2211';
-            case 0xF2:
-                return u'\u222B';
-            default:
-                return 0;
-        }
-    }
-    switch (byte) {
-        case 0x6C:
-            return u'\u25CF';
-        case 0x6E:
-            return u'\u25A0';
-        case 0x71:
-            return u'\u2751';
-        case 0x75:
-            return u'\u25C6';
-        case 0x76:
-            return u'\u2756';
-        case 0x9F:
-            return u'\u2022';
-        case 0xA7:
-            return u'\u25AA';
-        case 0xA8:
-            return u'\u25FB';
-        case 0xD8:
-            return u'\u27A2';
-        case 0xFB:
-            return u'\u2717';
-        case 0xFC:
-            return u'\u2713';
-        default:
-            return 0;
-    }
-}
-
 struct Field {
     QString instruction;
     QString href;
@@ -210,260 +102,6 @@ struct Picture {
     int width = 0, height = 0, goalWidth = 0, goalHeight = 0;
     int scaleX = 100, scaleY = 100;
 };
-
-// The control words this reader acts on. Each word is looked up once, in a hash table, and
-// then dispatched by number: comparing names one by one cost more than all the rest.
-enum class W : quint8 {
-    Unknown,
-    // destinations
-    fonttbl,
-    colortbl,
-    pict,
-    field,
-    fldinst,
-    fldrslt,
-    upr,
-    ud,
-    listtext,
-    pntext,
-    nonshppict,
-    shppict,
-    nesttableprops,
-    shprslt,
-    Skipped,
-    // characters
-    b,
-    i,
-    ul,
-    ulnone,
-    strike,
-    super,
-    sub,
-    nosupersub,
-    f,
-    fs,
-    cf,
-    highlight,
-    v,
-    plain,
-    u,
-    uc,
-    // paragraphs
-    par,
-    pard,
-    ql,
-    qr,
-    qc,
-    qj,
-    li,
-    ri,
-    fi,
-    sb,
-    sa,
-    sl,
-    slmult,
-    intbl,
-    itap,
-    // tables
-    trowd,
-    cellx,
-    trleft,
-    clmgf,
-    clmrg,
-    clvmgf,
-    clvmrg,
-    clcbpat,
-    borderSide,
-    borderOn,
-    borderOff,
-    cell,
-    nestcell,
-    row,
-    nestrow,
-    // pictures
-    pngblip,
-    jpegblip,
-    metafile,
-    bitmap,
-    picw,
-    pich,
-    picwgoal,
-    pichgoal,
-    picscalex,
-    picscaley,
-    // font and colour tables
-    fcharset,
-    cpg,
-    red,
-    green,
-    blue,
-    // document
-    ansicpg,
-    ansi,
-    mac,
-    pc,
-    pca,
-    deff,
-    Character,  // a word that stands for one character
-};
-
-struct WordInfo {
-    W id = W::Unknown;
-    char16_t character = 0;
-};
-
-WordInfo lookUp(QByteArrayView name) {
-    static const std::unordered_map<std::string_view, WordInfo> table = [] {
-        std::unordered_map<std::string_view, WordInfo> t;
-        const auto add = [&t](std::initializer_list<std::string_view> names, W id) {
-            for (std::string_view n : names) {
-                t[n] = WordInfo{id, 0};
-            }
-        };
-        add({"fonttbl"}, W::fonttbl);
-        add({"colortbl"}, W::colortbl);
-        add({"pict"}, W::pict);
-        add({"field"}, W::field);
-        add({"fldinst"}, W::fldinst);
-        add({"fldrslt"}, W::fldrslt);
-        add({"upr"}, W::upr);
-        add({"ud"}, W::ud);
-        add({"listtext"}, W::listtext);
-        add({"pntext"}, W::pntext);
-        add({"nonshppict"}, W::nonshppict);
-        add({"shppict"}, W::shppict);
-        add({"nesttableprops"}, W::nesttableprops);
-        add({"shprslt"}, W::shprslt);
-        // Destinations whose content never shows, with or without \*.
-        // clang-format off
-        add({"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-             "footerl", "footerr", "footerf", "footnote", "annotation", "pn", "listtable",
-             "listoverridetable", "revtbl", "rsidtbl", "xe", "tc", "tcn", "template", "pgdsctbl",
-             "filetbl", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atndate", "atnref",
-             "atrfstart", "atrfend", "txe", "objdata", "objclass", "objname", "datafield",
-             "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "nonesttables",
-             "shpinst", "comment", "author", "operator", "title", "subject", "keywords",
-             "doccomm", "category", "company", "manager", "buptim", "creatim", "printim",
-             "revtim", "falt", "panose", "fname", "listpicture", "mmathPr", "themedata",
-             "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "generator",
-             "userprops", "docvar", "htmltag", "mhtmltag", "blipuid", "picprop", "protusertbl",
-             "passwordhash", "wgrffmtfilter", "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb",
-             "sp", "do", "formfield", "background"},
-            W::Skipped);
-        // clang-format on
-        add({"b"}, W::b);
-        add({"i"}, W::i);
-        add({"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulth", "ulw", "ulwave",
-             "ulhwave", "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
-             "ululdbwave", "uldbwave"},
-            W::ul);
-        add({"ulnone"}, W::ulnone);
-        add({"strike", "striked"}, W::strike);
-        add({"super"}, W::super);
-        add({"sub"}, W::sub);
-        add({"nosupersub"}, W::nosupersub);
-        add({"f"}, W::f);
-        add({"fs"}, W::fs);
-        add({"cf"}, W::cf);
-        add({"highlight", "cb", "chcbpat"}, W::highlight);
-        add({"v"}, W::v);
-        add({"plain"}, W::plain);
-        add({"u"}, W::u);
-        add({"uc"}, W::uc);
-        add({"par", "sect", "page"}, W::par);
-        add({"pard"}, W::pard);
-        add({"ql"}, W::ql);
-        add({"qr"}, W::qr);
-        add({"qc"}, W::qc);
-        add({"qj", "qd"}, W::qj);
-        add({"li", "lin"}, W::li);
-        add({"ri", "rin"}, W::ri);
-        add({"fi"}, W::fi);
-        add({"sb"}, W::sb);
-        add({"sa"}, W::sa);
-        add({"sl"}, W::sl);
-        add({"slmult"}, W::slmult);
-        add({"intbl"}, W::intbl);
-        add({"itap"}, W::itap);
-        add({"trowd"}, W::trowd);
-        add({"cellx"}, W::cellx);
-        add({"trleft"}, W::trleft);
-        add({"clmgf"}, W::clmgf);
-        add({"clmrg"}, W::clmrg);
-        add({"clvmgf"}, W::clvmgf);
-        add({"clvmrg"}, W::clvmrg);
-        add({"clcbpat"}, W::clcbpat);
-        add({"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr",
-             "trbrdrh", "trbrdrv"},
-            W::borderSide);
-        add({"brdrs",        "brdrth",       "brdrsh",     "brdrdb",       "brdrdot",
-             "brdrdash",     "brdrhair",     "brdrdashsm", "brdrdashd",    "brdrdashdd",
-             "brdrinset",    "brdroutset",   "brdrtriple", "brdrtnthsg",   "brdrthtnsg",
-             "brdrtnthtnsg", "brdrtnthmg",   "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg",
-             "brdrthtnlg",   "brdrtnthtnlg", "brdrwavy",   "brdrwavydb",   "brdrdashdotstr",
-             "brdremboss",   "brdrengrave",  "brdrframe"},
-            W::borderOn);
-        add({"brdrnone", "brdrnil", "brdrtbl"}, W::borderOff);
-        add({"cell"}, W::cell);
-        add({"nestcell"}, W::nestcell);
-        add({"row"}, W::row);
-        add({"nestrow"}, W::nestrow);
-        add({"pngblip"}, W::pngblip);
-        add({"jpegblip"}, W::jpegblip);
-        add({"wmetafile", "emfblip", "pmmetafile", "macpict"}, W::metafile);
-        add({"dibitmap", "wbitmap"}, W::bitmap);
-        add({"picw"}, W::picw);
-        add({"pich"}, W::pich);
-        add({"picwgoal"}, W::picwgoal);
-        add({"pichgoal"}, W::pichgoal);
-        add({"picscalex"}, W::picscalex);
-        add({"picscaley"}, W::picscaley);
-        add({"fcharset"}, W::fcharset);
-        add({"cpg"}, W::cpg);
-        add({"red"}, W::red);
-        add({"green"}, W::green);
-        add({"blue"}, W::blue);
-        add({"ansicpg"}, W::ansicpg);
-        add({"ansi"}, W::ansi);
-        add({"mac"}, W::mac);
-        add({"pc"}, W::pc);
-        add({"pca"}, W::pca);
-        add({"deff"}, W::deff);
-        const std::pair<std::string_view, char16_t> characters[] = {
-            {"line", u'\u2028'},    {"tab", u'\t'},           {"emdash", u'\u2014'},
-            {"endash", u'\u2013'},  {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
-            {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
-            {"emspace", u'\u2003'}, {"enspace", u'\u2002'},   {"qmspace", u'\u2005'},
-            {"zwj", u'\u200D'},     {"zwnj", u'\u200C'},      {"zwbo", u'\u200B'},
-        };
-        for (const auto& [n, character] : characters) {
-            t[n] = WordInfo{W::Character, character};
-        }
-        return t;
-    }();
-    const auto it = table.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
-    return it == table.end() ? WordInfo{} : it->second;
-}
-
-// The \* destinations we read rather than skip.
-bool isReadOptionalDestination(W id) {
-    switch (id) {
-        case W::fldinst:
-        case W::shppict:
-        case W::nesttableprops:
-        case W::ud:
-        case W::pict:
-        case W::listtext:
-        case W::pntext:
-        case W::fldrslt:
-        case W::shprslt:
-        case W::field:
-        case W::upr:
-            return true;
-        default:
-            return false;
-    }
-}
 
 QString hyperlinkTarget(const QString& instruction) {
     const QString trimmed = instruction.trimmed();
@@ -865,26 +503,27 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                                                Qt::AlignJustify};
     format.setAlignment(alignments[para.align & 3]);
     if (para.left != 0) {
-        format.setLeftMargin(qMax<qreal>(0, twipsToPixels(para.left)));
+        format.setLeftMargin(qMax<qreal>(0, twipsToDocumentPixels(para.left)));
     }
     if (para.right != 0) {
-        format.setRightMargin(qMax<qreal>(0, twipsToPixels(para.right)));
+        format.setRightMargin(qMax<qreal>(0, twipsToDocumentPixels(para.right)));
     }
     if (para.first != 0) {
-        format.setTextIndent(twipsToPixels(para.first));
+        format.setTextIndent(twipsToDocumentPixels(para.first));
     }
     if (para.first < 0 && para.left > 0) {
         // A hanging indent is also a tab stop: a list label and its tab end where the
         // paragraph's other lines begin, as word processors lay them out.
         // (Negated in 64 bits: the indent may be the lowest 32-bit value.)
         const auto hang = int(qMin<qint64>(-qint64(para.first), para.left));
-        format.setTabPositions({QTextOption::Tab(twipsToPixels(hang), QTextOption::LeftTab)});
+        format.setTabPositions(
+            {QTextOption::Tab(twipsToDocumentPixels(hang), QTextOption::LeftTab)});
     }
     if (para.before > 0) {
-        format.setTopMargin(twipsToPixels(para.before));
+        format.setTopMargin(twipsToDocumentPixels(para.before));
     }
     if (para.after > 0) {
-        format.setBottomMargin(twipsToPixels(para.after));
+        format.setBottomMargin(twipsToDocumentPixels(para.after));
     }
     if (para.line != 0) {
         if (para.lineMultiple) {
@@ -893,11 +532,12 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                                      QTextBlockFormat::ProportionalHeight);
             }
         } else if (para.line > 0) {
-            format.setLineHeight(twipsToPixels(qMin(para.line, 20000)),
+            format.setLineHeight(twipsToDocumentPixels(qMin(para.line, 20000)),
                                  QTextBlockFormat::MinimumHeight);
         } else {
-            format.setLineHeight(twipsToPixels(qMin(-static_cast<qint64>(para.line), 20000LL)),
-                                 QTextBlockFormat::FixedHeight);
+            format.setLineHeight(
+                twipsToDocumentPixels(qMin(-static_cast<qint64>(para.line), 20000LL)),
+                QTextBlockFormat::FixedHeight);
         }
     }
     return format;
@@ -1533,8 +1173,8 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
     qreal width = 0;
     qreal height = 0;
     if (picture.goalWidth > 0 && picture.goalHeight > 0) {
-        width = twipsToPixels(picture.goalWidth);
-        height = twipsToPixels(picture.goalHeight);
+        width = twipsToDocumentPixels(picture.goalWidth);
+        height = twipsToDocumentPixels(picture.goalHeight);
     } else if (!image.isNull()) {
         width = image.width();
         height = image.height();
@@ -1581,72 +1221,6 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
     builder_.image(format, level);
 }
 
-// Plain text of a frame's children, appended to `out`; inside a table cell, paragraphs are
-// joined by `separator`.
-void appendFrameText(QString& out, QTextFrame* frame, QChar separator);
-
-bool isTableAnchor(const QTextBlock& block) {
-    return block.length() == 1 && block.blockFormat().boolProperty(TableAnchorProperty);
-}
-
-QString blockText(const QTextBlock& block) {
-    QString text = block.text();
-    text.replace(QChar::LineSeparator, u'\n');
-    text.replace(QChar::Nbsp, u' ');
-    return text;
-}
-
-void appendTableText(QString& out, QTextTable* table) {
-    for (int r = 0; r < table->rows(); ++r) {
-        bool first = true;
-        for (int c = 0; c < table->columns(); ++c) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.column() != c) {
-                continue;  // the rest of a cell that spans columns
-            }
-            if (!first) {
-                out += u'\t';
-            }
-            first = false;
-            if (cell.row() != r) {
-                continue;  // under a cell that spans rows: an empty field keeps the columns
-            }
-            QString text;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                if (QTextTable* nested = qobject_cast<QTextTable*>(it.currentFrame())) {
-                    QString inner;
-                    appendTableText(inner, nested);
-                    text += inner.simplified() + u' ';
-                } else if (it.currentFrame()) {
-                    appendFrameText(text, it.currentFrame(), u' ');
-                } else if (!isTableAnchor(it.currentBlock())) {
-                    QString line = blockText(it.currentBlock());
-                    line.replace(u'\n', u' ');
-                    text += line + u' ';
-                }
-            }
-            while (!text.isEmpty() && text.back().isSpace()) {
-                text.chop(1);
-            }
-            out += text;
-        }
-        out += u'\n';
-    }
-}
-
-void appendFrameText(QString& out, QTextFrame* frame, QChar separator) {
-    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextTable* table = qobject_cast<QTextTable*>(it.currentFrame())) {
-            appendTableText(out, table);
-        } else if (it.currentFrame()) {
-            appendFrameText(out, it.currentFrame(), separator);
-        } else if (!isTableAnchor(it.currentBlock())) {
-            out += blockText(it.currentBlock());
-            out += separator;
-        }
-    }
-}
-
 }  // namespace
 
 void readRtf(QByteArrayView bytes, QTextDocument* document) {
@@ -1673,16 +1247,6 @@ std::unique_ptr<QTextDocument> readRtfFile(const QString& path) {
         bytes = file.readAll();
     }
     return readRtf(bytes);
-}
-
-QString plainText(const QTextDocument& document) {
-    QString out;
-    appendFrameText(out, document.rootFrame(), u'\n');
-    // The root frame always ends with a block; its line end is no paragraph of the document.
-    if (out.endsWith(u'\n')) {
-        out.chop(1);
-    }
-    return out;
 }
 
 }  // namespace orvane::rtf

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "display/rtf/RtfPlainText.h"  // plainText, the export callers use with the reader
+
 class QTextDocument;
 
 namespace orvane::rtf {
@@ -17,10 +19,5 @@ std::unique_ptr<QTextDocument> readRtf(QByteArrayView bytes);
 
 // Reads an RTF file; a file that cannot be read loads as an empty document.
 std::unique_ptr<QTextDocument> readRtfFile(const QString& path);
-
-// The document's plain text: one line per paragraph, a table row per line with its cells
-// separated by tabs (the paragraphs of one cell, and a table nested in it, joined by blanks).
-// A picture stands as U+FFFC, as in QTextDocument::toPlainText.
-QString plainText(const QTextDocument& document);
 
 }  // namespace orvane::rtf

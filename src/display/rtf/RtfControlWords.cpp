@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/rtf/RtfControlWords.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace orvane::rtf {
+
+WordInfo lookUp(QByteArrayView name) {
+    static const std::unordered_map<std::string_view, WordInfo> table = [] {
+        std::unordered_map<std::string_view, WordInfo> t;
+        const auto add = [&t](std::initializer_list<std::string_view> names, W id) {
+            for (std::string_view n : names) {
+                t[n] = WordInfo{id, 0};
+            }
+        };
+        add({"fonttbl"}, W::fonttbl);
+        add({"colortbl"}, W::colortbl);
+        add({"pict"}, W::pict);
+        add({"field"}, W::field);
+        add({"fldinst"}, W::fldinst);
+        add({"fldrslt"}, W::fldrslt);
+        add({"upr"}, W::upr);
+        add({"ud"}, W::ud);
+        add({"listtext"}, W::listtext);
+        add({"pntext"}, W::pntext);
+        add({"nonshppict"}, W::nonshppict);
+        add({"shppict"}, W::shppict);
+        add({"nesttableprops"}, W::nesttableprops);
+        add({"shprslt"}, W::shprslt);
+        // Destinations whose content never shows, with or without \*.
+        // clang-format off
+        add({"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
+             "footerl", "footerr", "footerf", "footnote", "annotation", "pn", "listtable",
+             "listoverridetable", "revtbl", "rsidtbl", "xe", "tc", "tcn", "template", "pgdsctbl",
+             "filetbl", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atndate", "atnref",
+             "atrfstart", "atrfend", "txe", "objdata", "objclass", "objname", "datafield",
+             "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "nonesttables",
+             "shpinst", "comment", "author", "operator", "title", "subject", "keywords",
+             "doccomm", "category", "company", "manager", "buptim", "creatim", "printim",
+             "revtim", "falt", "panose", "fname", "listpicture", "mmathPr", "themedata",
+             "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "generator",
+             "userprops", "docvar", "htmltag", "mhtmltag", "blipuid", "picprop", "protusertbl",
+             "passwordhash", "wgrffmtfilter", "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb",
+             "sp", "do", "formfield", "background"},
+            W::Skipped);
+        // clang-format on
+        add({"b"}, W::b);
+        add({"i"}, W::i);
+        add({"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulth", "ulw", "ulwave",
+             "ulhwave", "ulldash", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
+             "ululdbwave", "uldbwave"},
+            W::ul);
+        add({"ulnone"}, W::ulnone);
+        add({"strike", "striked"}, W::strike);
+        add({"super"}, W::super);
+        add({"sub"}, W::sub);
+        add({"nosupersub"}, W::nosupersub);
+        add({"f"}, W::f);
+        add({"fs"}, W::fs);
+        add({"cf"}, W::cf);
+        add({"highlight", "cb", "chcbpat"}, W::highlight);
+        add({"v"}, W::v);
+        add({"plain"}, W::plain);
+        add({"u"}, W::u);
+        add({"uc"}, W::uc);
+        add({"par", "sect", "page"}, W::par);
+        add({"pard"}, W::pard);
+        add({"ql"}, W::ql);
+        add({"qr"}, W::qr);
+        add({"qc"}, W::qc);
+        add({"qj", "qd"}, W::qj);
+        add({"li", "lin"}, W::li);
+        add({"ri", "rin"}, W::ri);
+        add({"fi"}, W::fi);
+        add({"sb"}, W::sb);
+        add({"sa"}, W::sa);
+        add({"sl"}, W::sl);
+        add({"slmult"}, W::slmult);
+        add({"intbl"}, W::intbl);
+        add({"itap"}, W::itap);
+        add({"trowd"}, W::trowd);
+        add({"cellx"}, W::cellx);
+        add({"trleft"}, W::trleft);
+        add({"clmgf"}, W::clmgf);
+        add({"clmrg"}, W::clmrg);
+        add({"clvmgf"}, W::clvmgf);
+        add({"clvmrg"}, W::clvmrg);
+        add({"clcbpat"}, W::clcbpat);
+        add({"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr",
+             "trbrdrh", "trbrdrv"},
+            W::borderSide);
+        add({"brdrs",        "brdrth",       "brdrsh",     "brdrdb",       "brdrdot",
+             "brdrdash",     "brdrhair",     "brdrdashsm", "brdrdashd",    "brdrdashdd",
+             "brdrinset",    "brdroutset",   "brdrtriple", "brdrtnthsg",   "brdrthtnsg",
+             "brdrtnthtnsg", "brdrtnthmg",   "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg",
+             "brdrthtnlg",   "brdrtnthtnlg", "brdrwavy",   "brdrwavydb",   "brdrdashdotstr",
+             "brdremboss",   "brdrengrave",  "brdrframe"},
+            W::borderOn);
+        add({"brdrnone", "brdrnil", "brdrtbl"}, W::borderOff);
+        add({"cell"}, W::cell);
+        add({"nestcell"}, W::nestcell);
+        add({"row"}, W::row);
+        add({"nestrow"}, W::nestrow);
+        add({"pngblip"}, W::pngblip);
+        add({"jpegblip"}, W::jpegblip);
+        add({"wmetafile", "emfblip", "pmmetafile", "macpict"}, W::metafile);
+        add({"dibitmap", "wbitmap"}, W::bitmap);
+        add({"picw"}, W::picw);
+        add({"pich"}, W::pich);
+        add({"picwgoal"}, W::picwgoal);
+        add({"pichgoal"}, W::pichgoal);
+        add({"picscalex"}, W::picscalex);
+        add({"picscaley"}, W::picscaley);
+        add({"fcharset"}, W::fcharset);
+        add({"cpg"}, W::cpg);
+        add({"red"}, W::red);
+        add({"green"}, W::green);
+        add({"blue"}, W::blue);
+        add({"ansicpg"}, W::ansicpg);
+        add({"ansi"}, W::ansi);
+        add({"mac"}, W::mac);
+        add({"pc"}, W::pc);
+        add({"pca"}, W::pca);
+        add({"deff"}, W::deff);
+        const std::pair<std::string_view, char16_t> characters[] = {
+            {"line", u'\u2028'},    {"tab", u'\t'},           {"emdash", u'\u2014'},
+            {"endash", u'\u2013'},  {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
+            {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
+            {"emspace", u'\u2003'}, {"enspace", u'\u2002'},   {"qmspace", u'\u2005'},
+            {"zwj", u'\u200D'},     {"zwnj", u'\u200C'},      {"zwbo", u'\u200B'},
+        };
+        for (const auto& [n, character] : characters) {
+            t[n] = WordInfo{W::Character, character};
+        }
+        return t;
+    }();
+    const auto it = table.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
+    return it == table.end() ? WordInfo{} : it->second;
+}
+
+bool isReadOptionalDestination(W id) {
+    switch (id) {
+        case W::fldinst:
+        case W::shppict:
+        case W::nesttableprops:
+        case W::ud:
+        case W::pict:
+        case W::listtext:
+        case W::pntext:
+        case W::fldrslt:
+        case W::shprslt:
+        case W::field:
+        case W::upr:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace orvane::rtf

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArrayView>
+
+namespace orvane::rtf {
+
+// The control words this reader acts on. Each word is looked up once, in a hash table, and
+// then dispatched by number: comparing names one by one cost more than all the rest.
+enum class W : quint8 {
+    Unknown,
+    // destinations
+    fonttbl,
+    colortbl,
+    pict,
+    field,
+    fldinst,
+    fldrslt,
+    upr,
+    ud,
+    listtext,
+    pntext,
+    nonshppict,
+    shppict,
+    nesttableprops,
+    shprslt,
+    Skipped,
+    // characters
+    b,
+    i,
+    ul,
+    ulnone,
+    strike,
+    super,
+    sub,
+    nosupersub,
+    f,
+    fs,
+    cf,
+    highlight,
+    v,
+    plain,
+    u,
+    uc,
+    // paragraphs
+    par,
+    pard,
+    ql,
+    qr,
+    qc,
+    qj,
+    li,
+    ri,
+    fi,
+    sb,
+    sa,
+    sl,
+    slmult,
+    intbl,
+    itap,
+    // tables
+    trowd,
+    cellx,
+    trleft,
+    clmgf,
+    clmrg,
+    clvmgf,
+    clvmrg,
+    clcbpat,
+    borderSide,
+    borderOn,
+    borderOff,
+    cell,
+    nestcell,
+    row,
+    nestrow,
+    // pictures
+    pngblip,
+    jpegblip,
+    metafile,
+    bitmap,
+    picw,
+    pich,
+    picwgoal,
+    pichgoal,
+    picscalex,
+    picscaley,
+    // font and colour tables
+    fcharset,
+    cpg,
+    red,
+    green,
+    blue,
+    // document
+    ansicpg,
+    ansi,
+    mac,
+    pc,
+    pca,
+    deff,
+    Character,  // a word that stands for one character
+};
+
+struct WordInfo {
+    W id = W::Unknown;
+    char16_t character = 0;
+};
+
+// The word of a control word's name; W::Unknown for the words this reader passes over.
+WordInfo lookUp(QByteArrayView name);
+
+// The \* destinations we read rather than skip.
+bool isReadOptionalDestination(W id);
+
+}  // namespace orvane::rtf

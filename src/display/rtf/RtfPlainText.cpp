@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "display/rtf/RtfPlainText.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include "display/rtf/RtfDocumentBuilder.h"
+
+namespace orvane::rtf {
+
+namespace {
+
+// Plain text of a frame's children, appended to `out`; inside a table cell, paragraphs are
+// joined by `separator`.
+void appendFrameText(QString& out, QTextFrame* frame, QChar separator);
+
+bool isTableAnchor(const QTextBlock& block) {
+    return block.length() == 1 && block.blockFormat().boolProperty(TableAnchorProperty);
+}
+
+QString blockText(const QTextBlock& block) {
+    QString text = block.text();
+    text.replace(QChar::LineSeparator, u'\n');
+    text.replace(QChar::Nbsp, u' ');
+    return text;
+}
+
+void appendTableText(QString& out, QTextTable* table) {
+    for (int r = 0; r < table->rows(); ++r) {
+        bool first = true;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.column() != c) {
+                continue;  // the rest of a cell that spans columns
+            }
+            if (!first) {
+                out += u'\t';
+            }
+            first = false;
+            if (cell.row() != r) {
+                continue;  // under a cell that spans rows: an empty field keeps the columns
+            }
+            QString text;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (QTextTable* nested = qobject_cast<QTextTable*>(it.currentFrame())) {
+                    QString inner;
+                    appendTableText(inner, nested);
+                    text += inner.simplified() + u' ';
+                } else if (it.currentFrame()) {
+                    appendFrameText(text, it.currentFrame(), u' ');
+                } else if (!isTableAnchor(it.currentBlock())) {
+                    QString line = blockText(it.currentBlock());
+                    line.replace(u'\n', u' ');
+                    text += line + u' ';
+                }
+            }
+            while (!text.isEmpty() && text.back().isSpace()) {
+                text.chop(1);
+            }
+            out += text;
+        }
+        out += u'\n';
+    }
+}
+
+void appendFrameText(QString& out, QTextFrame* frame, QChar separator) {
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextTable* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            appendTableText(out, table);
+        } else if (it.currentFrame()) {
+            appendFrameText(out, it.currentFrame(), separator);
+        } else if (!isTableAnchor(it.currentBlock())) {
+            out += blockText(it.currentBlock());
+            out += separator;
+        }
+    }
+}
+
+}  // namespace
+
+QString plainText(const QTextDocument& document) {
+    QString out;
+    appendFrameText(out, document.rootFrame(), u'\n');
+    // The root frame always ends with a block; its line end is no paragraph of the document.
+    if (out.endsWith(u'\n')) {
+        out.chop(1);
+    }
+    return out;
+}
+
+}  // namespace orvane::rtf

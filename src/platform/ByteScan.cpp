@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ByteScan.h"
+
+#include <algorithm>
+
+namespace orvane::bytescan {
+
+qsizetype count(QByteArrayView bytes, char byte) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    qsizetype found = 0;
+#if defined(__SSE2__)
+    // Counted in bytes for up to 255 steps, then added up, so no count is widened per byte.
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const qsizetype steps = std::min<qsizetype>(255, (end - p) / 16);
+        __m128i counts = zero;
+        for (qsizetype i = 0; i < steps; ++i, p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, wanted));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        found += qsizetype(_mm_cvtsi128_si32(sums)) + qsizetype(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    return found + std::count(p, end, byte);
+}
+
+const char* find(const char* haystack, size_t size, const char* needle, size_t length) {
+    if (length == 0) {
+        return haystack;
+    }
+    if (length > size) {
+        return nullptr;
+    }
+    if (length == 1) {
+        return static_cast<const char*>(std::memchr(haystack, needle[0], size));
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const size_t a = length >= 4 ? 1 : 0;
+    const size_t b = length - 1 - a;
+    const __m128i atA = _mm_set1_epi8(needle[a]);
+    const __m128i atB = _mm_set1_epi8(needle[b]);
+    for (; i + length + 15 <= size; i += 16) {
+        const __m128i bytesA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a));
+        const __m128i bytesB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b));
+        auto mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesB, atB))));
+        while (mask != 0) {
+            const auto bit = unsigned(__builtin_ctz(mask));
+            if (std::memcmp(haystack + i + bit, needle, length) == 0) {
+                return haystack + i + bit;
+            }
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + length <= size; ++i) {
+        if (haystack[i] == needle[0] && std::memcmp(haystack + i, needle, length) == 0) {
+            return haystack + i;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace orvane::bytescan

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringView>
+
+#include <vector>
+
+// The grid's generic order and the sort that applies it to many texts at once.
+
+namespace orvane {
+
+// The generic order of cell texts, as the grid sorts them: empty texts first, then texts that
+// read as numbers, by value, then all other texts, compared character by character without
+// regard to letter case (each character's simple uppercase mapping). A text reads as a number
+// when, spaces around it aside, it is an optional sign and decimal digits with at most one
+// decimal point ("42", "-3.5", ".5"); no exponent, grouping or currency, so product codes such
+// as "12E3" stay texts. Returns <0, 0 or >0.
+int compareGeneric(QStringView a, QStringView b);
+
+// Whether a text reads as a number in the generic order, and its value.
+bool readsAsNumber(QStringView text, double& value);
+
+// A text as a sort reads it: UTF-16 code units, or UTF-8 bytes (valid UTF-8), not owned.
+struct SortText {
+    const void* data = nullptr;
+    qsizetype size = 0;
+    bool utf8 = false;
+};
+
+// Orders the texts in the generic order, ascending or descending: places[i] becomes the index
+// of the text that goes to place i. Equal texts keep their order.
+void sortGeneric(const std::vector<SortText>& texts, bool descending, std::vector<quint32>& places);
+
+}  // namespace orvane
