@@ -23,6 +23,10 @@ public:
     // caller's business).
     void print(QPrinter* printer) const;
 
+    // Highlights every occurrence of every word, letter case ignored, and selects and shows the
+    // first; an empty list drops the highlights (RtfViewerHighlight.cpp).
+    void highlightWords(const QStringList& words);
+
 private:
     QString file_;
 };

@@ -30,6 +30,10 @@ public:
     // engine reports success. False at once when no page was ever shown.
     bool print(QPrinter& printer);
 
+    // Highlights every occurrence of the words, letter case ignored, and shows the first, once
+    // the page has loaded; an empty list drops the highlights (WebViewerHighlight.cpp).
+    void highlightWords(const QStringList& words);
+
 signals:
     // The page that navigate() started has loaded (or failed to).
     void loadFinished(bool ok);
