@@ -147,8 +147,8 @@ Prepared prepare(const SourceDocument& source, size_t index,
     if (!source.stemmer.empty()) {
         auto found = stemmers.find(source.stemmer);
         if (found == stemmers.end()) {
-            found = stemmers.emplace(source.stemmer, Stemmer{Xapian::Stem(source.stemmer), {}})
-                        .first;
+            found =
+                stemmers.emplace(source.stemmer, Stemmer{Xapian::Stem(source.stemmer), {}}).first;
         }
         stem = &found->second;
         prefix = stemPrefix(source.stemmer);

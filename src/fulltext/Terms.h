@@ -58,6 +58,10 @@ struct QueryPart {
 };
 std::vector<QueryPart> parseQuery(QStringView typed);
 
+// What an opened document highlights for the typed text: each quoted phrase as typed, and each
+// other word as typed without the marks around it.
+QStringList highlightTerms(QStringView typed);
+
 // True when the typed text holds a word at all (blanks and marks alone restrict nothing).
 bool queryHasWords(QStringView typed);
 

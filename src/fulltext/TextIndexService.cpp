@@ -5,6 +5,10 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace orvane::fulltext {
 
 TextIndexService::TextIndexService(QObject* parent) : QObject(parent) {}
@@ -26,9 +30,11 @@ void TextIndexService::start(Setup setup) {
 }
 
 void TextIndexService::run(Setup setup) {
-    auto documents =
-        std::make_shared<const DocumentSet>(scanDocuments(setup.records, setup.locate));
-    setup.records.clear();
+    // The window comes first: this thread and the workers it starts (which inherit it) run at
+    // a low priority.
+    (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    auto documents = std::make_shared<const DocumentSet>(
+        scanDocuments(setup.records ? setup.records() : std::vector<RecordSource>(), setup.locate));
     QMetaObject::invokeMethod(this, [this, documents] {
         documents_ = documents;
         total_ = qint64(documents->documents.size());

@@ -22,7 +22,9 @@ class TextIndexService : public QObject {
 
 public:
     struct Setup {
-        std::vector<RecordSource> records;
+        // Gathers the records; called on the service's thread (the index must outlive the
+        // service and stay as it is).
+        std::function<std::vector<RecordSource>()> records;
         DocumentLocator locate;
         QString indexFolder;
         QString prebuiltFolder;
@@ -32,7 +34,8 @@ public:
     explicit TextIndexService(QObject* parent = nullptr);
     ~TextIndexService() override;
 
-    // Starts the scan of the documents and the build. Once only.
+    // Starts the scan of the documents and the build, on a thread of its own at a low
+    // priority. Once only.
     void start(Setup setup);
 
     // Per record (0-based, index order): whether its document holds the typed words. Empty
