@@ -33,6 +33,7 @@ QString kindName(Kind kind) {
         case Kind::UnknownCode:
             return QStringLiteral("unknown-code");
         case Kind::UnusedCode:
+        case Kind::NoText:
             return QStringLiteral("unused-code");
         case Kind::SectionOverflow:
             return QStringLiteral("section-overflow");
@@ -42,6 +43,8 @@ QString kindName(Kind kind) {
             return QStringLiteral("duplicate");
         case Kind::Encoding:
             return QStringLiteral("encoding");
+        case Kind::NoText:
+            return QStringLiteral("no-text");
     }
     return {};
 }
