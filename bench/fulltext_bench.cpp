@@ -343,6 +343,10 @@ void generate(const QString& home, int documents) {
                  types[kind] + ";::;1;::;" + code + "-1L;::;\r\n";
     }
     writeFile(home + u"/norvaviewer.txt", index);
+    writeFile(home + u"/norvaparams.txt",
+              "<LANGUAGE>\r\nEN|English\r\nDE|Deutsch\r\nFR|Fran\xE7ais\r\nES|Espa\xF1ol\r\n"
+              "</LANGUAGE>\r\n<FORMAT>\r\nSDS|Safety Data Sheet\r\n</FORMAT>\r\n"
+              "<SUBFORMAT>\r\nGHS|GHS\r\n</SUBFORMAT>\r\n");
 }
 
 qint64 folderBytes(const QString& folder) {
