@@ -33,7 +33,6 @@ QString kindName(Kind kind) {
         case Kind::UnknownCode:
             return QStringLiteral("unknown-code");
         case Kind::UnusedCode:
-        case Kind::NoText:
             return QStringLiteral("unused-code");
         case Kind::SectionOverflow:
             return QStringLiteral("section-overflow");
@@ -63,6 +62,7 @@ Severity severityOf(Kind kind) {
         case Kind::UnusedCode:
         case Kind::Duplicate:
         case Kind::Encoding:
+        case Kind::NoText:
             return Severity::Warning;
         default:
             return Severity::Error;

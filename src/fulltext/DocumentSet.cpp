@@ -29,10 +29,14 @@ std::vector<RecordSource> recordSources(const DocumentIndex& index) {
     return out;
 }
 
-DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate) {
+DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
+                          const std::atomic<bool>* stop) {
     DocumentSet set;
     set.recordDocument.assign(records.size(), -1);
     for (size_t r = 0; r < records.size(); ++r) {
+        if (stop != nullptr && r % 256 == 0 && stop->load()) {
+            break;
+        }
         const RecordSource& record = records[r];
         if (record.path.isEmpty()) {
             continue;

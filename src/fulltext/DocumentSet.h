@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,6 +60,8 @@ struct RecordSource {
 std::vector<RecordSource> recordSources(const DocumentIndex& index);
 
 // Looks up every record's file (file-system calls; run it off the window's thread).
-DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate);
+// Stops early, with the documents found so far, once `stop` is set.
+DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
+                          const std::atomic<bool>* stop = nullptr);
 
 }  // namespace orvane::fulltext

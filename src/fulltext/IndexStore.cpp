@@ -447,6 +447,9 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                     options.progress(done, counts.total);
                     sinceProgress.restart();
                 }
+                if (stopped()) {
+                    break;  // what the workers read ahead is read again next time
+                }
             }
         } catch (...) {
             {
@@ -459,6 +462,11 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
             }
             throw;
         }
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+        }
+        room.notify_all();
         for (std::thread& worker : workers) {
             worker.join();
         }

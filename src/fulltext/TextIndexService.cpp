@@ -33,8 +33,11 @@ void TextIndexService::run(Setup setup) {
     // The window comes first: this thread and the workers it starts (which inherit it) run at
     // a low priority.
     (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-    auto documents = std::make_shared<const DocumentSet>(
-        scanDocuments(setup.records ? setup.records() : std::vector<RecordSource>(), setup.locate));
+    auto documents = std::make_shared<const DocumentSet>(scanDocuments(
+        setup.records ? setup.records() : std::vector<RecordSource>(), setup.locate, &stop_));
+    if (stop_) {
+        return;
+    }
     QMetaObject::invokeMethod(this, [this, documents] {
         documents_ = documents;
         total_ = qint64(documents->documents.size());

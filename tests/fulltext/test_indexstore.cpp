@@ -122,9 +122,9 @@ private slots:
         options.stop = &stop;
         options.report = [&](const SourceDocument&, const Extraction&) { stop = true; };
         const BuildResult first = buildIndex(*set, options);
+        // One worker reads in order and the writer stops right after the left-out sheet.
         QCOMPARE(first.state, BuildState::Stopped);
-        QVERIFY(first.counts.read >= 11);
-        QVERIFY(first.counts.read < 40);
+        QCOMPARE(first.counts.read, 11);
 
         const BuildResult rest = catalogue.build();
         QCOMPARE(rest.state, BuildState::Done);
