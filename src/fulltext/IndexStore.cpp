@@ -4,10 +4,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <xapian.h>
+
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <deque>
@@ -251,7 +254,13 @@ void compactInPlace(Xapian::WritableDatabase& db, const QString& folder) {
     const QString old = folder + u".old";
     QDir(fresh).removeRecursively();
     QDir(old).removeRecursively();
-    db.compact(utf8(fresh), Xapian::DBCOMPACT_NO_RENUMBER);
+    try {
+        db.compact(utf8(fresh), Xapian::DBCOMPACT_NO_RENUMBER);
+    } catch (const Xapian::Error&) {
+        // No room for the copy, say: the index stays as it was, whole but larger.
+        QDir(fresh).removeRecursively();
+        return;
+    }
     db.close();
     if (!QDir().rename(folder, old)) {
         QDir(fresh).removeRecursively();
@@ -497,12 +506,26 @@ struct TextSearcher::State {
     std::shared_ptr<const DocumentSet> documents;
     std::optional<Xapian::Database> db;
     int shards = 0;
+    // The folders' identities when opened: a build that compacts puts a new folder in the old
+    // one's place, which only a fresh open sees.
+    std::vector<ino_t> identities;
+
+    static std::vector<ino_t> identify(const QString& a, const QString& b) {
+        std::vector<ino_t> out;
+        for (const QString& folder : {a, b}) {
+            struct stat st;
+            const QByteArray name = QFile::encodeName(folder);
+            out.push_back(!folder.isEmpty() && ::stat(name.constData(), &st) == 0 ? st.st_ino : 0);
+        }
+        return out;
+    }
     std::vector<qint32> docidToDocument;  // by docid; -1 for none current
     qint64 indexed = 0;
 
     void open() {
         db.reset();
         shards = 0;
+        identities = identify(indexFolder, prebuiltFolder);
         Xapian::Database combined;
         for (const QString& folder : {indexFolder, prebuiltFolder}) {
             if (!holdsDatabase(folder)) {
@@ -603,8 +626,10 @@ void TextSearcher::refresh(std::shared_ptr<const DocumentSet> documents) {
     d->documents = std::move(documents);
     try {
         bool changed = newSet;
-        if (!d->db || d->shards < (holdsDatabase(d->indexFolder) ? 1 : 0) +
-                                      (holdsDatabase(d->prebuiltFolder) ? 1 : 0)) {
+        if (!d->db ||
+            d->shards < (holdsDatabase(d->indexFolder) ? 1 : 0) +
+                            (holdsDatabase(d->prebuiltFolder) ? 1 : 0) ||
+            d->identities != State::identify(d->indexFolder, d->prebuiltFolder)) {
             d->open();
             changed = true;
         } else if (d->db->reopen()) {

@@ -87,6 +87,23 @@ private slots:
         QCOMPARE(db.get_doccount(), 3u);  // B's document is gone
     }
 
+    void searchOpenBeforeACompactingBuildSeesItsResult() {
+        test::IndexedCatalogue catalogue(threeSheets());
+        QCOMPARE(catalogue.build().state, BuildState::Done);
+        TextSearcher searcher(catalogue.indexFolder(), QString());
+        searcher.refresh(catalogue.documents());
+        QCOMPARE(catalogue.search(searcher, u"benzene"_s), QStringList{u"B"_s});
+
+        // Most sheets change: the build compacts and puts a new folder in the old one's place.
+        rewrite(catalogue, 0, "alpha ammonia");
+        rewrite(catalogue, 1, "<p>bravo butane</p>");
+        QCOMPARE(catalogue.build().counts.read, 2);
+        searcher.refresh(catalogue.documents());
+        QCOMPARE(searcher.indexedCount(), 3);
+        QCOMPARE(catalogue.search(searcher, u"butane"_s), QStringList{u"B"_s});
+        QCOMPARE(catalogue.search(searcher, u"chlor"_s), QStringList{u"C"_s});
+    }
+
     void documentsThatCannotBeReadAreCountedOnce() {
         test::IndexedCatalogue catalogue({
             {"A", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "alpha"},
