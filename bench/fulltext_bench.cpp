@@ -344,7 +344,8 @@ void generate(const QString& home, int documents) {
     }
     writeFile(home + u"/norvaviewer.txt", index);
     writeFile(home + u"/norvaparams.txt",
-              "<LANGUAGE>\r\nEN|English\r\nDE|Deutsch\r\nFR|Fran\xE7ais\r\nES|Espa\xF1ol\r\n"
+              "<LANGUAGE>\r\nEN|English\r\nDE|Deutsch\r\nFR|Fran\xE7"
+              "ais\r\nES|Espa\xF1ol\r\n"
               "</LANGUAGE>\r\n<FORMAT>\r\nSDS|Safety Data Sheet\r\n</FORMAT>\r\n"
               "<SUBFORMAT>\r\nGHS|GHS\r\n</SUBFORMAT>\r\n");
 }
