@@ -156,20 +156,25 @@ Prepared prepare(const SourceDocument& source, size_t index,
         stem = &found->second;
         prefix = stemPrefix(source.stemmer);
     }
-    std::unordered_set<std::string> spellings;
+    // The words of a sheet repeat: each distinct word is stemmed, counted and kept for the
+    // spelling data once, and its stem goes in once with its count.
+    std::unordered_map<std::string, Xapian::termcount> words;
     for (const Token& token : tokenize(out.extraction.text)) {
         doc.add_posting(token.term, token.position);
-        if (token.hasDigit || token.kind == TokenKind::Compound) {
-            continue;
+        if (!token.hasDigit && token.kind != TokenKind::Compound) {
+            ++words[token.term];
         }
+    }
+    std::unordered_set<std::string> spellings;
+    for (const auto& [word, count] : words) {
         if (stem != nullptr) {
-            const std::string stemmed = (*stem)(token.term);
+            const std::string& stemmed = (*stem)(word);
             if (!stemmed.empty()) {
-                doc.add_term(prefix + stemmed);
+                doc.add_term(prefix + stemmed, count);
             }
         }
-        if (token.term.size() > 2) {
-            spellings.insert(token.term);
+        if (word.size() > 2) {
+            spellings.insert(word);
         }
     }
     out.spellings.assign(spellings.begin(), spellings.end());
