@@ -303,7 +303,7 @@ int main(int argc, char* argv[]) {
                 indexWaited = true;
                 const Stopwatch indexing;
                 for (;;) {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                    QTest::qWait(50);  // events handled, the processor left to the index
                     const fulltext::TextIndexService* text = program->textIndex();
                     if (text && (text->isComplete() || !text->unavailableReason().isEmpty())) {
                         break;
