@@ -82,7 +82,7 @@ public:
         print(title, text);
         return Answer::Cancel;
     }
-    QString pickFolder(QWidget*, const QString& title) override {
+    QString pickFolder(QWidget*, const QString& title, const QString&) override {
         print(title, QString());
         return QString();
     }

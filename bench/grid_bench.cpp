@@ -18,8 +18,8 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "platform/TextFile.h"
-#include "search/ResultsGrid.h"
 #include "search/SearchIndex.h"
+#include "search/ui/ResultsGrid.h"
 
 using namespace orvane;
 

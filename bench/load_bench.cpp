@@ -12,7 +12,7 @@
 //
 // Same private settings folder and offscreen platform as orvane-bench.
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     }
 
     PrivateSettings settings;
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     try {
         PrivateSettings::setHomeFolder(QString::fromLocal8Bit(argv[1]));
     } catch (const Failure& failure) {

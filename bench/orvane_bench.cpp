@@ -48,7 +48,7 @@
 #include "fulltext/TextIndexService.h"
 #include "platform/Failure.h"
 #include "platform/Process.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 using namespace orvane;
 using namespace orvane::bench;

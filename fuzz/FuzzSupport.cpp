@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ public:
         shown.append(text);
         return Answer::Cancel;
     }
-    QString pickFolder(QWidget*, const QString&) override { return {}; }
+    QString pickFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     void openWithDesktop(const QString&) override {}
 
@@ -59,7 +59,7 @@ void initialise(int* argc, char*** argv) {
     });
     // Qt keeps the argument count by reference.
     static int count = argc != nullptr ? *argc : 0;
-    new QApplication(count, argv != nullptr ? *argv : nullptr);
+    new QGuiApplication(count, argv != nullptr ? *argv : nullptr);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     silent = new SilentDesktop();
     setDesktop(silent);

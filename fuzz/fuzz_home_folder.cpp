@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
-#include "display/DocumentLocation.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"

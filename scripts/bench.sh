@@ -17,6 +17,8 @@
 #   BENCH_RUNS          runs of each program and of each grep/rg, best taken (5 up to
 #                       100,000 records, 3 above)
 #   BENCH_SEED          generator seed (1)
+#   BENCH_RTF           0 leaves out the RTF reader's section at the end
+#   BENCH_RTF_UNITS     units of each generated RTF shape (2500; the larger input has 4x)
 #   FULLTEXT_DOCS, FULLTEXT_ONLY: the full-text part at the end (see there)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -257,6 +259,26 @@ if len(sizes) > 1:
             growth = f"{per10:8.1f}x"
         print(f"   {label[:40]:<40}{cells}   {growth}")
 EOF
+
+# ---- RTF reader -------------------------------------------------------------------------------
+# Processor time of the RTF reader on generated documents of every risky construct at n and 4n
+# units (the ratio stays near 4 when the time grows linearly), with the first screen's layout
+# at the viewer's width and the longest layout step; then a 4 MB table read and laid out.
+if [ "${BENCH_RTF:-1}" != 0 ]; then
+    cmake --build "$build" --target orvane-rtf -j2 >&2
+    rtf="$build/tools/orvane-rtf"
+    echo
+    echo "== RTF reader: growth from n to 4n units (processor time) =="
+    "$rtf" --time --units "${BENCH_RTF_UNITS:-2500}" --layout
+    table="$data/rtf-table-3000.rtf"
+    if [ ! -f "$table" ] || [ "$rtf" -nt "$table" ]; then
+        mkdir -p "$data"
+        "$rtf" --make-table 3000 "$table" >/dev/null
+    fi
+    echo
+    echo "== RTF reader: a table of 3,000 rows, $(($(stat -c %s "$table") / 1000)) kB =="
+    "$rtf" --time "$table" | sed '1s/^/read (wall) /; 1s/$/ ms/'
+fi
 
 # The full-text index ("Text in Document") on generated catalogues of realistic sheets, a
 # quarter each RTF, HTML, PDF and TXT: the readers alone beside indexing (same files, same two

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/VolumeMedia.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
 #include "platform/ProgramFolder.h"
@@ -31,7 +32,7 @@ Builds the full-text index of the catalogue in HOME (the folder of norvaviewer.t
 the volume folders), or brings it up to date: only documents whose size or modification
 time changed are read again, and documents no longer in the catalogue are dropped. The
 documents of volume 1 are always read; those of a higher volume when its folder lies in
-HOME or beside the program.
+HOME or beside the program, or when a mounted disc holds them.
 
 RTF, HTML, PDF and TXT documents are read; other types are left out.
 
@@ -123,8 +124,8 @@ int main(int argc, char* argv[]) {
                      "indexing the %s records before it\n",
                      index.count(), qPrintable(loadFailure), qPrintable(number(index.count() - 1)));
     }
-    const DocumentSet documents =
-        scanDocuments(recordSources(index), catalogueLocator(home + u'/', ProgramFolder()));
+    const DocumentSet documents = scanDocuments(
+        recordSources(index), catalogueLocator(home + u'/', ProgramFolder(), mountedMedia()));
 
     std::signal(SIGINT, [](int) { stopRequested = true; });
     std::signal(SIGTERM, [](int) { stopRequested = true; });

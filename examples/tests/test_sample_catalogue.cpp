@@ -16,7 +16,7 @@
 
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
-#include "display/DocumentLocation.h"
+#include "catalogue/DocumentLocation.h"
 #include "display/rtf/RtfReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"

@@ -10,7 +10,7 @@
 #include "display/WebViewer.h"
 #include "platform/DisplayTextService.h"
 #include "platform/Reports.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 

@@ -4,8 +4,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace orvane {
 
 class Guard;
@@ -14,8 +12,8 @@ class SearchPanel;
 
 // The user's commands wired to the main window: the toolbar, the search panel's three links and
 // its Enter keys, Enter in the grid, the grid's click and focus, and the pointer over the
-// window's own background.
-// The procedures that do the real work come from their own modules through these hooks.
+// window's own background. The procedures that do the real work come from their own modules
+// through these hooks.
 class Commands : public QObject {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 namespace orvane {
 

@@ -12,8 +12,8 @@ class LineControl;
 // Enter while it has the keyboard focus, activates it. It takes the focus with Tab only (a
 // click leaves the focus where it was, so clicking "View Document" does not take the focus
 // from the grid) and shows a focus frame while it has it. The mouse over a working link shows
-// the hand. Screen readers see a link named by its text, with a Press action, announced as
-// unavailable while grey.
+// the hand. A double-click is one click. Screen readers see a link named by its text, with a Press
+// action, announced as unavailable while grey.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -33,6 +33,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -40,6 +42,9 @@ private:
     void activate();
 
     LineControl* underline_ = nullptr;
+    // A left press began a click here; the press of a double-click does not, so a double-click
+    // acts once, as one click.
+    bool pressed_ = false;
 };
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +12,8 @@
 #include "app/StatusBar.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
+#include "search/ui/ResultsGrid.h"
 
 // Resources of a static library are registered by hand, once, outside any namespace.
 static void initOrvaneResources() {
@@ -84,6 +86,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     PdfDoc->hide();
 
     picSearch = new SearchPanel(clientArea);
+
+    connect(
+        wbDoc, &WebViewer::printEnded, this,
+        [this] {
+            if (closeAfterPrint_) {
+                closeAfterPrint_ = false;
+                close();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;
@@ -174,6 +186,15 @@ void MainWindow::showEvent(QShowEvent* event) {
         activated_ = true;
         QTimer::singleShot(0, this, [this] { emit firstActivation(); });
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (wbDoc->isPrinting()) {
+        closeAfterPrint_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

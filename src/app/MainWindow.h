@@ -61,6 +61,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing while a web page prints waits for the print, then closes.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -68,6 +70,7 @@ private:
 
     QHash<QString, QAction*> buttons_;
     bool activated_ = false;
+    bool closeAfterPrint_ = false;
 };
 
 }  // namespace orvane

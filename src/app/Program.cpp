@@ -12,6 +12,7 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/VolumeMedia.h"
 #include "display/DocumentDisplay.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
@@ -23,10 +24,11 @@
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
-#include "search/GridLayout.h"
-#include "search/ResultsGrid.h"
-#include "search/Search.h"
+#include "platform/ui/ReportWindow.h"
 #include "search/SearchIndex.h"
+#include "search/ui/GridLayout.h"
+#include "search/ui/ResultsGrid.h"
+#include "search/ui/Search.h"
 
 namespace orvane {
 
@@ -202,7 +204,7 @@ void Program::startTextIndex() {
     fulltext::TextIndexService::Setup setup;
     const DocumentIndex* index = index_.get();
     setup.records = [index] { return fulltext::recordSources(*index); };
-    setup.locate = fulltext::catalogueLocator(setting, ProgramFolder());
+    setup.locate = fulltext::catalogueLocator(setting, ProgramFolder(), mountedMedia());
     setup.indexFolder = fulltext::defaultIndexFolder(home);
     setup.prebuiltFolder = fulltext::prebuiltIndexFolder(home);
     setup.jobs = qMax(1, QThread::idealThreadCount());

@@ -11,8 +11,8 @@
 #include "app/LinkLabel.h"
 #include "app/Pointer.h"
 #include "catalogue/CodeTables.h"
-#include "platform/Twips.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/Twips.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
@@ -205,7 +205,11 @@ void SearchPanel::clear(Criterion criterion) {
 }
 
 void SearchPanel::loadLists(CodeTables& tables) {
-    LoadParameterFile(tables, cboLang_, cboFormat_, cboSubformat_);
+    LoadParameterFile(tables, [this](const ParameterLists& lists) {
+        cboLang_->addItems(lists.languages);
+        cboFormat_->addItems(lists.formats);
+        cboSubformat_->addItems(lists.subformats);
+    });
 }
 
 void SearchPanel::setTextSearchUnavailable(const QString& reason) {

@@ -3,7 +3,7 @@
 
 #include <QFrame>
 
-#include "search/Search.h"
+#include "search/ui/Search.h"
 
 class QComboBox;
 class QLabel;

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 namespace orvane {
 

@@ -1,7 +1,5 @@
 #include "catalogue/CodeTables.h"
 
-#include <QComboBox>
-
 #include "catalogue/HomeFolder.h"
 #include "catalogue/ParameterFile.h"
 #include "platform/Failure.h"
@@ -70,8 +68,8 @@ void ReadParameterFile(const QString& path, CodeTables& tables, ParameterLists& 
     }
 }
 
-void LoadParameterFile(CodeTables& tables, QComboBox* cboLang, QComboBox* cboFormat,
-                       QComboBox* cboSubformat) {
+void LoadParameterFile(CodeTables& tables,
+                       const std::function<void(const ParameterLists&)>& fillLists) {
     Guard guard(ReportForm::ReportError, QStringLiteral("in  LoadParameterFile "));
     guard.attempt([&] {
         guard.at(120);
@@ -90,18 +88,13 @@ void LoadParameterFile(CodeTables& tables, QComboBox* cboLang, QComboBox* cboFor
         guard.at(136);
         // The lists get what was read even when the file fails part way, before the report.
         ParameterLists lists;
-        auto fillLists = [&] {
-            cboLang->addItems(lists.languages);
-            cboFormat->addItems(lists.formats);
-            cboSubformat->addItems(lists.subformats);
-        };
         try {
             ReadParameterFile(path, tables, lists);
         } catch (...) {
-            fillLists();
+            fillLists(lists);
             throw;
         }
-        fillLists();
+        fillLists(lists);
     });
 }
 

@@ -4,8 +4,7 @@
 #include <QStringList>
 
 #include <array>
-
-class QComboBox;
+#include <functional>
 
 namespace orvane {
 
@@ -48,12 +47,14 @@ struct ParameterLists {
 // collected before it stays in `tables` and `lists`, and the rest of the file is not read.
 void ReadParameterFile(const QString& path, CodeTables& tables, ParameterLists& lists);
 
-// Start-up's loader: reads "norvaparams.txt" of the home folder into the tables and appends the
-// entries to the three lists. Reports every failure itself ("in  LoadParameterFile ") and a
-// missing file with its own message; never raises. After a failure the tables and lists keep
-// what was loaded before it.
-void LoadParameterFile(CodeTables& tables, QComboBox* cboLang, QComboBox* cboFormat,
-                       QComboBox* cboSubformat);
+// Start-up's loader: reads "norvaparams.txt" of the home folder into the tables and hands the
+// entries of the three lists to `fillLists`, which appends them to the window's lists. Reports
+// every failure itself ("in  LoadParameterFile ") and a missing file with its own message; never
+// raises. After a failure the tables and lists keep what was loaded before it: `fillLists` gets
+// what was read before the failure is reported (it is not called when the file is missing or
+// the home folder fails).
+void LoadParameterFile(CodeTables& tables,
+                       const std::function<void(const ParameterLists&)>& fillLists);
 
 // The code for a list's current text, "" when no row matches. The language list is looked up by
 // description only; the format lists by code or description. Exact, case-sensitive comparisons

@@ -37,8 +37,8 @@ void SaveHomeFolder(const QString& folder) {
     SettingsStore().write(section(), QStringLiteral("HomeFolder"), folder);
 }
 
-QString BrowseForFolder(const QString& title) {
-    QString folder = desktop().pickFolder(reportWindow(), title);
+QString BrowseForFolder(const QString& title, const QString& startFolder) {
+    QString folder = desktop().pickFolder(reportWindow(), title, startFolder);
     QCoreApplication::processEvents();
     if (folder.isEmpty()) {
         return {};

@@ -23,9 +23,10 @@ QString GetHomeFolderSetting();
 // cannot be written; the old value then stays.
 void SaveHomeFolder(const QString& folder);
 
-// The modal folder picker. Returns the chosen folder with one trailing "/", or "" when the user
-// cancels. The event pump runs once after the picker closes, so the area it covered repaints.
-QString BrowseForFolder(const QString& title);
+// The modal folder picker, opening in startFolder (the picker's own choice when it is empty).
+// Returns the chosen folder with one trailing "/", or "" when the user cancels. The event pump
+// runs once after the picker closes, so the area it covered repaints.
+QString BrowseForFolder(const QString& title, const QString& startFolder = QString());
 
 // The "sethome" command: picks a folder and saves it unless the pick came back blank. Shows no
 // message; nothing already loaded is loaded again.

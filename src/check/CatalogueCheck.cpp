@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "catalogue/DocumentLocation.h"
 #include "check/CheckParts.h"
-#include "display/DocumentLocation.h"
 #include "display/rtf/RtfReader.h"
 #include "fulltext/TextExtraction.h"
 #include "platform/Failure.h"

@@ -1,13 +1,15 @@
 #include "display/DocumentDisplay.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPrinter>
 #include <QTextDocument>
 
 #include <optional>
 
+#include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
-#include "display/DocumentLocation.h"
+#include "catalogue/VolumeMedia.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Desktop.h"
@@ -15,8 +17,8 @@
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
-#include "platform/WindowUpdateLock.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/WindowUpdateLock.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
@@ -43,6 +45,19 @@ void place(const DisplayControls& c, QWidget* viewer) {
     viewer->setGeometry(area);
 }
 
+// The shown viewer that is in front of the other (the one opened last), or nullptr when neither
+// is shown. Siblings later in their parent's list are drawn above the earlier ones.
+QWidget* viewerInFront(const DisplayControls& c) {
+    const QObjectList siblings = c.rtfDoc->parent()->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it) {
+        if ((*it == c.rtfDoc && !c.rtfDoc->isHidden()) ||
+            (*it == c.wbDoc && !c.wbDoc->isHidden())) {
+            return static_cast<QWidget*>(*it);
+        }
+    }
+    return nullptr;
+}
+
 void showViewer(QWidget* viewer) {
     viewer->show();
     viewer->raise();  // the document just opened is the one the user sees
@@ -59,12 +74,29 @@ std::optional<QString> findLocation(const DisplayControls& c, Guard& guard) {
             desktop().askYesNoCancel(c.window, volumePromptTitle(), volumePromptText(volume));
         guard.at(126);
         switch (answer) {
-            case Desktop::Answer::Yes:
+            case Desktop::Answer::Yes: {
                 guard.at(130);
-                return insertedVolumeLocation(ProgramFolder(), currentCell(c, VolumeColumn));
-            case Desktop::Answer::No:
+                const QString inserted =
+                    insertedVolumeLocation(ProgramFolder(), currentCell(c, VolumeColumn));
+                if (!locateDocumentFile(inserted, currentCell(c, PathColumn)).isEmpty()) {
+                    return inserted;
+                }
+                // The disc is mounted where the desktop mounts media, not beside the program.
+                const QString onMedia =
+                    findVolumeOnMedia(currentCell(c, VolumeColumn), currentCell(c, PathColumn),
+                                      mountedMedia(), locateDocumentFile);
+                return onMedia.isEmpty() ? inserted : onMedia;
+            }
+            case Desktop::Answer::No: {
                 guard.at(134);
-                return BrowseForFolder(volumePickerTitle(currentCell(c, VolumeColumn)));
+                const QString volume = currentCell(c, VolumeColumn);
+                const QString start = c.pickedVolumeFolders.value(volume, QDir::homePath());
+                const QString picked = BrowseForFolder(volumePickerTitle(volume), start);
+                if (!picked.isEmpty()) {
+                    c.pickedVolumeFolders.insert(volume, picked);
+                }
+                return picked;
+            }
             case Desktop::Answer::Cancel:
                 break;
         }
@@ -81,22 +113,22 @@ void showMissingFile(const DisplayControls& c, const QString& location) {
 }
 
 // Hands the file to the desktop's application for its type, or tells that it is missing.
-void handToDesktop(const DisplayControls& c, const QString& location) {
+bool handToDesktop(const DisplayControls& c, const QString& location) {
     const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
     if (file.isEmpty()) {
         showMissingFile(c, location);
-        return;
+        return false;
     }
     desktop().openWithDesktop(file);
+    return true;
 }
 
-// The display stage: shows the file by its type.
-void showDocument(const DisplayControls& c, Guard& guard, const QString& docType, qint16 ishow,
+// The display stage: shows the file by its type. True when it was shown.
+bool showDocument(const DisplayControls& c, Guard& guard, const QString& docType, qint16 ishow,
                   const QString& location) {
     guard.at(154);
     if (docType == u"PDF") {
-        handToDesktop(c, location);
-        return;
+        return handToDesktop(c, location);
     }
     guard.at(166);
     if (docType == u"RTF") {
@@ -104,7 +136,7 @@ void showDocument(const DisplayControls& c, Guard& guard, const QString& docType
         if (file.isEmpty()) {
             guard.at(174);
             showMissingFile(c, location);
-            return;
+            return false;
         }
         guard.at(168);
         place(c, c.rtfDoc);
@@ -117,8 +149,9 @@ void showDocument(const DisplayControls& c, Guard& guard, const QString& docType
         }
         if (isBlank(c.rtfDoc->text())) {
             showMissingFile(c, location);
+            return false;
         }
-        return;
+        return true;
     }
     guard.at(178);
     if (docType == u"HTML") {
@@ -126,7 +159,7 @@ void showDocument(const DisplayControls& c, Guard& guard, const QString& docType
         if (file.isEmpty()) {
             guard.at(186);
             showMissingFile(c, location);
-            return;
+            return false;
         }
         guard.at(180);
         place(c, c.wbDoc);
@@ -136,17 +169,18 @@ void showDocument(const DisplayControls& c, Guard& guard, const QString& docType
         if (ishow == 1) {
             showViewer(c.wbDoc);
         }
-        return;
+        return true;
     }
     guard.at(186);
-    handToDesktop(c, location);
+    return handToDesktop(c, location);
 }
 
 }  // namespace
 
-void ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
+bool ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
     Guard guard(ReportForm::Inline, QStringLiteral(" in  ShowFile Line: "));
     WindowUpdateLock lock;
+    bool shown = false;
     guard.attempt([&] {
         guard.at(112);
         lock.lock(c.window);
@@ -156,7 +190,7 @@ void ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
         }
         guard.at(150);
         if (!isBlank(*location)) {
-            showDocument(c, guard, docType, ishow, *location);
+            shown = showDocument(c, guard, docType, ishow, *location);
             guard.at(192);
             c.printButton->setEnabled(true);
         }
@@ -167,18 +201,19 @@ void ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
         guard.at(208);
         lock.release();
     });
+    return shown;
 }
 
-void ShowPDFDoc(const DisplayControls& controls, qint16 ishow) {
-    ShowFile(controls, QStringLiteral("PDF"), ishow);
+bool ShowPDFDoc(const DisplayControls& controls, qint16 ishow) {
+    return ShowFile(controls, QStringLiteral("PDF"), ishow);
 }
 
-void ShowRTFDoc(const DisplayControls& controls, qint16 ishow) {
-    ShowFile(controls, QStringLiteral("RTF"), ishow);
+bool ShowRTFDoc(const DisplayControls& controls, qint16 ishow) {
+    return ShowFile(controls, QStringLiteral("RTF"), ishow);
 }
 
-void ShowHTMLDoc(const DisplayControls& controls, qint16 ishow) {
-    ShowFile(controls, QStringLiteral("HTML"), ishow);
+bool ShowHTMLDoc(const DisplayControls& controls, qint16 ishow) {
+    return ShowFile(controls, QStringLiteral("HTML"), ishow);
 }
 
 void hgDocs_DblClick(const DisplayControls& c) {
@@ -191,27 +226,34 @@ void hgDocs_DblClick(const DisplayControls& c) {
         guard.at(110);
         c.setStatus(QStringLiteral("Getting document..."));
         guard.at(116);
+        bool shown = false;
         if (currentCell(c, TypeColumn) == u"PDF") {
             guard.at(120);
-            ShowPDFDoc(c, 1);
+            shown = ShowPDFDoc(c, 1);
         } else {
             guard.at(122);
             if (currentCell(c, TypeColumn) == u"RTF") {
                 guard.at(124);
-                ShowRTFDoc(c, 1);
+                shown = ShowRTFDoc(c, 1);
             } else {
                 guard.at(126);
                 if (currentCell(c, TypeColumn) == u"HTML") {
                     guard.at(128);
-                    ShowHTMLDoc(c, 1);
+                    shown = ShowHTMLDoc(c, 1);
                 } else {
                     guard.at(128);
-                    ShowFile(c, currentCell(c, TypeColumn), 1);
+                    shown = ShowFile(c, currentCell(c, TypeColumn), 1);
                 }
             }
         }
         guard.at(136);
-        c.picSearch->hide();
+        if (shown) {
+            c.picSearch->hide();
+        } else {
+            // Nothing to look at: the search panel stays in front as the user left it.
+            c.picSearch->show();
+            c.picSearch->raise();
+        }
         guard.at(138);
         c.setStatus(QStringLiteral("Idle"));
     });
@@ -231,8 +273,12 @@ void PrintShownDocument(const DisplayControls& c, Guard* guard) {
             guard->at(statement);
         }
     };
+    if (c.wbDoc->isPrinting()) {
+        return;  // one print at a time
+    }
     note(162);
-    if (!c.rtfDoc->isHidden()) {
+    QWidget* const front = viewerInFront(c);
+    if (front == c.rtfDoc) {
         note(164);
         QPrinter printer;
         if (desktop().choosePrinter(c.window, printer)) {
@@ -241,7 +287,7 @@ void PrintShownDocument(const DisplayControls& c, Guard* guard) {
         return;
     }
     note(170);
-    if (!c.wbDoc->isHidden()) {
+    if (front == c.wbDoc) {
         note(172);
         QPrinter printer;
         if (desktop().choosePrinter(c.window, printer)) {

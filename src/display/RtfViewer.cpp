@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 
 namespace orvane {
@@ -28,6 +29,8 @@ void RtfViewer::setFile(const QString& path) {
     file_ = path;
     // The document is built away from the widget, so its layout is not redone per run.
     std::unique_ptr<QTextDocument> loaded = rtf::readRtfFile(path);
+    // The first screen shows at once; the rest is laid out in short steps between events.
+    rtf::LayoutSteps::attach(loaded.get());
     // A document of ours goes when replaced; the first one belongs to the text control, which
     // deletes it itself.
     QTextDocument* previous = document()->parent() == this ? document() : nullptr;

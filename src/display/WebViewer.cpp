@@ -1,10 +1,12 @@
 #include "display/WebViewer.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -23,6 +25,40 @@ bool isLocalScheme(const QUrl& url) {
     return url.isLocalFile() || scheme == u"data" || scheme == u"blob" || scheme == u"about" ||
            scheme == u"qrc";
 }
+
+// The box shown while the engine prints: modal to the whole program, with no Cancel, and it
+// stays until the print has ended (Escape and the window's close button do nothing).
+class PrintProgress final : public QProgressDialog {
+public:
+    explicit PrintProgress(QWidget* parent) : QProgressDialog(parent) {
+        setObjectName(QStringLiteral("printProgress"));
+        setWindowTitle(QStringLiteral("Print"));
+        setLabelText(QStringLiteral("Printing..."));
+        setCancelButton(nullptr);
+        setRange(0, 0);  // busy: the engine tells no progress
+        setMinimumDuration(0);
+        setAutoReset(false);
+        setAutoClose(false);
+        setWindowModality(Qt::ApplicationModal);
+    }
+    void finish() {
+        done_ = true;
+        close();
+    }
+
+protected:
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override {
+        if (done_) {
+            QProgressDialog::closeEvent(event);
+        } else {
+            event->ignore();
+        }
+    }
+
+private:
+    bool done_ = false;
+};
 
 // Blocks every request of a page (images, scripts, frames, fetches) that is not local.
 class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
@@ -85,9 +121,10 @@ void WebViewer::releaseEngine() {
 }
 
 bool WebViewer::print(QPrinter& printer) {
-    if (!view_) {
+    if (!view_ || printing_) {
         return false;
     }
+    printing_ = true;
     QPointer<QWebEngineView> view = view_;
     QEventLoop loop;
     bool finished = false;
@@ -108,13 +145,21 @@ bool WebViewer::print(QPrinter& printer) {
     } else {
         view_->print(&printer);
     }
-    // The engine renders the page in its own process; the printer must outlive that.
+    // The engine renders the page in its own process; the printer must outlive that. The loop
+    // runs again should the whole program be told to quit meanwhile.
     if (!finished) {
-        loop.exec();
+        PrintProgress progress(window());
+        progress.show();
+        while (!finished) {
+            loop.exec();
+        }
+        progress.finish();
     }
     disconnect(printed);
     disconnect(pdfWritten);
     disconnect(gone);
+    printing_ = false;
+    emit printEnded();
     return success && view;
 }
 

@@ -3,7 +3,8 @@
 
 #include <QFileInfo>
 
-#include "display/DocumentLocation.h"
+#include "catalogue/DocumentLocation.h"
+#include "catalogue/VolumeMedia.h"
 #include "platform/Blanks.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
@@ -11,8 +12,8 @@
 namespace orvane::fulltext {
 
 DocumentLocator catalogueLocator(const QString& homeFolderSetting, const QString& programFolder,
-                                 std::function<QString(qint16 volume)> mediaFolder) {
-    return [homeFolderSetting, programFolder, mediaFolder](
+                                 const QStringList& media) {
+    return [homeFolderSetting, programFolder, media](
                qint16 volume, const QString& relativePath) -> std::optional<QString> {
         if (!isSafeRelativePath(relativePath)) {
             return std::nullopt;
@@ -31,14 +32,14 @@ DocumentLocator catalogueLocator(const QString& homeFolderSetting, const QString
                 candidates << home + volumeText;
             }
             candidates << insertedVolumeLocation(programFolder, volumeText);
-            if (mediaFolder) {
-                candidates << mediaFolder(volume);
-            }
             for (const QString& candidate : candidates) {
                 if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
                     location = candidate;
                     break;
                 }
+            }
+            if (location.isEmpty() && !media.isEmpty()) {
+                location = findVolumeOnMedia(volumeText, relativePath, media, locateDocumentFile);
             }
             if (location.isEmpty()) {
                 return std::nullopt;

@@ -23,9 +23,11 @@ public:
     // Closing it by other means answers Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) = 0;
 
-    // The modal folder picker (folders only). Returns the chosen folder as the picker gives it,
-    // or an empty text when the user cancels.
-    virtual QString pickFolder(QWidget* parent, const QString& title) = 0;
+    // The modal folder picker (folders only), opening in startFolder (the picker's own choice
+    // when it is empty). Returns the chosen folder as the picker gives it, or an empty text when
+    // the user cancels.
+    virtual QString pickFolder(QWidget* parent, const QString& title,
+                               const QString& startFolder) = 0;
 
     // The print dialog for the given printer; true when the user chose to print.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
@@ -38,9 +40,14 @@ public:
 // The program's short title, used on its message boxes.
 QString programTitle();
 
-// The desktop the program runs with; the real one unless a test installed another.
+// The desktop the program runs with: the one a test installed, else the program's own (the
+// window program installs the Qt one from platform/ui at start), else a console desktop for
+// programs without windows, which writes messages to standard error, answers every question
+// with Cancel, picks no folder, prints nothing and opens nothing.
 Desktop& desktop();
-// Installs a desktop for tests (nullptr restores the real one). The caller keeps ownership.
+// Installs the program's own desktop (nullptr takes it away). The caller keeps ownership.
+void setProgramDesktop(Desktop* real);
+// Installs a desktop for tests (nullptr restores the program's own). The caller keeps ownership.
 void setDesktop(Desktop* replacement);
 
 }  // namespace orvane

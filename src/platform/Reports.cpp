@@ -1,23 +1,20 @@
 #include "platform/Reports.h"
 
-#include <QPointer>
-#include <QWidget>
-
 #include "platform/Desktop.h"
 #include "platform/DisplayTextService.h"
 
 namespace orvane {
 
 namespace {
-QPointer<QWidget> g_reportWindow;
-}
-
-void setReportWindow(QWidget* window) {
-    g_reportWindow = window;
+QWidget* (*g_reportWindowSource)() = nullptr;
 }
 
 QWidget* reportWindow() {
-    return g_reportWindow.data();
+    return g_reportWindowSource ? g_reportWindowSource() : nullptr;
+}
+
+void setReportWindowSource(QWidget* (*source)()) {
+    g_reportWindowSource = source;
 }
 
 void showMessage(const QString& text) {

@@ -11,9 +11,11 @@ class QWidget;
 
 namespace orvane {
 
-// The window that failure reports and messages are shown over (the main window once it exists).
-void setReportWindow(QWidget* window);
+// The window that failure reports and messages are shown over (the main window once it exists),
+// or nullptr before there is one. The window itself is kept by the UI part (setReportWindow in
+// platform/ui/ReportWindow.h), which installs the source this asks.
 QWidget* reportWindow();
+void setReportWindowSource(QWidget* (*source)());
 
 // An OK-only message box over the report window, titled with the program's short name.
 void showMessage(const QString& text);

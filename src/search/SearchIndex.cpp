@@ -9,7 +9,7 @@
 
 #include "platform/ByteScan.h"
 #include "platform/Utf8.h"
-#include "search/GridLayout.h"
+#include "search/GridColumns.h"
 #include "search/PathSegments.h"
 
 namespace orvane {

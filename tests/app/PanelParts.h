@@ -8,7 +8,7 @@
 
 #include "app/LineControl.h"
 #include "app/SearchPanel.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane::test {
 

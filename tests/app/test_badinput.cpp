@@ -24,7 +24,7 @@
 #include "display/WebViewer.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
@@ -479,7 +479,8 @@ void TestBadInput::documents() {
 
     QCOMPARE(scene.openFirstRow(), scene.expand(messages));
     QCOMPARE(scene.window().statusText(), u"Idle"_s);
-    QVERIFY(!scene.window().picSearch->isVisible());
+    // A document that could not be shown leaves the search in front.
+    QCOMPARE(scene.window().picSearch->isVisible(), !messages.isEmpty());
     // The viewer shows whatever file it was given, even one that reads as nothing.
     const bool viewed = type == u"RTF" && !placedAt.isEmpty() && content != kFolder;
     QCOMPARE(scene.window().rtfDoc->isVisible(), viewed);

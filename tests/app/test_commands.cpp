@@ -15,7 +15,7 @@
 #include "app/Program.h"
 #include "display/RtfViewer.h"
 #include "platform/SettingsStore.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
@@ -238,6 +238,59 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config);
         QCOMPARE(desktop_->messages(),
                  QStringList{u"75 in  tbar_ButtonClick  Path/File access error 174"_s});
+    }
+
+    // A double-click on a link does what one click does: the grid is filled or emptied once.
+    void doubleClickOnALinkActsOnce_data() {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("Search Now") << u"lblRun"_s;
+        QTest::newRow("Clear Search") << u"lblClear"_s;
+    }
+    void doubleClickOnALinkActsOnce() {
+        QFETCH(QString, link);
+        test::panel(w()).txtProd->setText(u"AC"_s);
+        QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
+        auto* label = w().findChild<QLabel*>(link);
+        // Through the window system, which makes the second press a double-click.
+        QWindow* window = w().windowHandle();
+        const QPoint centre = label->mapTo(&w(), label->rect().center());
+        int changes = 0;
+        const QAbstractItemModel* model = test::panel(w()).hgDocs->model();
+        connect(model, &QAbstractItemModel::modelReset, this, [&changes] { ++changes; });
+        connect(model, &QAbstractItemModel::dataChanged, this, [&changes] { ++changes; });
+
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        const int once = changes;
+        QVERIFY(once > 0);
+        changes = 0;
+        QTest::mouseDClick(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(changes, once);
+        // The next click acts again.
+        changes = 0;
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(changes, once);
+        disconnect(model, nullptr, this, nullptr);
+    }
+
+    // Over the text boxes and the lists the pointer stays as it was, also when it was the
+    // default pointer.
+    void pointerStaysOverTheTextBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("product code") << u"txtProd"_s;
+        QTest::newRow("product SKU") << u"txtProdSKU"_s;
+        QTest::newRow("product name") << u"txtProdName"_s;
+        QTest::newRow("language list") << u"cboLang"_s;
+        QTest::newRow("subformat list") << u"cboSubformat"_s;
+    }
+    void pointerStaysOverTheTextBoxes() {
+        QFETCH(QString, box);
+        auto* edit = w().findChild<QWidget*>(box);
+        QTest::mouseMove(w().picSearch, QPoint(5, 5));
+        QTRY_VERIFY(!Pointer::isHand());
+        QTest::mouseMove(edit, QPoint(3, 3));
+        QTest::mouseMove(edit, edit->rect().center());
+        QTest::qWait(20);
+        QVERIFY(!Pointer::isHand());
     }
 
     void pointerFollowsTheMouse() {

@@ -14,8 +14,8 @@
 #include "app/StatusBar.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
-#include "platform/Twips.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/Twips.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/TestMain.h"
 
 using namespace orvane;

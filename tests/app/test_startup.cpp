@@ -9,7 +9,7 @@
 #include "app/Program.h"
 #include "app/StatusBar.h"
 #include "catalogue/DocumentIndex.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"

@@ -15,7 +15,7 @@
 #include "app/StatusBar.h"
 #include "display/RtfViewer.h"
 #include "fulltext/TextIndexService.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"

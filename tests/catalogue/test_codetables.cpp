@@ -1,4 +1,3 @@
-#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,14 +13,6 @@ using namespace orvane;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList entries(const QComboBox& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.itemText(i));
-    }
-    return texts;
-}
 
 // The filled rows of the three tables as "L0 code|description" (L, F, S for the tables).
 QStringList filledRows(const CodeTables& tables) {
@@ -51,13 +42,17 @@ class TestCodeTables : public QObject {
 
     struct Loaded {
         CodeTables tables;
-        QComboBox lang, format, subformat;
+        QStringList lang, format, subformat;  // the entries the window's lists get
         QStringList messages;
     };
 
     void load(Loaded& loaded) {
         test::ScriptedDesktop desk;
-        LoadParameterFile(loaded.tables, &loaded.lang, &loaded.format, &loaded.subformat);
+        LoadParameterFile(loaded.tables, [&loaded](const ParameterLists& lists) {
+            loaded.lang += lists.languages;
+            loaded.format += lists.formats;
+            loaded.subformat += lists.subformats;
+        });
         loaded.messages = desk.messages();
     }
 
@@ -172,9 +167,9 @@ private slots:
         Loaded loaded;
         load(loaded);
         QCOMPARE(loaded.messages, messages);
-        QCOMPARE(entries(loaded.lang), languages);
-        QCOMPARE(entries(loaded.format), formats);
-        QCOMPARE(entries(loaded.subformat), subformats);
+        QCOMPARE(loaded.lang, languages);
+        QCOMPARE(loaded.format, formats);
+        QCOMPARE(loaded.subformat, subformats);
         QStringList sortedRows = filledRows(loaded.tables);
         sortedRows.sort();
         rows.sort();
@@ -196,9 +191,9 @@ private slots:
         Loaded loaded;
         load(loaded);
         QCOMPARE(loaded.messages, QStringList{kFailure9});
-        QCOMPARE(entries(loaded.subformat), expected);
+        QCOMPARE(loaded.subformat, expected);
         QCOMPARE(loaded.tables.SubformatTable.row(50).Code, u"S50"_s);
-        QCOMPARE(entries(loaded.lang), QStringList{u"<All>"_s});  // never reached
+        QCOMPARE(loaded.lang, QStringList{u"<All>"_s});  // never reached
     }
 
     void missingFile_data() {

@@ -27,8 +27,10 @@
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/ReportWindow.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/Fixtures.h"
+#include "support/PrintingDesktop.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
 
@@ -159,7 +161,9 @@ public:
         }
         return Answer::No;
     }
-    QString pickFolder(QWidget*, const QString&) override { raise(failures::PathNotFound); }
+    QString pickFolder(QWidget*, const QString&, const QString&) override {
+        raise(failures::PathNotFound);
+    }
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     void openWithDesktop(const QString&) override { raise(failures::FileNotFound); }
 
@@ -217,7 +221,7 @@ private:
 };
 
 void TestDisplay::init() {
-    desktop = std::make_unique<test::ScriptedDesktop>();
+    desktop = std::make_unique<test::PrintingDesktop>();
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
     home = root->path() + u"/catalogue"_s;
@@ -309,17 +313,17 @@ void TestDisplay::missingFile() {
     QCOMPARE(w->rtfDoc->geometry(), QRect(5, 400, 20, 20));  // untouched
     QVERIFY(w->printButton->isEnabled());
     QVERIFY(w->window.updatesEnabled());
-    QVERIFY(w->picSearch->isHidden());
+    QVERIFY(!w->picSearch->isHidden());  // nothing to look at: the search stays
     QCOMPARE(w->status, u"Idle"_s);
 }
 
-// The home folder is used exactly as stored: with or without its trailing "/", and a blank one
-// gives way to the program's folder.
+// The home folder is used as stored, joined to the volume with one "/" when written without its
+// trailing "/"; a blank one gives way to the program's folder.
 void TestDisplay::homeFolderForms_data() {
     QTest::addColumn<QString>("stored");  // "<home>" stands for the catalogue folder
     QTest::addColumn<QString>("expected");
     QTest::newRow("with separator") << u"<home>/"_s << u"<home>/1/a.pdf"_s;
-    QTest::newRow("without separator") << u"<home>"_s << u"<home>1/a.pdf"_s;
+    QTest::newRow("without separator") << u"<home>"_s << u"<home>/1/a.pdf"_s;
     QTest::newRow("blank") << u"   "_s << u"<program>/1/a.pdf"_s;
     QTest::newRow("empty") << QString() << u"<program>/1/a.pdf"_s;
 }
@@ -398,7 +402,7 @@ void TestDisplay::higherVolume() {
     QCOMPARE(desktop->opened, opened.isEmpty() ? QStringList() : QStringList{expand(opened)});
     QCOMPARE(w->printButton->isEnabled(), printEnabled);
     QVERIFY(w->window.updatesEnabled());
-    QVERIFY(w->picSearch->isHidden());
+    QCOMPARE(w->picSearch->isHidden(), !opened.isEmpty());
     QCOMPARE(w->status, u"Idle"_s);
 }
 
@@ -409,8 +413,8 @@ void TestDisplay::failureIsReportedAndDrawingResumes() {
     QVERIFY(desktop->opened.isEmpty());
     QVERIFY(!w->printButton->isEnabled());  // the steps after the failure are skipped
     QVERIFY(w->window.updatesEnabled());
-    // ShowFile reported its own failure, so the double-click goes on as after a success.
-    QVERIFY(w->picSearch->isHidden());
+    // ShowFile reported its own failure and showed nothing: the search stays.
+    QVERIFY(!w->picSearch->isHidden());
     QCOMPARE(w->status, u"Idle"_s);
 }
 
@@ -450,7 +454,7 @@ void TestDisplay::desktopFailures() {
         w->setRow(type == u"PDF"_s ? u"a.pdf"_s : u"a.doc"_s, type, volume);
         openCurrentRow();
         QVERIFY(!w->printButton->isEnabled());
-        QVERIFY(w->picSearch->isHidden());
+        QVERIFY(!w->picSearch->isHidden());
         QCOMPARE(w->status, u"Idle"_s);
     }
     QCOMPARE(failing.messages, QStringList{message.replace(u"<program>"_s, program)});
@@ -612,7 +616,7 @@ void TestDisplay::printRtfToPdf() {
     openCurrentRow();
     w->setRow(u"a.rtf"_s, u"RTF"_s, u"1"_s);
     openCurrentRow();
-    // Both viewers are shown: the RTF viewer is the one printed.
+    // Both viewers are shown: the one in front, opened last, is printed.
     const QString pdf = root->path() + u"/rtf.pdf"_s;
     desktop->printToPdf = {pdf};
     Guard guard(ReportForm::ReportError, u"in  tbar_ButtonClick "_s);

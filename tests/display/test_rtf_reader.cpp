@@ -1,9 +1,13 @@
 // The RTF reader on small hand-made documents: the tokenizer's cuts, the text it keeps and the
 // text it must not keep, code pages, formats, tables, lists, links, pictures and damaged input.
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -158,6 +162,13 @@ private slots:
     void codePages();
     void characterFormats();
     void paragraphFormats();
+    void paragraphShading();
+    void notesFollowTheText_data();
+    void notesFollowTheText();
+    void tabStops_data();
+    void tabStops();
+    void pageBreaks_data();
+    void pageBreaks();
     void tables();
     void mergedCells();
     void nestedTables();
@@ -168,6 +179,12 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void tableMarksOutsideTablesLoseNothing();
+    void longTablesShowAsOne();
+    void longParagraphsKeepTheirText_data();
+    void longParagraphsKeepTheirText();
+    void wideRowsLeaveOtherRowsNarrow();
+    void picturesOfManySizesShareFewBoxes();
+    void regressionInputsLoad();
     void deepNestingKeepsText();
     void everyTruncationLoads();
 };
@@ -323,6 +340,118 @@ void RtfReaderTest::paragraphFormats() {
     QCOMPARE(blockFormatAt(*document, u"Justified"_s).alignment(), Qt::AlignJustify);
     // \pard resets: the paragraph after the centred one is not indented.
     QCOMPARE(blockFormatAt(*document, u"Right"_s).leftMargin(), 0.0);
+}
+
+void RtfReaderTest::paragraphShading() {
+    const auto document = orvane::rtf::readRtf(QByteArray(
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\cbpat1 Heading\\par\\pard Body\\par"
+        "\\trowd\\cellx3000\\pard\\intbl\\cbpat2 Cell\\cell\\row\\pard\\cbpat9 Unknown\\par}"));
+    QCOMPARE(blockFormatAt(*document, u"Heading"_s).background().color(), QColor(255, 0, 0));
+    QCOMPARE(blockFormatAt(*document, u"Body"_s).background().style(), Qt::NoBrush);
+    QCOMPARE(blockFormatAt(*document, u"Cell"_s).background().color(), QColor(0, 0, 255));
+    QCOMPARE(blockFormatAt(*document, u"Unknown"_s).background().style(), Qt::NoBrush);
+}
+
+void RtfReaderTest::notesFollowTheText_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numbered footnotes")
+        << QByteArray(
+               "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note one.}"
+               "\\par More{\\super\\chftn}{\\footnote{\\super\\chftn} Note two.}\\par}")
+        << u"Text1\nMore2\n\n1 Note one.\n2 Note two."_s;
+    QTest::newRow("note of paragraphs, bold")
+        << QByteArray("{\\rtf1 A{\\footnote\\pard{\\b First}\\par Second\\par}B}")
+        << u"AB\nFirst\nSecond\n"_s;
+    QTest::newRow("note in a note, empty note")
+        << QByteArray("{\\rtf1 a{\\footnote}b{\\footnote x{\\footnote y}}}") << u"ab\nx\ny"_s;
+    QTest::newRow("note cut short") << QByteArray("{\\rtf1 a{\\footnote note") << u"a\nnote"_s;
+}
+
+void RtfReaderTest::notesFollowTheText() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), text);
+    if (text.contains(u"First"_s)) {
+        QCOMPARE(formatAt(*document, u"First"_s).fontWeight(), int(QFont::Bold));
+    }
+}
+
+void RtfReaderTest::tabStops_data() {
+    // Stops in twips from the page's left margin, as the text engine takes them: in pixels from
+    // where the paragraph's first line begins.
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QList<qreal>>("positions");
+    QTest::addColumn<QList<int>>("types");
+    QTest::newRow("left and right")
+        << QByteArray("\\tx2880\\tqr\\tx8000") << QList<qreal>{192, 8000 / 15.0}
+        << QList<int>{QTextOption::LeftTab, QTextOption::RightTab};
+    QTest::newRow("centre and decimal")
+        << QByteArray("\\tqc\\tx1500\\tqdec\\tldot\\tx4500") << QList<qreal>{100, 300}
+        << QList<int>{QTextOption::CenterTab, QTextOption::DelimiterTab};
+    QTest::newRow("indented paragraph")
+        << QByteArray("\\li1440\\tx2880") << QList<qreal>{96} << QList<int>{QTextOption::LeftTab};
+    QTest::newRow("hanging indent")
+        << QByteArray("\\fi-720\\li720\\tx2880") << QList<qreal>{48, 192}
+        << QList<int>{QTextOption::LeftTab, QTextOption::LeftTab};
+    QTest::newRow("stop left of the paragraph")
+        << QByteArray("\\li1440\\tx720") << QList<qreal>{} << QList<int>{};
+    QTest::newRow("reset by pard")
+        << QByteArray("\\tx2880\\pard") << QList<qreal>{} << QList<int>{};
+}
+
+void RtfReaderTest::tabStops() {
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QList<qreal>, positions);
+    QFETCH(QList<int>, types);
+    const QByteArray rtf = "{\\rtf1\\pard" + paragraph + " a\\tab b\\par}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    const QList<QTextOption::Tab> tabs = blockFormatAt(*document, u"a"_s).tabPositions();
+    QCOMPARE(tabs.size(), positions.size());
+    for (qsizetype t = 0; t < tabs.size(); ++t) {
+        QVERIFY2(qAbs(tabs[t].position - positions[t]) < 0.01, qPrintable(QString::number(t)));
+        QCOMPARE(int(tabs[t].type), types[t]);
+    }
+}
+
+void RtfReaderTest::pageBreaks_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("twoAfterOne");   // "One" ends its page
+    QTest::addColumn<bool>("twoOnNewPage");  // "Two" begins a page
+    QTest::newRow("page") << QByteArray("{\\rtf1 One\\page Two\\par}") << 2 << true << false;
+    QTest::newRow("section") << QByteArray("{\\rtf1 One\\sect Two\\par}") << 2 << false << true;
+    QTest::newRow("section on the next page")
+        << QByteArray("{\\rtf1\\sectd\\sbknone One\\sect\\sectd\\sbkpage Two\\par}") << 2 << false
+        << true;
+    QTest::newRow("continuous section")
+        << QByteArray("{\\rtf1 One\\sect\\sectd\\sbknone Two\\par}") << 1 << false << false;
+    QTest::newRow("paragraph") << QByteArray("{\\rtf1 One\\par Two\\par}") << 1 << false << false;
+}
+
+void RtfReaderTest::pageBreaks() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, pages);
+    QFETCH(bool, twoAfterOne);
+    QFETCH(bool, twoOnNewPage);
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), u"One\nTwo\n"_s);
+    QCOMPARE(bool(blockFormatAt(*document, u"One"_s).pageBreakPolicy() &
+                  QTextFormat::PageBreak_AlwaysAfter),
+             twoAfterOne);
+    QCOMPARE(bool(blockFormatAt(*document, u"Two"_s).pageBreakPolicy() &
+                  QTextFormat::PageBreak_AlwaysBefore),
+             twoOnNewPage);
+    // Printed, the sheet breaks its pages there.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        document->print(&writer);
+    }
+    QCOMPARE(QString::fromLatin1(pdf.data()).count(QRegularExpression(u"/Type /Page\\b"_s)), pages);
 }
 
 void RtfReaderTest::tables() {
@@ -501,6 +630,163 @@ void RtfReaderTest::tableMarksOutsideTablesLoseNothing() {
     QString text = textOf("{\\rtf1 a\\cell b\\row c\\nestcell d\\nestrow e\\par}");
     text.remove(u'\n').remove(u'\t');
     QCOMPARE(text, u"abcde"_s);
+}
+
+void RtfReaderTest::longTablesShowAsOne() {
+    // 300 rows of two cells, the first cell of rows 60 to 70 merged down into one.
+    QByteArray rtf = "{\\rtf1 Before\\par\n";
+    QString expected = u"Before\n"_s;
+    for (int r = 0; r < 300; ++r) {
+        const QByteArray merge = r == 60 ? "\\clvmgf" : (r > 60 && r <= 70 ? "\\clvmrg" : "");
+        // Merged cells hold no text of their own, as word processors write them.
+        const QByteArray first = r > 60 && r <= 70 ? QByteArray() : "a" + QByteArray::number(r);
+        rtf += "\\trowd\\trbrdrt\\brdrs" + merge + "\\cellx2000\\cellx5000\\pard\\intbl " + first +
+               "\\cell b" + QByteArray::number(r) + "\\cell\\row\n";
+        expected += (r > 60 && r <= 70 ? u""_s : u"a%1"_s.arg(r)) + u"\tb%1\n"_s.arg(r);
+    }
+    rtf += "\\pard After\\par}";
+    expected += u"After\n"_s;
+    const auto document = orvane::rtf::readRtf(rtf);
+    // Every row once, in order, with no line between the blocks it is written in.
+    QCOMPARE(orvane::rtf::plainText(*document), expected);
+    const QList<QTextTable*> tables = tablesIn(document->rootFrame());
+    QVERIFY(tables.size() > 1);
+    int rows = 0;
+    for (QTextTable* table : tables) {
+        rows += table->rows();
+        QCOMPARE(table->format().columnWidthConstraints(),
+                 tables[0]->format().columnWidthConstraints());
+        QCOMPARE(table->format().border(), 1.0);
+        // The block between two tables takes no room.
+        if (table != tables.last()) {
+            const QTextBlock joint = document->findBlock(table->lastPosition() + 1);
+            QCOMPARE(joint.length(), 1);
+            QCOMPARE(joint.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+            QCOMPARE(joint.blockFormat().lineHeight(), 0.0);
+        }
+    }
+    QCOMPARE(rows, 300);
+    // The merge is not cut by a block's end.
+    const QTextCursor merged = document->find(u"a60"_s);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(merged.currentTable()->cellAt(merged).rowSpan(), 11);
+}
+
+void RtfReaderTest::longParagraphsKeepTheirText_data() {
+    // One centred paragraph with a first-line indent, far longer than a block, then another.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QByteArray words;
+    QByteArray lines;
+    QByteArray runs;
+    QString wordsText;
+    QString linesText;
+    QString runsText;
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray word = "word" + QByteArray::number(i);
+        words += word + ' ';
+        wordsText += QString::fromLatin1(word) + u' ';
+        lines += word + (i % 7 == 6 ? "\\line " : " ");
+        linesText += QString::fromLatin1(word) + (i % 7 == 6 ? u'\n' : u' ');
+        runs += (i % 2 ? "{\\b " : "{\\i ") + word + "}";
+        runsText += QString::fromLatin1(word);
+    }
+    QTest::newRow("words") << words << wordsText;
+    QTest::newRow("lines") << lines << linesText;
+    QTest::newRow("no blank at all") << QByteArray(40000, 'x') << QString(40000, u'x');
+    QTest::newRow("many runs") << runs << runsText;
+}
+
+void RtfReaderTest::longParagraphsKeepTheirText() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    const QByteArray rtf = "{\\rtf1\\qc\\fi400\\sb100\\sa100 " + body + "\\par\\pard Next\\par}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    QCOMPARE(orvane::rtf::plainText(*document), text + u"\nNext\n"_s);
+    // Written as several blocks, formatted as one paragraph.
+    const QTextBlock first = document->firstBlock();
+    QTextBlock last = document->findBlock(document->find(u"Next"_s).position()).previous();
+    QVERIFY(first != last);
+    QCOMPARE(first.blockFormat().textIndent(), 400 / 15.0);
+    QCOMPARE(first.blockFormat().topMargin(), 100 / 15.0);
+    QCOMPARE(first.blockFormat().bottomMargin(), 0.0);
+    QCOMPARE(last.blockFormat().textIndent(), 0.0);
+    QCOMPARE(last.blockFormat().bottomMargin(), 100 / 15.0);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat().alignment(), Qt::AlignHCenter);
+        if (block == last) {
+            break;
+        }
+    }
+}
+
+void RtfReaderTest::wideRowsLeaveOtherRowsNarrow() {
+    // One row of 200 cells, then 500 rows of one cell each, each row defined of its own or
+    // under one definition that names more cells than they hold.
+    for (const bool ownDefinitions : {true, false}) {
+        QByteArray rtf = "{\\rtf1 \\trowd";
+        for (int c = 1; c <= 200; ++c) {
+            rtf += "\\cellx" + QByteArray::number(c * 40);
+        }
+        rtf += "\\pard\\intbl";
+        for (int c = 1; c <= 200; ++c) {
+            rtf += " w\\cell";
+        }
+        rtf += "\\row\n";
+        if (!ownDefinitions) {
+            rtf += "\\trowd\\cellx400\\cellx800\\cellx1200\\pard\\intbl\n";
+        }
+        for (int r = 0; r < 500; ++r) {
+            rtf += (ownDefinitions ? "\\trowd\\cellx8000 r" : "r") + QByteArray::number(r) +
+                   "\\cell\\row\n";
+        }
+        rtf += "}";
+        const auto document = orvane::rtf::readRtf(rtf);
+        const QList<QTextTable*> tables = tablesIn(document->rootFrame());
+        qsizetype cells = 0;
+        for (QTextTable* table : tables) {
+            cells += qsizetype(table->rows()) * table->columns();
+        }
+        QVERIFY2(cells < 4 * (200 + 500), qPrintable(QString::number(cells)));
+        const QString text = orvane::rtf::plainText(*document);
+        // (Rows that share a block with the wide row keep its columns.)
+        QVERIFY(text.contains(QRegularExpression(u"\nr0\t*\nr1\t*\nr2\t*\n"_s)));
+        QVERIFY(text.endsWith(u"\nr499\n"_s));
+    }
+}
+
+void RtfReaderTest::picturesOfManySizesShareFewBoxes() {
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 400; ++i) {
+        rtf += "{\\pict\\wmetafile8\\picwgoal" + QByteArray::number(300 + 7 * i) + "\\pichgoal" +
+               QByteArray::number(4000 - 9 * i) + " 0100}";
+    }
+    rtf += "}";
+    const auto document = orvane::rtf::readRtf(rtf);
+    const QList<QTextImageFormat> images = imagesIn(*document);
+    QCOMPARE(images.size(), 400);
+    QSet<QString> boxes;
+    for (const QTextImageFormat& image : images) {
+        boxes.insert(image.name());
+        // Each shows at its own size, whatever box it is drawn from.
+        QCOMPARE(image.width(), (300 + 7 * (&image - images.data())) / 15.0);
+    }
+    QVERIFY2(boxes.size() <= 20, qPrintable(QString::number(boxes.size())));
+}
+
+void RtfReaderTest::regressionInputsLoad() {
+    // Inputs that once crashed the reader or took time out of proportion to their size (kept
+    // for the RTF fuzz target too): each loads, and its plain text can be taken.
+    const QDir folder(QStringLiteral(ORVANE_TEST_DATA_DIR "/regressions"));
+    const QStringList names = folder.entryList({u"rtf-*"_s}, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto document = orvane::rtf::readRtf(file.readAll());
+        QVERIFY2(!document->isEmpty(), qPrintable(name));
+        Q_UNUSED(orvane::rtf::plainText(*document));
+    }
 }
 
 void RtfReaderTest::deepNestingKeepsText() {

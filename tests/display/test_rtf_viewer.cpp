@@ -1,6 +1,8 @@
 // The RTF viewer widget: loading files through its file property, its text property, links
 // that show but do not navigate, and printing.
+#include <QAbstractTextDocumentLayout>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <QTextDocument>
 
 #include "display/RtfViewer.h"
+#include "display/rtf/RtfReader.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -18,6 +21,22 @@ namespace {
 
 QString fixturePath(const char* name) {
     return QStringLiteral(ORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name);
+}
+
+// A sheet whose body is one table of `rows` bordered rows of three cells.
+QByteArray longTable(int rows) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Section 9\\par\n";
+    for (int r = 0; r < rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rtf += "\\trowd\\trbrdrt\\brdrs\\cellx2000\\cellx6000\\cellx9000\\pard\\intbl Row " + n +
+               "\\cell Flash point -20 \\'b0C, boiling point 56 \\'b0C\\cell H225 " + n +
+               "\\cell\\row\n";
+    }
+    return rtf + "\\pard End of sheet\\par}";
+}
+
+bool laidOut(const QTextBlock& block) {
+    return block.layout()->lineCount() > 0;
 }
 
 }  // namespace
@@ -32,6 +51,8 @@ private slots:
     void linkShowsButDoesNotNavigate();
     void staysReadOnly();
     void printsTheDocument();
+    void longSheetShowsFirstAndLaysOutTheRestInSteps();
+    void longSheetPrintsWhole();
 };
 
 void RtfViewerTest::fileLoadsAsText() {
@@ -119,6 +140,68 @@ void RtfViewerTest::printsTheDocument() {
     QFile pdf(folder.filePath(u"out.pdf"_s));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().startsWith("%PDF"));
+}
+
+void RtfViewerTest::longSheetShowsFirstAndLaysOutTheRestInSteps() {
+    QTemporaryDir folder;
+    const int rows = 2000;
+    const QString path = orvane::test::writeFile(folder.path(), u"long.rtf"_s, longTable(rows));
+    orvane::RtfViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+
+    // Loaded, and no event handled since: the first screen is laid out, the rest is not yet.
+    viewer.setFile(path);
+    QTextDocument* document = viewer.document();
+    QVERIFY(laidOut(document->firstBlock()));
+    // (Blocks by number: a cursor placed in a block would lay out up to it.)
+    QVERIFY(laidOut(document->findBlockByNumber(60)));
+    QVERIFY(!laidOut(document->findBlockByNumber(document->blockCount() / 2)));
+    QVERIFY(!laidOut(document->lastBlock()));
+    // The text, and so find and the search, sees the whole sheet at once.
+    QVERIFY(
+        viewer.text().contains(u"Row 1999\tFlash point -20 °C, boiling point 56 °C\tH225 1999\n"
+                               "End of sheet"_s));
+
+    // The rest follows between events, and the scroll bar then spans the whole sheet.
+    QTRY_VERIFY_WITH_TIMEOUT(laidOut(document->lastBlock()), 60000);
+    const qreal height = document->documentLayout()->documentSize().height();
+    QTRY_COMPARE(viewer.verticalScrollBar()->maximum(),
+                 qRound(height) - viewer.viewport()->height());
+    QVERIFY(viewer.verticalScrollBar()->maximum() > rows * 10);
+
+    // Find goes to the last row.
+    QVERIFY(viewer.find(u"H225 1999"_s));
+    QVERIFY(viewer.verticalScrollBar()->value() > viewer.verticalScrollBar()->maximum() / 2);
+}
+
+void RtfViewerTest::longSheetPrintsWhole() {
+    // Printed before the screen's layout has gone far, it has the pages of the same sheet
+    // printed straight from a document of its own.
+    QTemporaryDir folder;
+    const QString path = orvane::test::writeFile(folder.path(), u"long.rtf"_s, longTable(600));
+    const auto pages = [&folder](const QString& name, const auto& print) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(name));
+        print(printer);
+        QFile pdf(folder.filePath(name));
+        return pdf.open(QIODevice::ReadOnly) ? QString::fromLatin1(pdf.readAll())
+                                                   .count(QRegularExpression(u"/Type /Page\\b"_s))
+                                             : -1;
+    };
+    orvane::RtfViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setFile(path);
+    QVERIFY(!laidOut(viewer.document()->lastBlock()));
+    const qsizetype printed = pages(u"viewer.pdf"_s, [&viewer](QPrinter& p) { viewer.print(&p); });
+    const auto alone = orvane::rtf::readRtfFile(path);
+    const qsizetype expected = pages(u"alone.pdf"_s, [&alone](QPrinter& p) { alone->print(&p); });
+    QVERIFY(expected > 5);
+    QCOMPARE(printed, expected);
 }
 
 ORVANE_TEST_MAIN(RtfViewerTest)

@@ -94,10 +94,8 @@ prompt=$(e2e_wait_window "Action required" 20)
 e2e_focus "$prompt"
 xdotool key Escape
 e2e_wait_window_gone "Action required"
-# Cancel shows nothing, and opening from the grid hides the search panel all the same.
-e2e_wait_colours "the empty window after Cancel" "${client[@]}" 'white * 1000 >= total * 999'
-click_button open
-panel_shown "the search panel after open"
+# Cancel shows nothing, so the search panel stays in front as it was, one click from the next try.
+panel_shown "the search panel after Cancel"
 
 e2e_click "$win" "$row_x" "$(row_y 6)" 2
 prompt=$(e2e_wait_window "Action required" 20)

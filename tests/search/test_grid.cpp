@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "platform/Failure.h"
-#include "platform/Twips.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/Twips.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/TestMain.h"
 
 using namespace orvane;

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/Failure.h"
-#include "platform/Twips.h"
-#include "search/GridLayout.h"
-#include "search/ResultsGrid.h"
+#include "platform/ui/Twips.h"
+#include "search/ui/GridLayout.h"
+#include "search/ui/ResultsGrid.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
 

@@ -10,9 +10,9 @@
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
 #include "search/PathSegments.h"
-#include "search/ResultsGrid.h"
-#include "search/Search.h"
 #include "search/SearchIndex.h"
+#include "search/ui/ResultsGrid.h"
+#include "search/ui/Search.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
@@ -137,8 +137,16 @@ class TestSearch : public QObject {
 
     QTemporaryDir home_;
 
+    static void loadParameterFile(Panel& panel) {
+        LoadParameterFile(panel.tables, [&panel](const ParameterLists& lists) {
+            panel.cboLang->addItems(lists.languages);
+            panel.cboFormat->addItems(lists.formats);
+            panel.cboSubformat->addItems(lists.subformats);
+        });
+    }
+
     void load(Panel& panel) {
-        LoadParameterFile(panel.tables, panel.cboLang, panel.cboFormat, panel.cboSubformat);
+        loadParameterFile(panel);
         LoadRecs(panel.index, {});
         for (QComboBox* list : {panel.cboLang, panel.cboFormat, panel.cboSubformat}) {
             list->setCurrentText(list->itemText(0));
@@ -366,7 +374,7 @@ private slots:
     void noIndexLoaded() {
         test::ScriptedDesktop desk;
         Panel panel;  // the index was never loaded
-        LoadParameterFile(panel.tables, panel.cboLang, panel.cboFormat, panel.cboSubformat);
+        loadParameterFile(panel);
         panel.hgDocs->AddItem(u"\tstale"_s);
         panel.search();
         QCOMPARE(desk.messages(), QStringList{u"9 in  LoadItems  Subscript out of range 220"_s});

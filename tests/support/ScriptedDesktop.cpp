@@ -1,7 +1,5 @@
 #include "support/ScriptedDesktop.h"
 
-#include <QPrinter>
-
 namespace orvane::test {
 
 ScriptedDesktop::ScriptedDesktop() {
@@ -30,8 +28,8 @@ Desktop::Answer ScriptedDesktop::askYesNoCancel(QWidget*, const QString& title,
     return answer;
 }
 
-QString ScriptedDesktop::pickFolder(QWidget*, const QString& title) {
-    shown.append({QStringLiteral("folder"), title, QString()});
+QString ScriptedDesktop::pickFolder(QWidget*, const QString& title, const QString& startFolder) {
+    shown.append({QStringLiteral("folder"), title, startFolder});
     if (folders.empty()) {
         return {};
     }
@@ -48,10 +46,14 @@ bool ScriptedDesktop::choosePrinter(QWidget*, QPrinter& printer) {
         }
         return false;
     }
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printToPdf.front());
+    printInto(printer, printToPdf.front());
     printToPdf.pop_front();
     return true;
+}
+
+void ScriptedDesktop::printInto(QPrinter&, const QString& pdf) {
+    qFatal("ScriptedDesktop cannot print into %s: the test needs test::PrintingDesktop",
+           qUtf8Printable(pdf));
 }
 
 void ScriptedDesktop::openWithDesktop(const QString& path) {

@@ -13,13 +13,14 @@ namespace orvane::test {
 
 // A desktop double: records what the program showed and gives scripted answers. Messages are
 // answered with OK; prompts, folder pickers and print dialogs take the next scripted answer
-// (Cancel, a cancelled picker and a cancelled print dialog when none is left).
-class ScriptedDesktop final : public Desktop {
+// (Cancel, a cancelled picker and a cancelled print dialog when none is left). It needs no
+// widgets; a print dialog answered with a file needs the PrintingDesktop of the UI support.
+class ScriptedDesktop : public Desktop {
 public:
     struct Shown {
         QString kind;  // "message", "prompt", "folder", "print"
         QString title;
-        QString text;
+        QString text;  // for a folder picker: the folder it opened in
     };
 
     ScriptedDesktop();            // installs itself
@@ -27,7 +28,7 @@ public:
 
     void showMessage(QWidget* parent, const QString& text) override;
     Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
-    QString pickFolder(QWidget* parent, const QString& title) override;
+    QString pickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void openWithDesktop(const QString& path) override;
 
@@ -44,6 +45,10 @@ public:
 
     QStringList messages() const;
     void clear();
+
+protected:
+    // Makes the printer print into the PDF file a print dialog was answered with.
+    virtual void printInto(QPrinter& printer, const QString& pdf);
 };
 
 }  // namespace orvane::test

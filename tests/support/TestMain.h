@@ -1,11 +1,24 @@
 #pragma once
 
-#include <QApplication>
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/Process.h"
+
+// The application object of the libraries the test links: QApplication with widgets,
+// QGuiApplication with QtGui only, QCoreApplication otherwise, so a test of a widget-free
+// library runs without widgets.
+#if defined(QT_WIDGETS_LIB)
+#include <QApplication>
+using OrvaneTestApplication = QApplication;
+#elif defined(QT_GUI_LIB)
+#include <QGuiApplication>
+using OrvaneTestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using OrvaneTestApplication = QCoreApplication;
+#endif
 
 // The main of every test program: a private configuration folder and a private cache folder
 // (so no test ever touches a real user's settings or full-text indexes), the offscreen platform
@@ -20,7 +33,7 @@
             qputenv("QT_QPA_PLATFORM", "offscreen");            \
         }                                                       \
         orvane::prepareProcess();                               \
-        QApplication app(argc, argv);                           \
+        OrvaneTestApplication app(argc, argv);                  \
         TestClass tc;                                           \
         QTEST_SET_MAIN_SOURCE_PATH                              \
         return QTest::qExec(&tc, argc, argv);                   \

@@ -33,7 +33,7 @@ WordInfo lookUp(QByteArrayView name) {
         // Destinations whose content never shows, with or without \*.
         // clang-format off
         add({"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-             "footerl", "footerr", "footerf", "footnote", "annotation", "pn", "listtable",
+             "footerl", "footerr", "footerf", "annotation", "pn", "listtable",
              "listoverridetable", "revtbl", "rsidtbl", "xe", "tc", "tcn", "template", "pgdsctbl",
              "filetbl", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atndate", "atnref",
              "atrfstart", "atrfend", "txe", "objdata", "objclass", "objname", "datafield",
@@ -66,7 +66,12 @@ WordInfo lookUp(QByteArrayView name) {
         add({"plain"}, W::plain);
         add({"u"}, W::u);
         add({"uc"}, W::uc);
-        add({"par", "sect", "page"}, W::par);
+        add({"par"}, W::par);
+        add({"page"}, W::page);
+        add({"sect"}, W::sect);
+        add({"sectd"}, W::sectd);
+        add({"sbknone"}, W::sbknone);
+        add({"sbkpage", "sbkcol", "sbkeven", "sbkodd"}, W::sbkpage);
         add({"pard"}, W::pard);
         add({"ql"}, W::ql);
         add({"qr"}, W::qr);
@@ -77,6 +82,13 @@ WordInfo lookUp(QByteArrayView name) {
         add({"fi"}, W::fi);
         add({"sb"}, W::sb);
         add({"sa"}, W::sa);
+        add({"cbpat"}, W::cbpat);
+        add({"footnote"}, W::footnote);
+        add({"chftn"}, W::chftn);
+        add({"tx"}, W::tx);
+        add({"tqr"}, W::tqr);
+        add({"tqc"}, W::tqc);
+        add({"tqdec"}, W::tqdec);
         add({"sl"}, W::sl);
         add({"slmult"}, W::slmult);
         add({"intbl"}, W::intbl);

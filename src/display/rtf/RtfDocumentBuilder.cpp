@@ -1,7 +1,10 @@
 #include "display/rtf/RtfDocumentBuilder.h"
 
 #include <algorithm>
+#include <set>
+#include <span>
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -11,10 +14,7 @@ namespace orvane::rtf {
 
 namespace {
 
-bool startsFrameOrCell(const QTextCursor& cursor) {
-    if (QTextTable* table = cursor.currentTable()) {
-        return cursor.position() == table->cellAt(cursor).firstPosition();
-    }
+bool startsFrame(const QTextCursor& cursor) {
     return cursor.currentFrame() && cursor.position() == cursor.currentFrame()->firstPosition();
 }
 
@@ -76,49 +76,145 @@ struct Grid {
     std::vector<std::vector<Placement>> placements;  // per row, per cell
 };
 
-// The grid: when every cell has its right edge (\cellx), the columns are cut at every edge of
-// every row, and a cell spans the columns between its edges, so that rows of different cells
-// line up as they do on paper. Otherwise each cell is one column.
-Grid tableGrid(const Table& table);
-// Horizontally merged cells (\clmgf, \clmrg) become one.
-void mergeAcross(const Table& table, Grid& grid);
-QTextTableFormat tableFormat(const Table& table, const Grid& grid);
-void fillCells(const Table& table, const Grid& grid, QTextTable* written);
-void mergeCells(const Table& table, const Grid& grid, QTextTable* written);
-void writeCell(const Table::Cell& cell, QTextCursor& into);
+using Rows = std::span<const Table::Row>;
 
-// Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
-void writeTable(const Table& table, QTextCursor& cursor) {
-    Grid grid = tableGrid(table);
-    mergeAcross(table, grid);
-    const QTextTableFormat format = tableFormat(table, grid);
-    if (cursor.block().length() == 1 && startsFrameOrCell(cursor)) {
-        QTextBlockFormat anchor = cursor.blockFormat();
-        anchor.setProperty(TableAnchorProperty, true);
-        cursor.setBlockFormat(anchor);
+// The grid: when every cell has its right edge (\cellx), the columns are cut at every edge of
+// the cells of every row, and a cell spans the columns between its edges, so that rows of
+// different cells line up as they do on paper. Otherwise each cell is one column.
+Grid tableGrid(Rows rows);
+// Horizontally merged cells (\clmgf, \clmrg) become one.
+void mergeAcross(Rows rows, Grid& grid);
+QTextTableFormat tableFormat(Rows rows, const Grid& grid, bool borders);
+void fillCells(Rows rows, const Grid& grid, QTextTable* written);
+void mergeCells(Rows rows, const Grid& grid, QTextTable* written);
+// `cellStart`: the position where the cell begins, when `into` stands in a cell of its own
+// (else -1).
+void writeCell(const Table::Cell& cell, QTextCursor& into, int cellStart);
+
+// The edges a row's cells stand between: its left edge and the right edge of each cell its
+// definition names (only of the cells it holds when the definition is one repeated from an
+// earlier row, so that a long run of short rows under one wide definition stays small).
+template <typename Add>
+void rowEdges(const Table::Row& row, Add add) {
+    add(row.definition.left);
+    const size_t cells = row.definition.repeated
+                             ? std::min(row.definition.cells.size(), row.cells.size())
+                             : row.definition.cells.size();
+    for (size_t c = 0; c < cells; ++c) {
+        add(row.definition.cells[c].right);
     }
-    QTextTable* written =
-        cursor.insertTable(static_cast<int>(table.rows.size()), grid.columns, format);
-    fillCells(table, grid, written);
-    // Merges last, once every cell has its content.
-    mergeCells(table, grid, written);
-    cursor = written->lastCursorPosition();
-    cursor.movePosition(QTextCursor::NextBlock);
 }
 
-Grid tableGrid(const Table& table) {
-    const int rows = static_cast<int>(table.rows.size());
+// Cuts a table's rows into the blocks that are written as tables of their own, one under the
+// other. The text engine lays a table out all at once, in time that grows faster than its
+// rows, and cannot show a screen of it before; and a table's grid holds a cell for every row
+// and column, so a few wide rows would give every narrow row as many empty cells. A block
+// ends after `rowsPerBlock` rows (at a row that does not continue a cell merged down from
+// the row above, when there is one soon), or before a row that would make its grid hold many
+// more cells than its rows do.
+std::vector<Rows> rowBlocks(Rows rows) {
+    std::vector<Rows> blocks;
+    size_t start = 0;
+    std::set<int> edges;
+    bool byEdges = true;
+    size_t maxCells = 0;
+    size_t cells = 0;
+    const auto cutBefore = [&](size_t r) {
+        blocks.push_back(rows.subspan(start, r - start));
+        start = r;
+        edges.clear();
+        byEdges = true;
+        maxCells = 0;
+        cells = 0;
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Table::Row& row = rows[r];
+        const size_t inBlock = r - start;
+        if (inBlock > 0) {
+            bool continuesMerge = false;
+            for (const CellDefinition& cell : row.definition.cells) {
+                continuesMerge = continuesMerge || cell.verticalMerged;
+            }
+            const size_t limit = DocumentBuilder::rowsPerBlock;
+            if (inBlock >= limit + limit / 4 || (inBlock >= limit && !continuesMerge)) {
+                cutBefore(r);
+            }
+        }
+        // The block's grid with this row, and the cells it really holds.
+        const bool rowByEdges = row.definition.cells.size() >= row.cells.size();
+        std::vector<int> added;
+        rowEdges(row, [&](int edge) {
+            if (edges.insert(edge).second) {
+                added.push_back(edge);
+            }
+        });
+        const size_t columns = byEdges && rowByEdges && edges.size() >= 2
+                                   ? edges.size() - 1
+                                   : std::max(maxCells, row.cells.size());
+        const size_t area = (r - start + 1) * columns;
+        if (r > start && area > 4 * (cells + row.cells.size()) + 2 * DocumentBuilder::maxColumns) {
+            for (int edge : added) {
+                edges.erase(edge);
+            }
+            cutBefore(r);
+            rowEdges(row, [&](int edge) { edges.insert(edge); });
+        }
+        byEdges = byEdges && rowByEdges;
+        maxCells = std::max(maxCells, row.cells.size());
+        cells += row.cells.size();
+    }
+    if (start < rows.size()) {
+        blocks.push_back(rows.subspan(start));
+    }
+    return blocks;
+}
+
+// Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
+// `atFrameStart`: the cursor stands at the start of the document or of a cell.
+void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
+    bool borders = false;
+    for (const Table::Row& row : table.rows) {
+        borders = borders || row.definition.borders;
+    }
+    bool first = true;
+    for (const Rows rows : rowBlocks(table.rows)) {
+        if (first && cursor.block().length() == 1 && atFrameStart) {
+            QTextBlockFormat anchor = cursor.blockFormat();
+            anchor.setProperty(TableAnchorProperty, true);
+            cursor.setBlockFormat(anchor);
+        } else if (!first) {
+            // The empty block the text engine keeps between two tables: no paragraph, and no
+            // height, so that the blocks read as one table.
+            QTextBlockFormat joint;
+            joint.setProperty(TableAnchorProperty, true);
+            joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor.setBlockFormat(joint);
+            QTextCharFormat tiny;
+            tiny.setFontPointSize(1);
+            cursor.setBlockCharFormat(tiny);
+        }
+        first = false;
+        Grid grid = tableGrid(rows);
+        mergeAcross(rows, grid);
+        QTextTable* written = cursor.insertTable(static_cast<int>(rows.size()), grid.columns,
+                                                 tableFormat(rows, grid, borders));
+        fillCells(rows, grid, written);
+        // Merges last, once every cell has its content.
+        mergeCells(rows, grid, written);
+        cursor = written->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+    }
+}
+
+Grid tableGrid(Rows rows) {
     Grid grid;
     std::vector<int>& edges = grid.edges;
-    for (const Table::Row& row : table.rows) {
+    for (const Table::Row& row : rows) {
         if (row.definition.cells.size() < row.cells.size()) {
             grid.byEdges = false;
             break;
         }
-        edges.push_back(row.definition.left);
-        for (const CellDefinition& cell : row.definition.cells) {
-            edges.push_back(cell.right);
-        }
+        rowEdges(row, [&edges](int edge) { edges.push_back(edge); });
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -126,7 +222,7 @@ Grid tableGrid(const Table& table) {
         grid.byEdges = false;
     }
 
-    grid.placements.resize(rows);
+    grid.placements.resize(rows.size());
     if (grid.byEdges) {
         const int columns = static_cast<int>(edges.size()) - 1;
         grid.columns = columns;
@@ -134,8 +230,8 @@ Grid tableGrid(const Table& table) {
             return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), edge) -
                                     edges.begin());
         };
-        for (int r = 0; r < rows; ++r) {
-            const Table::Row& row = table.rows[r];
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const Table::Row& row = rows[r];
             int next = 0;
             int left = row.definition.left;
             for (size_t c = 0; c < row.cells.size(); ++c) {
@@ -152,11 +248,11 @@ Grid tableGrid(const Table& table) {
             }
         }
     } else {
-        for (const Table::Row& row : table.rows) {
+        for (const Table::Row& row : rows) {
             grid.columns = qMax(grid.columns, static_cast<int>(row.cells.size()));
         }
-        for (int r = 0; r < rows; ++r) {
-            for (size_t c = 0; c < table.rows[r].cells.size(); ++c) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t c = 0; c < rows[r].cells.size(); ++c) {
                 grid.placements[r].push_back(Placement{static_cast<int>(c), 1});
             }
         }
@@ -164,22 +260,22 @@ Grid tableGrid(const Table& table) {
     return grid;
 }
 
-void mergeAcross(const Table& table, Grid& grid) {
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        const auto& definitions = table.rows[r].definition.cells;
+void mergeAcross(Rows rows, Grid& grid) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& definitions = rows[r].definition.cells;
         std::vector<Placement>& placements = grid.placements[r];
+        Placement* first =
+            placements.empty() || placements[0].column < 0 ? nullptr : &placements[0];
         for (size_t c = 1; c < placements.size() && c < definitions.size(); ++c) {
             Placement& placement = placements[c];
-            Placement* first = nullptr;
-            for (size_t before = c; before-- > 0;) {
-                if (placements[before].column >= 0) {
-                    first = &placements[before];
-                    break;
-                }
+            if (placement.column < 0) {
+                continue;
             }
-            if (definitions[c].merged && first && placement.column >= 0) {
+            if (definitions[c].merged && first) {
                 first->span = placement.column + placement.span - first->column;
                 placement.column = -1;
+            } else {
+                first = &placement;
             }
         }
     }
@@ -187,15 +283,11 @@ void mergeAcross(const Table& table, Grid& grid) {
 
 // Borders, and the column widths from the cells' edges (from the first row that has as many
 // cells as the table has columns when the columns are not cut at edges).
-QTextTableFormat tableFormat(const Table& table, const Grid& grid) {
+QTextTableFormat tableFormat(Rows rows, const Grid& grid, bool borders) {
     QTextTableFormat format;
     format.setCellSpacing(0);
     format.setCellPadding(3);
     format.setBorderCollapse(true);
-    bool borders = false;
-    for (const Table::Row& row : table.rows) {
-        borders = borders || row.definition.borders;
-    }
     format.setBorder(borders ? 1 : 0);
     format.setBorderBrush(QBrush(Qt::black));
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -209,7 +301,7 @@ QTextTableFormat tableFormat(const Table& table, const Grid& grid) {
         }
         tableLeft = edges.front();
     } else {
-        for (const Table::Row& row : table.rows) {
+        for (const Table::Row& row : rows) {
             if (static_cast<int>(row.definition.cells.size()) != grid.columns) {
                 continue;
             }
@@ -229,19 +321,25 @@ QTextTableFormat tableFormat(const Table& table, const Grid& grid) {
     if (tableLeft > 0) {
         format.setLeftMargin(twipsToDocumentPixels(tableLeft));
     }
+    quint64 key = 3;
+    for (const QTextLength& width : std::as_const(constraints)) {
+        key = mixFormatKey(key, qRound64(width.rawValue() * 64));
+    }
+    setFormatKey(format, mixFormatKey(key, tableLeft));
     return format;
 }
 
 // Writes every cell's content, and its shading, into its place in the written table.
-void fillCells(const Table& table, const Grid& grid, QTextTable* written) {
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-        const Table::Row& row = table.rows[r];
+void fillCells(Rows rows, const Grid& grid, QTextTable* written) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Table::Row& row = rows[r];
         const int writtenRow = static_cast<int>(r);
         int lastColumn = -1;
         for (size_t c = 0; c < row.cells.size(); ++c) {
             const Table::Cell& cell = row.cells[c];
             const Placement& placement = grid.placements[r][c];
             QTextCursor into;
+            int cellStart = -1;
             if (placement.column >= 0) {
                 lastColumn = placement.column;
                 QTextTableCell target = written->cellAt(writtenRow, placement.column);
@@ -252,56 +350,61 @@ void fillCells(const Table& table, const Grid& grid, QTextTable* written) {
                     target.setFormat(cellFormat);
                 }
                 into = target.firstCursorPosition();
+                cellStart = into.position();
             } else if (lastColumn >= 0 && !cell.items.empty()) {
                 into = written->cellAt(writtenRow, lastColumn).lastCursorPosition();
                 into.insertBlock();
             } else {
                 continue;
             }
-            writeCell(cell, into);
+            writeCell(cell, into, cellStart);
         }
     }
 }
 
 // Spans across, and \clvmgf down over the \clvmrg cells that start at the same column in the
 // rows below.
-void mergeCells(const Table& table, const Grid& grid, QTextTable* written) {
-    const int rows = static_cast<int>(table.rows.size());
-    for (int r = 0; r < rows; ++r) {
-        const auto& definitions = table.rows[r].definition.cells;
-        for (size_t c = 0; c < grid.placements[r].size(); ++c) {
-            const Placement& placement = grid.placements[r][c];
-            if (placement.column < 0) {
+void mergeCells(Rows rows, const Grid& grid, QTextTable* written) {
+    const int count = static_cast<int>(rows.size());
+    const auto columns = static_cast<size_t>(grid.columns);
+    // How many rows each cell spans down, found from the bottom up: below[column] counts the
+    // rows in a row, from the one below the current row down, whose cell at that column
+    // continues a merge from above.
+    std::vector<std::vector<int>> down(rows.size());
+    std::vector<int> below(columns, 0);
+    std::vector<int> continuing(columns, 0);
+    for (int r = count - 1; r >= 0; --r) {
+        const auto& definitions = rows[r].definition.cells;
+        const std::vector<Placement>& placements = grid.placements[r];
+        down[r].assign(placements.size(), 1);
+        std::fill(continuing.begin(), continuing.end(), 0);
+        for (size_t c = 0; c < placements.size(); ++c) {
+            const int column = placements[c].column;
+            if (column < 0 || c >= definitions.size()) {
                 continue;
             }
-            int down = 1;
-            if (c < definitions.size() && definitions[c].verticalFirst) {
-                while (r + down < rows) {
-                    const Table::Row& below = table.rows[r + down];
-                    bool continues = false;
-                    const std::vector<Placement>& belowPlacements = grid.placements[r + down];
-                    for (size_t b = 0; b < belowPlacements.size(); ++b) {
-                        if (belowPlacements[b].column == placement.column) {
-                            continues = b < below.definition.cells.size() &&
-                                        below.definition.cells[b].verticalMerged;
-                            break;
-                        }
-                    }
-                    if (!continues) {
-                        break;
-                    }
-                    ++down;
-                }
+            if (definitions[c].verticalFirst) {
+                down[r][c] = 1 + below[column];
             }
-            if (placement.span > 1 || down > 1) {
-                written->mergeCells(r, placement.column, down, placement.span);
+            if (definitions[c].verticalMerged) {
+                continuing[column] = 1 + below[column];
+            }
+        }
+        below.swap(continuing);
+    }
+    // Merged from the top down, the first of two overlapping merges wins.
+    for (int r = 0; r < count; ++r) {
+        for (size_t c = 0; c < grid.placements[r].size(); ++c) {
+            const Placement& placement = grid.placements[r][c];
+            if (placement.column >= 0 && (placement.span > 1 || down[r][c] > 1)) {
+                written->mergeCells(r, placement.column, down[r][c], placement.span);
             }
         }
     }
 }
 
 // A cell's runs, pictures, paragraph ends and nested tables, written at `into`.
-void writeCell(const Table::Cell& cell, QTextCursor& into) {
+void writeCell(const Table::Cell& cell, QTextCursor& into, int cellStart) {
     bool afterBreak = false;
     for (const Table::Item& item : cell.items) {
         switch (item.kind) {
@@ -320,7 +423,7 @@ void writeCell(const Table::Cell& cell, QTextCursor& into) {
                 if (afterBreak) {
                     into.deletePreviousChar();  // as for a table in the body
                 }
-                writeTable(*item.nested, into);
+                writeTable(*item.nested, into, into.position() == cellStart);
                 break;
         }
         afterBreak = item.kind == Table::Item::Break;
@@ -351,7 +454,7 @@ void DocumentBuilder::enterLevel(int level) {
 void DocumentBuilder::text(const QString& text, const QTextCharFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
-        cursor_.insertText(text, format);
+        insertBody(text, format);
         blockHasContent_ = true;
         paragraphEnded_ = false;
         return;
@@ -367,6 +470,7 @@ void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
         cursor_.insertImage(format);
+        ++blockLength_;
         blockHasContent_ = true;
         paragraphEnded_ = false;
         return;
@@ -381,9 +485,17 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
                                    int level) {
     enterLevel(level);
     if (open_.empty()) {
-        cursor_.setBlockFormat(block);
+        formatParagraph(block);
         cursor_.setBlockCharFormat(format);
         cursor_.insertBlock();
+        if (block.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+            // The new block takes the ended one's format until its own end; not its page break.
+            QTextBlockFormat next = cursor_.blockFormat();
+            next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            cursor_.setBlockFormat(next);
+        }
+        blockLength_ = 0;
+        blockRuns_ = 0;
         blockHasContent_ = false;
         paragraphEnded_ = true;
         return;
@@ -446,7 +558,10 @@ void DocumentBuilder::closeTable() {
         // would show as a blank line above the table.
         cursor_.deletePreviousChar();
     }
-    writeTable(*table, cursor_);
+    writeTable(*table, cursor_, startsFrame(cursor_));
+    blockLength_ = 0;
+    blockRuns_ = 0;
+    pieces_.clear();
     blockHasContent_ = false;
     paragraphEnded_ = false;
 }
@@ -454,8 +569,77 @@ void DocumentBuilder::closeTable() {
 void DocumentBuilder::finish(const QTextBlockFormat& block) {
     enterLevel(0);
     if (blockHasContent_) {
-        cursor_.setBlockFormat(block);
+        formatParagraph(block);
     }
+}
+
+void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format) {
+    if (blockRuns_ >= maxBlockRuns) {
+        cursor_.insertBlock();
+        pieces_.push_back(ContinuesOnTheLine);
+        blockLength_ = 0;
+        blockRuns_ = 0;
+    }
+    ++blockRuns_;
+    while (blockLength_ + text.size() > maxBlockCharacters) {
+        // A cut at the last line break or blank in the second half of the room left, else at
+        // the room's end (so that every cut fills half a block at least).
+        qsizetype room = maxBlockCharacters - blockLength_;
+        qsizetype cut = -1;
+        for (qsizetype i = room - 1; i >= room / 2 && cut < 0; --i) {
+            if (text[i] == QChar::LineSeparator || text[i] == u' ') {
+                cut = i;
+            }
+        }
+        Continuation piece = ContinuesOnTheLine;
+        if (cut >= 0) {
+            const bool lineBreak = text[cut] == QChar::LineSeparator;
+            cursor_.insertText(text.first(lineBreak ? cut : cut + 1).toString(), format);
+            text = text.sliced(cut + 1);
+            piece = lineBreak ? ContinuesAfterLineBreak : ContinuesOnTheLine;
+        } else {
+            if (room > 0 && text[room - 1].isHighSurrogate()) {
+                --room;  // a character is not cut in two
+            }
+            cursor_.insertText(text.first(room).toString(), format);
+            text = text.sliced(room);
+        }
+        cursor_.insertBlock();
+        pieces_.push_back(piece);
+        blockLength_ = 0;
+        blockRuns_ = 1;
+    }
+    if (!text.isEmpty()) {
+        cursor_.insertText(text.toString(), format);
+        blockLength_ += text.size();
+    }
+}
+
+void DocumentBuilder::formatParagraph(const QTextBlockFormat& block) {
+    if (pieces_.empty()) {
+        cursor_.setBlockFormat(block);
+        return;
+    }
+    // The paragraph's blocks, last first: only its first has the first-line indent and the
+    // space above, only its last the space below.
+    QTextBlock piece = cursor_.block();
+    for (size_t i = pieces_.size() + 1; i-- > 0 && piece.isValid(); piece = piece.previous()) {
+        QTextBlockFormat format = block;
+        if (i > 0) {
+            format.setTextIndent(0);
+            format.setTopMargin(0);
+            format.setProperty(ContinuationProperty, int(pieces_[i - 1]));
+            format.setPageBreakPolicy(format.pageBreakPolicy() &
+                                      ~QTextFormat::PageBreak_AlwaysBefore);
+        }
+        if (i < pieces_.size()) {
+            format.setBottomMargin(0);
+            format.setPageBreakPolicy(format.pageBreakPolicy() &
+                                      ~QTextFormat::PageBreak_AlwaysAfter);
+        }
+        QTextCursor(piece).setBlockFormat(format);
+    }
+    pieces_.clear();
 }
 
 }  // namespace orvane::rtf

@@ -29,10 +29,42 @@ struct CellDefinition {
 // the document or of a cell): it is no paragraph of the document.
 constexpr int TableAnchorProperty = QTextFormat::UserProperty + 1;
 
+// Marks a block that goes on with the paragraph of the block before it: a very long paragraph
+// is written as blocks of at most `DocumentBuilder::maxBlockCharacters`, since the text engine
+// lays a block out all at once. The value tells what stood at the cut.
+constexpr int ContinuationProperty = QTextFormat::UserProperty + 3;
+enum Continuation { ContinuesAfterLineBreak = 1, ContinuesOnTheLine = 2 };
+
+// Holds a well-mixed key of the reader's own state in every format it makes. The text engine
+// finds a format among those it holds by a hash that adds up the hashes of the format's
+// properties, and gives every font family list the same one: formats that differ only in such
+// ways (many fonts, colours traded between foreground and background, indents traded between
+// left and right, tables of as many columns) would share one hash, and each insertion would be
+// compared with all of them.
+constexpr int FormatKeyProperty = QTextFormat::UserProperty + 2;
+
+// Adds `value` to the key `key`, well mixed.
+inline quint64 mixFormatKey(quint64 key, qint64 value) {
+    quint64 x =
+        key ^ (static_cast<quint64>(value) + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2));
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Sets the key property of `format` from `key`.
+inline void setFormatKey(QTextFormat& format, quint64 key) {
+    format.setProperty(FormatKeyProperty,
+                       static_cast<int>(static_cast<quint32>(key ^ (key >> 32))));
+}
+
 struct RowDefinition {
     std::vector<CellDefinition> cells;
     int left = 0;  // \trleftN
     bool borders = false;
+    // Used by an earlier row, and neither begun again (\trowd) nor added to since: the cells it
+    // names beyond those the row holds make no columns of their own then.
+    bool repeated = false;
 };
 
 // Builds a QTextDocument from the interpreter's stream of runs, paragraph ends and table
@@ -48,6 +80,12 @@ public:
 
     static constexpr int maxTableLevel = 16;
     static constexpr int maxColumns = 256;
+    // Long tables are written as blocks of about this many rows, each a table of its own.
+    static constexpr int rowsPerBlock = 64;
+    // Longer paragraphs outside tables are cut into blocks of at most this many characters
+    // (at a line break or a blank in their second half where there is one) and runs.
+    static constexpr int maxBlockCharacters = 10000;
+    static constexpr int maxBlockRuns = 1000;
 
     // `level` is the table nesting level of the paragraph the content belongs to (0: none).
     void text(const QString& text, const QTextCharFormat& format, int level);
@@ -55,6 +93,8 @@ public:
     void paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format, int level);
     void cellEnd(const QTextBlockFormat& block, int level);
     void rowEnd(const RowDefinition& row, int level);
+    // True when the body's current paragraph has content (outside tables).
+    bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
     // Writes any table still open and gives the last paragraph its format.
     void finish(const QTextBlockFormat& block);
 
@@ -63,11 +103,19 @@ public:
 private:
     void enterLevel(int level);
     void closeTable();
+    // Inserts a run into the body, cutting the block where it grows too long.
+    void insertBody(QStringView text, const QTextCharFormat& format);
+    // Gives the paragraph the cursor ends, in all its blocks, its format.
+    void formatParagraph(const QTextBlockFormat& block);
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
     bool blockHasContent_ = false;
-    bool paragraphEnded_ = false;  // the cursor stands in the empty block a \par opened
+    bool paragraphEnded_ = false;       // the cursor stands in the empty block a \par opened
+    qsizetype blockLength_ = 0;         // characters in the cursor's block
+    int blockRuns_ = 0;                 // runs in the cursor's block
+    std::vector<Continuation> pieces_;  // how each block of the open paragraph after its first
+                                        // goes on from the one before
 };
 
 }  // namespace orvane::rtf

@@ -72,6 +72,14 @@ void appendFrameText(QString& out, QTextFrame* frame, QChar separator) {
         } else if (it.currentFrame()) {
             appendFrameText(out, it.currentFrame(), separator);
         } else if (!isTableAnchor(it.currentBlock())) {
+            // A block that goes on with the paragraph before it joins that paragraph's line.
+            const QVariant piece = it.currentBlock().blockFormat().property(ContinuationProperty);
+            if (piece.isValid() && out.endsWith(separator)) {
+                out.chop(1);
+                if (piece.toInt() == ContinuesAfterLineBreak) {
+                    out += u'\n';
+                }
+            }
             out += blockText(it.currentBlock());
             out += separator;
         }

@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -64,6 +66,14 @@ struct ParaState {
     int before = 0;
     int after = 0;
     int line = 0;
+    int background = 0;  // \cbpatN: colour table index, 0 none
+    // Tab stops (\txN, twips from the left margin of the page), with their kind; at most
+    // maxTabs are kept.
+    static constexpr int maxTabs = 16;
+    std::array<int, maxTabs> tabs{};
+    std::array<quint8, maxTabs> tabKinds{};  // QTextOption::TabType
+    quint8 tabCount = 0;
+    quint8 nextTabKind = 0;  // \tqr, \tqc, \tqdec: the kind of the next stop
     bool lineMultiple = false;
     quint8 align = 0;  // 0 left, 1 right, 2 centre, 3 justify
     quint8 level = 0;  // table nesting level, 0 outside tables
@@ -127,13 +137,15 @@ QString hyperlinkTarget(const QString& instruction) {
 class Interpreter {
 public:
     Interpreter(QByteArrayView bytes, QTextDocument* document)
-        : tokens_(bytes), document_(document), builder_(document) {}
+        : input_(bytes), tokens_(bytes), document_(document), builder_(document) {}
 
     void run();
 
 private:
     GroupState& state() { return stack_.back(); }
 
+    // Reads tokens to the end of the input; `started`: the document's first word was read.
+    void readTokens(bool started);
     void openGroup();
     void closeGroup();
     void skipCurrentGroup();
@@ -162,11 +174,12 @@ private:
     QTextBlockFormat blockFormat(const ParaState& para) const;
     int contentLevel() const { return stack_.back().para.level; }
 
-    void paragraphEnd();
+    void paragraphEnd(QTextFormat::PageBreakFlags pageBreak = QTextFormat::PageBreak_Auto);
     void specialCharacter(char16_t character);
     void finishPicture(const Picture& picture, int level);
     QImage placeholder(QSize size);
 
+    QByteArrayView input_;
     Tokenizer tokens_;
     QTextDocument* document_;
     DocumentBuilder builder_;
@@ -181,6 +194,14 @@ private:
     bool alternativePending_ = false;
     int unicodeSkip_ = 0;
 
+    // The footnotes and endnotes met (where their content lies in the input), read after the
+    // text; the number of the note being read then (0 in the text).
+    std::vector<std::pair<qsizetype, qsizetype>> notes_;
+    int noteNumber_ = 0;
+    qsizetype noteStart_ = 0;       // where the input being read begins in the whole input
+    int noteMarks_ = 0;             // \chftn marks met in the text
+    bool sectionEnded_ = false;     // a \sect came, and no paragraph has ended since
+    bool sectionOnNewPage_ = true;  // the section after it begins on a new page
     int documentCodePage_ = 1252;
     int defaultFont_ = -1;
     std::map<int, Font> fonts_;
@@ -213,7 +234,32 @@ private:
 void Interpreter::run() {
     stack_.reserve(256);
     stack_.emplace_back();
-    bool started = false;
+    readTokens(false);
+    flushRun();
+    if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
+        // A picture cut off by the end of the file shows what it has.
+        finishPicture(picture_, contentLevel());
+    }
+    // Footnotes and endnotes follow the text, each a paragraph of its own or more, in the
+    // order of their marks (a note inside a note after them all).
+    for (size_t n = 0; n < notes_.size(); ++n) {
+        if (n == 0 || builder_.paragraphOpen()) {
+            paragraphEnd();
+        }
+        stack_.assign(1, GroupState());
+        stack_.back().chars.font = defaultFont_;
+        overflow_ = 0;
+        unicodeSkip_ = 0;
+        noteNumber_ = static_cast<int>(n) + 1;
+        noteStart_ = notes_[n].first;
+        tokens_ = Tokenizer(input_.sliced(notes_[n].first, notes_[n].second));
+        readTokens(true);
+        flushRun();
+    }
+    builder_.finish(blockFormat(state().para));
+}
+
+void Interpreter::readTokens(bool started) {
     while (true) {
         const Token token = tokens_.next();
         if (token.kind == Token::End) {
@@ -271,12 +317,6 @@ void Interpreter::run() {
         starredWord_ = starredWord_ && star;
         groupJustOpened_ = token.kind == Token::GroupOpen;
     }
-    flushRun();
-    if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
-        // A picture cut off by the end of the file shows what it has.
-        finishPicture(picture_, contentLevel());
-    }
-    builder_.finish(blockFormat(state().para));
 }
 
 void Interpreter::openGroup() {
@@ -491,6 +531,14 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
             format.setForeground(QColor(0, 0, 238));
         }
     }
+    quint64 key = 1;
+    for (const qint64 value :
+         {qint64(chars.font), qint64(fontNumber), qint64(chars.size), qint64(chars.foreground),
+          qint64(chars.background), qint64(chars.link), qint64(chars.bold), qint64(chars.italic),
+          qint64(chars.underline), qint64(chars.strike), qint64(chars.vertical)}) {
+        key = mixFormatKey(key, value);
+    }
+    setFormatKey(format, key);
     formatChars_ = chars;
     format_ = format;
     formatValid_ = true;
@@ -502,6 +550,11 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
                                                Qt::AlignJustify};
     format.setAlignment(alignments[para.align & 3]);
+    // Shading behind the paragraph: the coloured bars behind a sheet's section headings.
+    if (para.background > 0 && para.background < static_cast<int>(colors_.size()) &&
+        colors_[para.background].isValid()) {
+        format.setBackground(colors_[para.background]);
+    }
     if (para.left != 0) {
         format.setLeftMargin(qMax<qreal>(0, twipsToDocumentPixels(para.left)));
     }
@@ -518,6 +571,28 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
         const auto hang = int(qMin<qint64>(-qint64(para.first), para.left));
         format.setTabPositions(
             {QTextOption::Tab(twipsToDocumentPixels(hang), QTextOption::LeftTab)});
+    }
+    if (para.tabCount > 0) {
+        // Stops are measured from the page's left margin; the text engine's from where the
+        // paragraph's first line begins (tab stops serve one-line paragraphs mostly).
+        QList<QTextOption::Tab> tabs = format.tabPositions();
+        const qint64 origin = qMax(0, para.left) + qint64(para.first);
+        for (int t = 0; t < para.tabCount; ++t) {
+            const qint64 position = qint64(para.tabs[t]) - origin;
+            if (position > 0) {
+                QTextOption::Tab tab(twipsToDocumentPixels(int(qMin<qint64>(position, 1 << 24))),
+                                     QTextOption::TabType(para.tabKinds[t]));
+                if (tab.type == QTextOption::DelimiterTab) {
+                    tab.delimiter = u'.';
+                }
+                tabs.append(tab);
+            }
+        }
+        std::sort(tabs.begin(), tabs.end(),
+                  [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
+                      return a.position < b.position;
+                  });
+        format.setTabPositions(tabs);
     }
     if (para.before > 0) {
         format.setTopMargin(twipsToDocumentPixels(para.before));
@@ -540,6 +615,17 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                 QTextBlockFormat::FixedHeight);
         }
     }
+    quint64 key = 2;
+    for (const qint64 value :
+         {qint64(para.left), qint64(para.right), qint64(para.first), qint64(para.before),
+          qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align),
+          qint64(para.background), qint64(para.tabCount)}) {
+        key = mixFormatKey(key, value);
+    }
+    for (int t = 0; t < para.tabCount; ++t) {
+        key = mixFormatKey(key, qint64(para.tabs[t]) * 4 + para.tabKinds[t]);
+    }
+    setFormatKey(format, key);
     return format;
 }
 
@@ -668,13 +754,22 @@ void Interpreter::unicode(int value) {
     unicodeSkip_ = state().skipAfterUnicode;
 }
 
-void Interpreter::paragraphEnd() {
+void Interpreter::paragraphEnd(QTextFormat::PageBreakFlags pageBreak) {
     flushRun();
     // A lead byte left without its trail byte at a paragraph's end is dropped there.
     decoders_.reset();
     alternativePending_ = false;
     const GroupState& s = state();
-    builder_.paragraphEnd(blockFormat(s.para), charFormat(s.chars), s.para.level);
+    QTextBlockFormat block = blockFormat(s.para);
+    // A section that begins on a new page begins with the first paragraph after its \sect.
+    if (sectionEnded_ && sectionOnNewPage_) {
+        pageBreak |= QTextFormat::PageBreak_AlwaysBefore;
+    }
+    sectionEnded_ = false;
+    if (pageBreak != QTextFormat::PageBreak_Auto) {
+        block.setPageBreakPolicy(pageBreak);
+    }
+    builder_.paragraphEnd(block, charFormat(s.chars), s.para.level);
 }
 
 void Interpreter::specialCharacter(char16_t character) {
@@ -739,6 +834,20 @@ bool Interpreter::beginDestination(W id, bool optional) {
         colors_.clear();
         colorEntry_ = QColor(0, 0, 0);
         colorEntrySet_ = false;
+        return true;
+    }
+    if (id == W::footnote) {
+        if (stack_.size() > 1 || overflow_ > 0) {
+            flushRun();
+            const qsizetype start = tokens_.position();
+            skipCurrentGroup();
+            // Up to its closing brace, when the input has it.
+            const qsizetype end = tokens_.position();
+            const qsizetype length = end - start - (end > start && input_[end - 1] == '}' ? 1 : 0);
+            if (length > 0) {
+                notes_.emplace_back(noteStart_ + start, length);
+            }
+        }
         return true;
     }
     if (id == W::Skipped || (optional && !isReadOptionalDestination(id))) {
@@ -904,6 +1013,26 @@ bool Interpreter::paragraphWord(W id, bool has, int value) {
         case W::sa:
             p.after = value;
             break;
+        case W::cbpat:
+            p.background = value;
+            break;
+        case W::tx:
+            if (p.tabCount < ParaState::maxTabs) {
+                p.tabs[p.tabCount] = value;
+                p.tabKinds[p.tabCount] = p.nextTabKind;
+                ++p.tabCount;
+            }
+            p.nextTabKind = QTextOption::LeftTab;
+            break;
+        case W::tqr:
+            p.nextTabKind = QTextOption::RightTab;
+            break;
+        case W::tqc:
+            p.nextTabKind = QTextOption::CenterTab;
+            break;
+        case W::tqdec:
+            p.nextTabKind = QTextOption::DelimiterTab;
+            break;
         case W::sl:
             p.line = value;
             break;
@@ -937,6 +1066,7 @@ bool Interpreter::tableWord(W id, int value) {
             cellDefinition_.right = value;
             if (row.cells.size() < static_cast<size_t>(DocumentBuilder::maxColumns)) {
                 row.cells.push_back(cellDefinition_);
+                row.repeated = false;
             }
             cellDefinition_ = CellDefinition();
             inBorderDefinition_ = false;
@@ -980,8 +1110,10 @@ bool Interpreter::tableWord(W id, int value) {
         case W::nestrow: {
             flushRun();
             const int rowLevel = id == W::row ? 1 : qMax(2, static_cast<int>(state().para.level));
-            builder_.rowEnd(rowDefinitions_[qMin(rowLevel, DocumentBuilder::maxTableLevel)],
-                            rowLevel);
+            RowDefinition& definition =
+                rowDefinitions_[qMin(rowLevel, DocumentBuilder::maxTableLevel)];
+            builder_.rowEnd(definition, rowLevel);
+            definition.repeated = true;
             break;
         }
         default:
@@ -1097,9 +1229,30 @@ void Interpreter::controlWord(const Token& token) {
         case W::par:
             paragraphEnd();
             return;
+        case W::page:
+            // Printed pages break where the sheet's do.
+            paragraphEnd(QTextFormat::PageBreak_AlwaysAfter);
+            return;
+        case W::sect:
+            paragraphEnd();
+            sectionEnded_ = true;
+            return;
+        case W::sectd:
+        case W::sbkpage:
+            sectionOnNewPage_ = true;  // a section begins on a new page unless told otherwise
+            return;
+        case W::sbknone:
+            sectionOnNewPage_ = false;
+            return;
         case W::Character:
             specialCharacter(word.character);
             return;
+        case W::chftn: {
+            // The note's number: in the text, that of the next note; in a note, its own.
+            const QString number = QString::number(noteNumber_ > 0 ? noteNumber_ : ++noteMarks_);
+            appendText(number);
+            return;
+        }
         case W::ansicpg:
             if (has && value > 0) {
                 documentCodePage_ = value;
@@ -1201,14 +1354,22 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
         document_->addResource(QTextDocument::ImageResource, QUrl(name), image);
     } else {
         // Pictures we cannot draw (metafiles, damaged data) show as a grey box of their size.
-        const std::pair<int, int> key(qRound(width), qRound(height));
+        // The boxes are drawn at a size rounded down to a power of two (at most 512) and
+        // stretched, so that a document of many sizes makes few of them.
+        const auto side = [](qreal length) {
+            int rounded = 1;
+            while (rounded * 2 <= qMin<qreal>(length, maxPlaceholderSide)) {
+                rounded *= 2;
+            }
+            return rounded;
+        };
+        const std::pair<int, int> key(side(width), side(height));
         auto it = placeholders_.find(key);
         if (it == placeholders_.end()) {
             const QString placeholderName =
                 u"rtf-placeholder:%1x%2"_s.arg(key.first).arg(key.second);
             document_->addResource(QTextDocument::ImageResource, QUrl(placeholderName),
-                                   placeholder(QSize(qBound(1, key.first, maxPlaceholderSide),
-                                                     qBound(1, key.second, maxPlaceholderSide))));
+                                   placeholder(QSize(key.first, key.second)));
             it = placeholders_.emplace(key, placeholderName).first;
         }
         name = it->second;
@@ -1228,8 +1389,13 @@ void readRtf(QByteArrayView bytes, QTextDocument* document) {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     if (looksLikeRtf(bytes)) {
+        // One edit block around the whole build: outside one, every insertion lays out its
+        // paragraph again to place the cursor, which costs the paragraph's length each time.
+        QTextCursor edit(document);
+        edit.beginEditBlock();
         Interpreter interpreter(bytes.sliced(bytes.indexOf('{')), document);
         interpreter.run();
+        edit.endEditBlock();
     }
     document->setUndoRedoEnabled(undo);
 }

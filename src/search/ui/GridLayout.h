@@ -4,21 +4,11 @@
 
 #include <functional>
 
+#include "search/GridColumns.h"
+
 namespace orvane {
 
 class ResultsGrid;
-
-// The grid's columns, 0 to 7, as the rest of the program addresses them.
-namespace gridcolumns {
-inline constexpr int Fixed = 0;        // narrow, always empty
-inline constexpr int ProductCode = 1;  // "Product"
-inline constexpr int ProductSku = 2;   // "Product SKU"
-inline constexpr int ProductName = 3;  // "Product Name"
-inline constexpr int Path = 4;         // hidden: the document's relative path
-inline constexpr int Language = 5;     // "Language"
-inline constexpr int Type = 6;         // hidden: the document type
-inline constexpr int Volume = 7;       // hidden: the volume number
-}  // namespace gridcolumns
 
 // Writes the column table: widths, header texts and alignments. Touches no data row. No guard
 // of its own: failures go to the caller's.

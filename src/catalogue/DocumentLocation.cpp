@@ -1,4 +1,4 @@
-#include "display/DocumentLocation.h"
+#include "catalogue/DocumentLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +24,10 @@ QString lowVolumeLocation(const QString& homeFolder, const QString& programFolde
                           const QString& volumeText) {
     if (isBlank(homeFolder)) {
         return collapseSeparatorPairs(QString(programFolder + u'/' + volumeText));
+    }
+    // A folder written by hand may lack its final "/": join with one.
+    if (!homeFolder.endsWith(u'/')) {
+        return homeFolder + u'/' + volumeText;
     }
     return homeFolder + volumeText;
 }

@@ -19,8 +19,9 @@ namespace orvane {
 QString collapseSeparatorPairs(QStringView path);
 
 // The location of a document on volume 1 or lower: the home folder exactly as stored,
-// immediately followed by the volume text; with a blank home folder, the program folder, "/"
-// and the volume text, with "//" pairs collapsed.
+// immediately followed by the volume text, with one "/" between them when the stored folder
+// does not end with one (a value written by hand); with a blank home folder, the program
+// folder, "/" and the volume text, with "//" pairs collapsed.
 QString lowVolumeLocation(const QString& homeFolder, const QString& programFolder,
                           const QString& volumeText);
 

@@ -1,4 +1,4 @@
-#include "platform/QtDesktop.h"
+#include "platform/ui/QtDesktop.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -8,23 +8,6 @@
 #include <QUrl>
 
 namespace orvane {
-
-namespace {
-Desktop* g_override = nullptr;
-}
-
-QString programTitle() {
-    return QStringLiteral("Orvane");
-}
-
-Desktop& desktop() {
-    static QtDesktop real;
-    return g_override ? *g_override : real;
-}
-
-void setDesktop(Desktop* replacement) {
-    g_override = replacement;
-}
 
 void QtDesktop::showMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, parent);
@@ -51,10 +34,10 @@ Desktop::Answer QtDesktop::askYesNoCancel(QWidget* parent, const QString& title,
     }
 }
 
-QString QtDesktop::pickFolder(QWidget* parent, const QString& title) {
+QString QtDesktop::pickFolder(QWidget* parent, const QString& title, const QString& startFolder) {
     // Qt's own dialog: it behaves the same on every desktop and can be driven by tests.
     return QFileDialog::getExistingDirectory(
-        parent, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        parent, title, startFolder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 bool QtDesktop::choosePrinter(QWidget* parent, QPrinter& printer) {

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "display/DocumentLocation.h"
+#include "catalogue/DocumentLocation.h"
 #include "platform/TextFile.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -56,16 +56,17 @@ void TestLocation::lowVolume_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("home with separator")
         << u"/data/docs/"_s << u"/opt/o"_s << u"1"_s << u"/data/docs/1"_s;
-    QTest::newRow("home without separator runs on")
-        << u"/data/docs"_s << u"/opt/o"_s << u"1"_s << u"/data/docs1"_s;
+    QTest::newRow("home written without its separator gets one")
+        << u"/data/docs"_s << u"/opt/o"_s << u"1"_s << u"/data/docs/1"_s;
+    QTest::newRow("home at the root") << u"/"_s << u"/opt/o"_s << u"2"_s << u"/2"_s;
     QTest::newRow("volume zero") << u"/data/docs/"_s << u"/opt/o"_s << u"0"_s << u"/data/docs/0"_s;
     QTest::newRow("negative volume")
         << u"/data/docs/"_s << u"/opt/o"_s << u"-3"_s << u"/data/docs/-3"_s;
     QTest::newRow("home keeps its spaces and pairs")
-        << u" /data//docs/ "_s << u"/opt/o"_s << u"1"_s << u" /data//docs/ 1"_s;
+        << u" /data//docs/ "_s << u"/opt/o"_s << u"1"_s << u" /data//docs/ /1"_s;
     QTest::newRow("no home") << QString() << u"/opt/o"_s << u"1"_s << u"/opt/o/1"_s;
     QTest::newRow("home of spaces only") << u"   "_s << u"/opt/o"_s << u"1"_s << u"/opt/o/1"_s;
-    QTest::newRow("a tab is not blank") << u"\t"_s << u"/opt/o"_s << u"1"_s << u"\t1"_s;
+    QTest::newRow("a tab is not blank") << u"\t"_s << u"/opt/o"_s << u"1"_s << u"\t/1"_s;
     QTest::newRow("program at the root") << QString() << u"/"_s << u"1"_s << u"/1"_s;
     QTest::newRow("network program folder") << QString() << u"//srv/o"_s << u"1"_s << u"/srv/o/1"_s;
 }

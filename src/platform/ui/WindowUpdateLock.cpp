@@ -1,4 +1,4 @@
-#include "platform/WindowUpdateLock.h"
+#include "platform/ui/WindowUpdateLock.h"
 
 namespace orvane {
 

@@ -1,11 +1,11 @@
-#include "search/Search.h"
+#include "search/ui/Search.h"
 
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "platform/Reports.h"
-#include "search/GridLayout.h"
-#include "search/ResultsGrid.h"
 #include "search/SearchIndex.h"
+#include "search/ui/GridLayout.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 

@@ -10,7 +10,7 @@ class QtDesktop final : public Desktop {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
     Answer askYesNoCancel(QWidget* parent, const QString& title, const QString& text) override;
-    QString pickFolder(QWidget* parent, const QString& title) override;
+    QString pickFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void openWithDesktop(const QString& path) override;
 };

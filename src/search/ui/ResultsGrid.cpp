@@ -1,4 +1,4 @@
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/Failure.h"
-#include "platform/Twips.h"
+#include "platform/ui/Twips.h"
 
 namespace orvane {
 

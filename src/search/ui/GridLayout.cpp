@@ -1,7 +1,7 @@
-#include "search/GridLayout.h"
+#include "search/ui/GridLayout.h"
 
 #include "platform/Reports.h"
-#include "search/ResultsGrid.h"
+#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
