@@ -102,11 +102,12 @@ private:
 };
 
 // Points the settings store at a private folder, so the user's own settings are never read or
-// written. Must be made before the application object.
+// written, and the full-text index into it as well. Must be made before the application object.
 class PrivateSettings {
 public:
     PrivateSettings() {
         qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", (folder_.path() + u"/cache").toUtf8());
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             // Private to the user, as the folder must be; saves Qt's warning.
             qputenv("XDG_RUNTIME_DIR", folder_.path().toUtf8());

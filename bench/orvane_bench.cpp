@@ -6,7 +6,10 @@
 // Drives the real program on a catalogue and prints what each step cost, one JSON object a
 // line:
 //   {"what":"startup","ms":...,"records":...}       window made and shown, start-up to "Idle"
-//   {"what":"search","query":"...","matches":...,"ms":...}
+//   {"what":"search","query":"...","matches":...,"ms":...,"msg":"..."}
+//                                                   "msg": the search message after it
+//   {"what":"text_index","ms":...,"documents":...}   the full-text index complete (only before
+//                                                   the first search with text)
 //   {"what":"sort","column":...,"ms":...}           a header click on the last search's rows
 //   {"what":"message","title":...,"text":...}       whatever a user would have been told
 //   {"what":"memory","before_load_mb":...,"store_mb":...}
@@ -14,11 +17,13 @@
 //                                                   nothing read (Qt's share), the store's bytes
 //   {"what":"rss","peak_mb":...}                    last
 //
-// QUERY is key=value pairs joined by "&", keys code, sku, name, lang, format, subformat; a key
-// left out means an empty box or "<All>". The values are typed into the real controls and the
-// "Search Now" link is clicked; a sort clicks the centre of the column's header. COLUMN is a
-// grid column number or its header text ("Product", "Product SKU", "Product Name",
-// "Language"). Arguments run in the order given.
+// QUERY is key=value pairs joined by "&", keys code, sku, name, lang, format, subformat and
+// text (what a user types into "Text in Document"); a key left out means an empty box or
+// "<All>". Before the first search with text the program waits until the full-text index,
+// built in the background after start-up, is complete. The values are typed into the real controls
+// and the "Search Now" link is clicked; a sort clicks the centre of the column's header. COLUMN is
+// a grid column number or its header text ("Product", "Product SKU", "Product Name", "Language").
+// Arguments run in the order given.
 //
 // With ORVANE_BENCH_CPU set in the environment, the startup, search and sort lines also carry
 // "cpu_ms", the process's CPU time over the same span (on a busy machine the wall time also
@@ -46,6 +51,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "catalogue/DocumentIndex.h"
+#include "fulltext/TextIndexService.h"
 #include "platform/Failure.h"
 #include "platform/Process.h"
 #include "search/ui/ResultsGrid.h"
@@ -61,7 +67,7 @@ struct Step {
 };
 
 struct Query {
-    QString code, sku, name;
+    QString code, sku, name, text;
     // Left out: the list shows "<All>".
     std::optional<QString> lang, format, subformat;
 };
@@ -93,7 +99,7 @@ int usage(const char* problem = nullptr) {
     std::fprintf(stderr,
                  "usage: orvane-bench HOME [--search QUERY]... [--sort COLUMN]...\n"
                  "  QUERY   key=value pairs joined by '&'; keys code, sku, name, lang, format,\n"
-                 "          subformat (a missing key is an empty box or \"<All>\")\n"
+                 "          subformat, text (a missing key is an empty box or \"<All>\")\n"
                  "  COLUMN  grid column number (1 to 7) or header text, such as \"Product\"\n");
     return 2;
 }
@@ -122,6 +128,8 @@ std::optional<Query> parseQuery(const QString& text) {
             query.format = value;
         } else if (key == u"subformat") {
             query.subformat = value;
+        } else if (key == u"text") {
+            query.text = value;
         } else {
             return std::nullopt;
         }
@@ -174,6 +182,7 @@ Timing runSearch(MainWindow& w, const Query& query) {
     setList(control<QComboBox>(w, "cboLang"), query.lang);
     setList(control<QComboBox>(w, "cboFormat"), query.format);
     setList(control<QComboBox>(w, "cboSubformat"), query.subformat);
+    control<QLineEdit>(w, "txtText")->setText(query.text);
     settle();
 
     const Stopwatch watch;
@@ -297,15 +306,36 @@ int main(int argc, char* argv[]) {
 
     MainWindow& w = program->window();
     size_t nextQuery = 0;
+    bool indexWaited = false;
     for (const Step& step : steps) {
         if (step.kind == Step::Search) {
-            const Timing timing = runSearch(w, queries[nextQuery++]);
+            const Query& query = queries[nextQuery++];
+            if (!query.text.isEmpty() && !indexWaited) {
+                indexWaited = true;
+                const Stopwatch indexing;
+                for (;;) {
+                    QTest::qWait(50);  // events handled, the processor left to the index
+                    const fulltext::TextIndexService* text = program->textIndex();
+                    if (text && (text->isComplete() || !text->unavailableReason().isEmpty())) {
+                        break;
+                    }
+                    if (!text && indexing.wallMs() > 10'000) {
+                        break;  // no index is built for this catalogue
+                    }
+                }
+                const fulltext::TextIndexService* text = program->textIndex();
+                printLine("text_index",
+                          {{"ms", jsonNumber(indexing.wallMs())},
+                           {"documents", jsonNumber(text ? text->total() : qint64(0))}});
+            }
+            const Timing timing = runSearch(w, query);
             std::vector<std::pair<const char*, QByteArray>> fields{
                 {"query", jsonString(step.argument)},
                 {"matches", jsonNumber(qint64(dataRows(gridOf(w))))}};
             for (auto& field : timeFields(timing)) {
                 fields.push_back(std::move(field));
             }
+            fields.emplace_back("msg", jsonString(messageOf(w)));
             printLine("search", fields);
         } else {
             const int column = columnOf(gridOf(w), step.argument);

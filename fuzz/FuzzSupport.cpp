@@ -49,6 +49,7 @@ void initialise(int* argc, char*** argv) {
     }
     const QByteArray config = (scratch->path() + u"/config").toUtf8();
     qputenv("XDG_CONFIG_HOME", config);
+    qputenv("XDG_CACHE_HOME", (scratch->path() + u"/cache").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

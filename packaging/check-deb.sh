@@ -21,7 +21,7 @@ if dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q "install ok install
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane orvane-check -j2
+cmake --build "$build" --target orvane orvane-check orvane-index -j2
 rm -f "$build"/orvane_*.deb
 (cd "$build" && cpack -G DEB)
 debs=("$build"/orvane_*.deb)

@@ -25,12 +25,17 @@
 #                       mixed); each shape is generated into build/bench-data/SHAPE/RECORDS
 #   BENCH_RTF           0 leaves out the RTF reader's section at the end
 #   BENCH_RTF_UNITS     units of each generated RTF shape (2500; the larger input has 4x)
+#   FULLTEXT_DOCS, FULLTEXT_ONLY: the full-text part at the end (see there)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 50000 100000 1000000)
+if [[ ${FULLTEXT_ONLY:-0} == 1 ]]; then
+    sizes=()
+elif [ ${#sizes[@]} -eq 0 ]; then
+    sizes=(10000 50000 100000 1000000)
+fi
 for n in "${sizes[@]}"; do
     [[ $n =~ ^[0-9]+$ ]] || { echo "bench.sh: RECORDS must be whole numbers, not '$n'" >&2; exit 2; }
 done
@@ -292,4 +297,81 @@ if [ "${BENCH_RTF:-1}" != 0 ]; then
     echo
     echo "== RTF reader: a table of 3,000 rows, $(($(stat -c %s "$table") / 1000)) kB =="
     "$rtf" --time "$table" | sed '1s/^/read (wall) /; 1s/$/ ms/'
+fi
+
+# The full-text index ("Text in Document") on generated catalogues of realistic sheets, a
+# quarter each RTF, HTML, PDF and TXT: the readers alone beside indexing (same files, same two
+# threads), pdftotext over the same PDFs, the database's size beside the text it holds, and a
+# one-word text search through the real window with the grid filled.
+#   FULLTEXT_DOCS   sizes in documents ("1000 10000 100000" unless set; "" skips this part)
+#   FULLTEXT_ONLY=1 skips the catalogue part above (give no RECORDS then)
+read -r -a ft_sizes <<<"${FULLTEXT_DOCS-1000 10000 100000}"
+if ((${#ft_sizes[@]} > 0)); then
+    cmake --build "$build" --target orvane-fulltext-bench orvane-bench -j2 >&2
+    ftbench="$build/bench/orvane-fulltext-bench"
+    ftreport=$(mktemp)
+    for n in "${ft_sizes[@]}"; do
+        dir="$data/fulltext-$n"
+        echo "full-text index on $n documents (generated into $dir on first use)" >&2
+        {
+            printf '{"size":%d,"what":"loadavg","text":"%s"}\n' "$n" "$(cut -d' ' -f1-3 /proc/loadavg)"
+            "$ftbench" "$dir" "$n" --jobs 2 | sed "s/^{/{\"size\":$n,/"
+            s=$(date +%s%N)
+            find "$dir/home/1" -name '*.pdf' -print0 |
+                xargs -0 -P2 -n50 sh -c 'for f; do pdftotext -q "$f" /dev/null; done' sh
+            e=$(date +%s%N)
+            printf '{"size":%d,"what":"pdftotext","ms":%d.%03d}\n' "$n" \
+                $(((e - s) / 1000000)) $(((e - s) / 1000 % 1000))
+            # The window builds its own index first (reported as text_index), then searches.
+            "$bench" "$dir/home" --search "text=flammable" --search "text=flammable" \
+                --search "text=P123" | sed "s/^{/{\"size\":$n,\"program\":\"window\",/"
+        } >>"$ftreport"
+    done
+    python3 - "$ftreport" <<'PYEOF'
+import json, math, sys
+rows = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+sizes = sorted({r["size"] for r in rows})
+growth = {}
+for size in sizes:
+    mine = [r for r in rows if r["size"] == size]
+    get = lambda what: next((r for r in mine if r.get("what") == what), None)
+    ext, idx, pdf = get("extract"), get("index"), get("pdftotext")
+    print(f"\n== full-text index, {size:,} documents (load average {get('loadavg')['text']}) ==")
+    print(f"   readers alone (2 threads)   {ext['ms']:10.1f} ms  cpu {ext['cpu_ms']:10.1f} ms"
+          f"  text {ext['text_mb']:.1f} MB")
+    print(f"   pdftotext on the PDFs alone {pdf['ms']:10.1f} ms")
+    ratio = idx["cpu_ms"] / ext["cpu_ms"]
+    print(f"   indexing from nothing       {idx['ms']:10.1f} ms  cpu {idx['cpu_ms']:10.1f} ms"
+          f"  x{idx['ms'] / ext['ms']:.2f} wall, x{ratio:.2f} cpu of the readers"
+          f"  target x2  {'ok' if ratio <= 2 else 'MISSED'} (cpu)")
+    print(f"   database                    {idx['db_mb']:10.1f} MB  x{idx['db_mb'] / ext['text_mb']:.2f}"
+          f" of the text  target x1  {'ok' if idx['db_mb'] <= ext['text_mb'] else 'MISSED'}")
+    print(f"   update, nothing changed     {get('update')['ms']:10.1f} ms")
+    for r in mine:
+        if r.get("what") == "text_search":
+            print(f"   search {r['query']:<22} {r['ms']:10.1f} ms  [{r['matches']}] (index alone)")
+    window = [r for r in mine if r.get("program") == "window" and r.get("what") == "search"]
+    for r in window:
+        target = 50 if size >= 100_000 else None
+        verdict = "" if target is None else f"target <= 50 ms  {'ok' if r['ms'] <= 50 else 'MISSED'}"
+        print(f"   window {r['query']:<22} {r['ms']:10.1f} ms  [{r['matches']}] {verdict}  {r['msg']}")
+    ti = next((r for r in mine if r.get("what") == "text_index"), None)
+    if ti:
+        print(f"   window's background index   {ti['ms']:10.1f} ms")
+    for label, value in (("index ms", idx["ms"]), ("index cpu ms", idx["cpu_ms"]),
+                         ("readers cpu ms", ext["cpu_ms"]), ("db MB", idx["db_mb"]),
+                         ("window search ms", window[0]["ms"] if window else None)):
+        growth.setdefault(label, {})[size] = value
+if len(sizes) > 1:
+    print("\n== full-text growth; last column: per 10x documents ==")
+    print(f"   {'':<20}" + "".join(f"{s:>12,}" for s in sizes) + "   per 10x")
+    for label, by in growth.items():
+        vals = [by.get(s) for s in sizes]
+        cells = "".join(f"{v:12.1f}" if v is not None else f"{'-':>12}" for v in vals)
+        per10 = ""
+        if vals[0] and vals[-1]:
+            per10 = f"{(vals[-1] / vals[0]) ** (1 / math.log10(sizes[-1] / sizes[0])):8.1f}x"
+        print(f"   {label:<20}{cells}   {per10}")
+PYEOF
+    rm -f "$ftreport"
 fi

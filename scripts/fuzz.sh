@@ -40,6 +40,7 @@ max_len() {
     index_line) echo 40000 ;;
     index_file) echo 70000 ;;
     rtf) echo 1048576 ;;
+    html_text) echo 200000 ;;
     *) echo 4096 ;;
   esac
 }
@@ -68,6 +69,8 @@ for target in "${targets[@]}"; do
     index_line | index_file) dict_name=index ;;
     parameter_file) dict_name=parameter ;;
     document_path) dict_name=path ;;
+    html_text) dict_name=html ;;
+    text_query) dict_name=query ;;
     rtf) [[ -d $root/../shared/corpus/rtf ]] && seeds+=("$root/../shared/corpus/rtf") ;;
   esac
   dict=()

@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build clang-format
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
+  libxapian-dev libxml2-dev libpoppler-cpp-dev
   xvfb xauth xdotool x11-apps x11-utils xdg-utils fonts-liberation poppler-utils
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream python3-debian

@@ -137,6 +137,7 @@ void Commands::lblClear_Click() {
         panel().clear(Criterion::Format);
         guard.at(112);
         panel().clear(Criterion::Subformat);
+        panel().clear(Criterion::Text);
         guard.at(113);
         panel().grid().Clear();
         guard.at(114);

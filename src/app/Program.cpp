@@ -4,17 +4,29 @@
 #include "app/Program.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+#include <QTimer>
 
 #include "app/Commands.h"
 #include "app/MainWindow.h"
 #include "app/ReadingAids.h"
 #include "app/SearchPanel.h"
+#include "app/StatusBar.h"
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/VolumeMedia.h"
 #include "display/DocumentDisplay.h"
+#include "display/RtfViewer.h"
 #include "display/WebViewer.h"
+#include "fulltext/CatalogueFiles.h"
+#include "fulltext/IndexStore.h"
+#include "fulltext/Terms.h"
+#include "fulltext/TextIndexService.h"
 #include "platform/DisplayTextService.h"
+#include "platform/Failure.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "platform/ui/ReportWindow.h"
 #include "search/SearchIndex.h"
@@ -51,9 +63,33 @@ Program::Program()
     search->setMessage = [&panel](const QString& text) { panel.setMessage(text); };
     search->setStatus = [&w](const QString& text) { w.setStatusText(text); };
     search->repaint = [&w] { w.repaintNow(); };
+    search->text.recordMatches = [this](const QString& typed) -> std::optional<std::vector<char>> {
+        if (!fulltext::queryHasWords(typed)) {
+            return std::nullopt;
+        }
+        std::vector<char> matches = text_ ? text_->recordMatches(typed) : std::vector<char>();
+        matches.resize(size_t(index_->count()), 0);
+        return matches;
+    };
+    search->text.progressNote = [this]() -> QString {
+        if (text_ && text_->isComplete()) {
+            return QString();
+        }
+        const QLocale english(QLocale::English);
+        const qint64 indexed = text_ ? text_->indexed() : 0;
+        const qint64 total = text_ ? text_->total() : 0;
+        return u" (documents indexed so far: " + english.toString(indexed) + u" of " +
+               english.toString(total) + u')';
+    };
+    search->text.suggestion = [this](const QString& typed) {
+        return text_ ? text_->suggestion(typed) : QString();
+    };
 
     Commands::Procedures procedures;
-    procedures.LoadItems = [this, search] { LoadItems(*search, *index_, *tables_, *keys_); };
+    procedures.LoadItems = [this, search, &panel] {
+        searchedText_ = panel.entries().text;
+        LoadItems(*search, *index_, *tables_, *keys_);
+    };
     // Opening goes through the reading aids, which note the document among the recent ones.
     procedures.hgDocs_DblClick = [this] { aids_->openCurrentRow(); };
     procedures.SortGrid = [this, &panel] {
@@ -67,7 +103,11 @@ Program::Program()
     procedures.Exit = [] { QCoreApplication::exit(0); };
     commands_ = new Commands(w, std::move(procedures));
     aids_ = new ReadingAids(
-        w, display, [display] { hgDocs_DblClick(*display); },
+        w, display,
+        [this, display] {
+            hgDocs_DblClick(*display);
+            highlightOpened();
+        },
         [this] { commands_->tbar_ButtonClick(QStringLiteral("open")); });
 
     connect(&w, &MainWindow::firstActivation, this, &Program::Form_Activate);
@@ -135,6 +175,65 @@ void Program::Form_Activate() {
         guard.at(134);
         w.setStatusText(QStringLiteral("Idle"));
     });
+    // The text index is built after start-up, never before the window is ready.
+    QTimer::singleShot(0, this, &Program::startTextIndex);
+}
+
+void Program::startTextIndex() {
+    if (text_ || !index_->isLoaded() || index_->count() == 0) {
+        return;
+    }
+    MainWindow& w = *window_;
+    QString home;
+    QString setting;
+    try {
+        home = GetHomeFolder();
+        setting = GetHomeFolderSetting();
+    } catch (const Failure& failure) {
+        w.picSearch->setTextSearchUnavailable(failure.description);
+        return;
+    }
+    text_ = std::make_unique<fulltext::TextIndexService>();
+    connect(text_.get(), &fulltext::TextIndexService::progressChanged, this,
+            [&w](qint64 done, qint64 total) {
+                if (done < total) {
+                    w.sbar->showIndexProgress(done, total);
+                } else {
+                    w.sbar->hideIndexProgress();
+                }
+            });
+    connect(text_.get(), &fulltext::TextIndexService::finished, this,
+            [&w] { w.sbar->hideIndexProgress(); });
+    connect(text_.get(), &fulltext::TextIndexService::unavailable, this,
+            [this, &w](const QString& reason) {
+                w.sbar->hideIndexProgress();
+                if (text_->indexed() == 0) {
+                    w.picSearch->setTextSearchUnavailable(reason);
+                }
+            });
+    fulltext::TextIndexService::Setup setup;
+    const DocumentIndex* index = index_.get();
+    setup.records = [index] { return fulltext::recordSources(*index); };
+    setup.locate = fulltext::catalogueLocator(setting, ProgramFolder(), mountedMedia());
+    setup.indexFolder = fulltext::defaultIndexFolder(home);
+    setup.prebuiltFolder = fulltext::prebuiltIndexFolder(home);
+    setup.jobs = qMax(1, QThread::idealThreadCount());
+    text_->start(std::move(setup));
+}
+
+void Program::highlightOpened() {
+    if (!fulltext::queryHasWords(searchedText_)) {
+        return;
+    }
+    MainWindow& w = *window_;
+    const ResultsGrid& grid = w.picSearch->grid();
+    const QString type = grid.TextMatrix(grid.Row(), 6);
+    const QStringList words = fulltext::highlightTerms(searchedText_);
+    if (type == u"RTF" && w.rtfDoc->isVisible()) {
+        w.rtfDoc->highlightWords(words);
+    } else if (type == u"HTML" && w.wbDoc->isVisible()) {
+        w.wbDoc->highlightWords(words);
+    }
 }
 
 }  // namespace orvane

@@ -9,6 +9,10 @@
 
 namespace orvane {
 
+namespace fulltext {
+class TextIndexService;
+}
+
 class Commands;
 class MainWindow;
 class ReadingAids;
@@ -29,6 +33,8 @@ public:
     const CodeTables& codeTables() const { return *tables_; }
     Commands& commands() { return *commands_; }
     ReadingAids& readingAids() { return *aids_; }
+    // The full-text index behind "Text in Document"; null until start-up has ended.
+    fulltext::TextIndexService* textIndex() const { return text_.get(); }
 
     // Runs the Load event and shows the window; the start-up proper follows its first showing.
     void start();
@@ -38,11 +44,19 @@ public:
     void Form_Activate();
 
 private:
+    // Builds the full-text index in the background once start-up has ended.
+    void startTextIndex();
+    // After a document was opened from a search with text: the viewer highlights the words.
+    void highlightOpened();
+
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<DocumentIndex> index_;
     std::unique_ptr<CodeTables> tables_;
     std::unique_ptr<SearchIndex> keys_;  // the records' search keys, built after the load
     bool sortedDescending_ = false;
+    // Made after the index and gone before it: its thread reads the records.
+    std::unique_ptr<fulltext::TextIndexService> text_;
+    QString searchedText_;  // "Text in Document" of the search that filled the grid
     Commands* commands_ = nullptr;
     ReadingAids* aids_ = nullptr;
 };

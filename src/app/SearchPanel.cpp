@@ -113,12 +113,16 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
     cboFormat_ = combo("cboFormat", QStringLiteral("Format"), r(3000, 2655, 2340, 360));
     lblSubformat_ = label("lblSubformat", QStringLiteral("Subformat"), r(5760, 2370, 2340, 390));
     cboSubformat_ = combo("cboSubformat", QStringLiteral("Subformat"), r(5760, 2655, 2340, 360));
+    // The words inside the documents, in the free space beside the SKU.
+    lblText_ = label("lblText", QStringLiteral("Text in Document:"), r(5520, 780, 5385, 270));
+    txtText_ = edit("txtText", QStringLiteral("Text in Document"), r(5520, 1065, 5385, 360), 200);
     lblProd_->setBuddy(txtProd_);
     lblProdSKU_->setBuddy(txtProdSKU_);
     lblProdName_->setBuddy(txtProdName_);
     lblLang_->setBuddy(cboLang_);
     lblFormat_->setBuddy(cboFormat_);
     lblSubformat_->setBuddy(cboSubformat_);
+    lblText_->setBuddy(txtText_);
 
     hgDocs_ = new ResultsGrid(p);
     hgDocs_->setObjectName(QStringLiteral("hgDocs"));
@@ -137,7 +141,8 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
     setTabOrder(cboLang_, hgDocs_);
     setTabOrder(hgDocs_, cboFormat_);
     setTabOrder(cboFormat_, cboSubformat_);
-    setTabOrder(cboSubformat_, lblRun_);
+    setTabOrder(cboSubformat_, txtText_);
+    setTabOrder(txtText_, lblRun_);
     setTabOrder(lblRun_, lblClear_);
     setTabOrder(lblClear_, lblView_);
 
@@ -159,6 +164,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
     }
     txtProd_->installEventFilter(this);
     txtProdName_->installEventFilter(this);
+    txtText_->installEventFilter(this);
 }
 
 SearchEntries SearchPanel::entries() const {
@@ -169,6 +175,7 @@ SearchEntries SearchPanel::entries() const {
     typed.language = cboLang_->currentText();
     typed.format = cboFormat_->currentText();
     typed.subformat = cboSubformat_->currentText();
+    typed.text = txtText_->isEnabled() ? txtText_->text() : QString();
     return typed;
 }
 
@@ -192,6 +199,9 @@ void SearchPanel::clear(Criterion criterion) {
         case Criterion::Subformat:
             showFirstEntry(cboSubformat_);
             break;
+        case Criterion::Text:
+            txtText_->setText(QString());
+            break;
     }
 }
 
@@ -201,6 +211,14 @@ void SearchPanel::loadLists(CodeTables& tables) {
         cboFormat_->addItems(lists.formats);
         cboSubformat_->addItems(lists.subformats);
     });
+}
+
+void SearchPanel::setTextSearchUnavailable(const QString& reason) {
+    const QString why = u"Text search unavailable: " + reason;
+    txtText_->setEnabled(false);
+    txtText_->setPlaceholderText(why);
+    txtText_->setToolTip(why);
+    txtText_->setAccessibleDescription(why);
 }
 
 QString SearchPanel::message() const {
@@ -221,11 +239,11 @@ void SearchPanel::setViewLink(bool active) {
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
-        if (watched != txtProd_ && watched != txtProdName_) {
+        if (watched != txtProd_ && watched != txtProdName_ && watched != txtText_) {
             Pointer::setHand();  // the grid and its parts
         }
     } else if (event->type() == QEvent::KeyPress) {
-        if ((watched == txtProd_ || watched == txtProdName_) &&
+        if ((watched == txtProd_ || watched == txtProdName_ || watched == txtText_) &&
             isEnter(static_cast<QKeyEvent*>(event))) {
             emit searchKeyPressed();
         }

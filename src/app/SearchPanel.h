@@ -27,7 +27,15 @@ class ResultsGrid;
 class SearchPanel : public QFrame {
     Q_OBJECT
 public:
-    enum class Criterion { ProductCode, ProductSku, ProductName, Language, Format, Subformat };
+    enum class Criterion {
+        ProductCode,
+        ProductSku,
+        ProductName,
+        Language,
+        Format,
+        Subformat,
+        Text,
+    };
 
     explicit SearchPanel(QWidget* parent);
 
@@ -41,6 +49,9 @@ public:
     // The results grid that searches fill and documents are opened from.
     ResultsGrid& grid() const { return *hgDocs_; }
 
+    // "Text in Document" cannot be searched: the box is disabled and tells why.
+    void setTextSearchUnavailable(const QString& reason);
+
     // The search message under the grid.
     QString message() const;
     void setMessage(const QString& text);
@@ -53,7 +64,8 @@ signals:
     void runActivated();    // "Search Now"
     void clearActivated();  // "Clear Search"
     void viewActivated();   // "View Document", only while it is blue
-    // Enter in a box that starts a search (the product code and the product name).
+    // Enter in a box that starts a search (the product code, the product name and the text in
+    // the document).
     void searchKeyPressed();
 
 protected:
@@ -81,6 +93,8 @@ private:
     QComboBox* cboFormat_ = nullptr;
     QLabel* lblSubformat_ = nullptr;
     QComboBox* cboSubformat_ = nullptr;
+    QLabel* lblText_ = nullptr;
+    QLineEdit* txtText_ = nullptr;
     ResultsGrid* hgDocs_ = nullptr;
     QLabel* lblMsg_ = nullptr;
 };

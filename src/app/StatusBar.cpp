@@ -4,20 +4,30 @@
 #include "app/StatusBar.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "platform/ui/Twips.h"
 
 namespace orvane {
 
+namespace {
+// The width of the indexing progress in the status bar: its text and its bar.
+constexpr int IndexPartTwips = 5400;
+}  // namespace
+
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent),
       date_(new QLabel(this)),
       time_(new QLabel(this)),
       text_(new QLabel(this)),
-      clock_(new QTimer(this)) {
+      clock_(new QTimer(this)),
+      indexPart_(new QWidget(this)),
+      indexText_(new QLabel(indexPart_)),
+      indexBar_(new QProgressBar(indexPart_)) {
     setObjectName(QStringLiteral("sbar"));
     setSizeGripEnabled(true);
     date_->setObjectName(QStringLiteral("sbarDate"));
@@ -35,6 +45,21 @@ StatusBar::StatusBar(QWidget* parent)
     addPermanentWidget(date_);
     addPermanentWidget(time_);
     addPermanentWidget(text_, 1);
+
+    indexPart_->setObjectName(QStringLiteral("sbarIndex"));
+    indexText_->setObjectName(QStringLiteral("sbarIndexText"));
+    indexBar_->setObjectName(QStringLiteral("sbarIndexBar"));
+    indexBar_->setAccessibleName(QStringLiteral("Indexing documents"));
+    indexBar_->setTextVisible(false);
+    indexBar_->setMaximumWidth(twipsX(this, 2400));
+    indexText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    indexPart_->setFixedWidth(twipsX(this, IndexPartTwips));
+    auto* layout = new QHBoxLayout(indexPart_);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(indexText_);
+    layout->addWidget(indexBar_);
+    addPermanentWidget(indexPart_);
+    indexPart_->hide();
     setFixedHeight(twipsY(this, 405));
 
     refreshClock();
@@ -53,6 +78,26 @@ QLabel* StatusBar::panel(int number) const {
         default:
             return nullptr;
     }
+}
+
+void StatusBar::showIndexProgress(qint64 done, qint64 total) {
+    const QLocale english(QLocale::English);
+    indexText_->setText(u"Indexing documents " + english.toString(done) + u" of " +
+                        english.toString(total));
+    // The bar counts in thousandths, so catalogues past two thousand million documents fit.
+    indexBar_->setRange(0, 1000);
+    indexBar_->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    if (indexPart_->isHidden()) {
+        // The progress takes its room from the status text's panel: the two together ask for
+        // no more than the status text alone, so the window is never pushed wider.
+        text_->setMinimumWidth(twipsX(this, 8145 - IndexPartTwips));
+        indexPart_->show();
+    }
+}
+
+void StatusBar::hideIndexProgress() {
+    indexPart_->hide();
+    text_->setMinimumWidth(twipsX(this, 8145));
 }
 
 QString StatusBar::statusText() const {

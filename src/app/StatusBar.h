@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 namespace orvane {
@@ -21,6 +22,13 @@ public:
     QString statusText() const;
     void setStatusText(const QString& text);
 
+    // The part of its own that shows the full-text index being built: "Indexing documents
+    // 1,234 of 40,000" and a progress bar, after the three panels. Hidden until the first
+    // progress and again when done.
+    void showIndexProgress(qint64 done, qint64 total);
+    void hideIndexProgress();
+    QWidget* indexPart() const { return indexPart_; }
+
 signals:
     void statusTextChanged(const QString& text);
 
@@ -31,6 +39,9 @@ private:
     QLabel* time_;
     QLabel* text_;
     QTimer* clock_;
+    QWidget* indexPart_;
+    QLabel* indexText_;
+    QProgressBar* indexBar_;
 };
 
 }  // namespace orvane

@@ -19,6 +19,7 @@
 #include "catalogue/DocumentLocation.h"
 #include "check/CheckParts.h"
 #include "display/rtf/RtfReader.h"
+#include "fulltext/TextExtraction.h"
 #include "platform/Failure.h"
 #include "search/PathSegments.h"
 
@@ -369,14 +370,36 @@ private:
                 u"document " + quoted(wanted) + u" is found only as " +
                     quoted(relative(found.file)) + u", ignoring letter case");
         }
+        bool reported = false;
         if (type == u"RTF") {
-            checkRtf(line, found.file);
+            reported = checkRtf(line, found.file);
         } else if (type == u"HTML") {
-            checkHtml(line, found.file);
+            reported = checkHtml(line, found.file);
+        }
+        if (!reported) {
+            checkText(line, found.file, type);
         }
     }
 
-    void checkRtf(qint64 line, const QString& file) {
+    // Read as the full-text index reads it: a document whose text holds no word is never found
+    // by "Text in Document".
+    void checkText(qint64 line, const QString& file, const QString& type) {
+        auto verdict = noText_.constFind(file);
+        if (verdict == noText_.cend()) {
+            const fulltext::Extraction extraction =
+                fulltext::extractFile(file, fulltext::formatOf(type, file));
+            verdict = noText_.insert(file, extraction.outcome == fulltext::Outcome::NoText
+                                               ? extraction.reason
+                                               : QString());
+        }
+        if (!verdict->isEmpty()) {
+            add(line, Kind::NoText,
+                u"document " + quoted(relative(file)) +
+                    u" holds no text that a search of the text could find (" + *verdict + u')');
+        }
+    }
+
+    bool checkRtf(qint64 line, const QString& file) {
         auto verdict = emptyRtf_.constFind(file);
         if (verdict == emptyRtf_.cend()) {
             const auto document = rtf::readRtfFile(file);
@@ -387,9 +410,10 @@ private:
                 u"document " + quoted(relative(file)) +
                     u" loads as empty text in the RTF viewer, which then reports it missing");
         }
+        return *verdict;
     }
 
-    void checkHtml(qint64 line, const QString& file) {
+    bool checkHtml(qint64 line, const QString& file) {
         auto verdict = notHtml_.constFind(file);
         if (verdict == notHtml_.cend()) {
             QString seenAs;
@@ -400,6 +424,7 @@ private:
                 u"document " + quoted(relative(file)) + u" is typed \"HTML\" but holds no HTML (" +
                     *verdict + u')');
         }
+        return !verdict->isEmpty();
     }
 
     // A path below the home folder as the catalogue names it.
@@ -419,6 +444,7 @@ private:
     QHash<QString, Lookup> lookups_;
     QHash<QString, bool> emptyRtf_;
     QHash<QString, QString> notHtml_;
+    QHash<QString, QString> noText_;  // why a document holds no text, "" when it does
 
     // True when some document's path, as stored, holds the uppercased code between two dashes.
     bool pathHolds(const QString& upperCode) const {

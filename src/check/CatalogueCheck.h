@@ -40,6 +40,7 @@ enum class Kind {
     RowWithoutBar,     // a row without "|" (the viewer's load stops there)
     Duplicate,         // a record equal in all seven fields to an earlier one
     Encoding,          // a data file whose text cannot all be read as written
+    NoText,            // a document that holds no text the text search could find (a scan)
 };
 
 QString kindName(Kind kind);

@@ -45,6 +45,8 @@ QString kindName(Kind kind) {
             return QStringLiteral("duplicate");
         case Kind::Encoding:
             return QStringLiteral("encoding");
+        case Kind::NoText:
+            return QStringLiteral("no-text");
     }
     return {};
 }
@@ -63,6 +65,7 @@ Severity severityOf(Kind kind) {
         case Kind::UnusedCode:
         case Kind::Duplicate:
         case Kind::Encoding:
+        case Kind::NoText:
             return Severity::Warning;
         default:
             return Severity::Error;

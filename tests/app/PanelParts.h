@@ -34,6 +34,7 @@ public:
     QComboBox* cboLang = find<QComboBox>("cboLang");
     QComboBox* cboFormat = find<QComboBox>("cboFormat");
     QComboBox* cboSubformat = find<QComboBox>("cboSubformat");
+    QLineEdit* txtText = find<QLineEdit>("txtText");
     ResultsGrid* hgDocs = find<ResultsGrid>("hgDocs");
     QLabel* lblMsg = find<QLabel>("lblMsg");
 

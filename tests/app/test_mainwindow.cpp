@@ -64,6 +64,9 @@ private slots:
         QTest::newRow("lblSubformat")
             << u"lblSubformat"_s << r(5760, 2370, 2340, 390) << u"Subformat"_s;
         QTest::newRow("cboSubformat") << u"cboSubformat"_s << r(5760, 2655, 2340, 360) << QString();
+        QTest::newRow("lblText") << u"lblText"_s << r(5520, 780, 5385, 270)
+                                 << u"Text in Document:"_s;
+        QTest::newRow("txtText") << u"txtText"_s << r(5520, 1065, 5385, 360) << QString();
         QTest::newRow("hgDocs") << u"hgDocs"_s << r(255, 3195, 10935, 3435) << QString();
         QTest::newRow("lblMsg") << u"lblMsg"_s << r(270, 6720, 10890, 285) << QString();
     }
@@ -194,10 +197,10 @@ private slots:
         w.picSearch->show();
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QList<QWidget*> order{test::panel(w).txtProd,     test::panel(w).txtProdSKU,
-                                    test::panel(w).txtProdName, test::panel(w).cboLang,
-                                    test::panel(w).hgDocs,      test::panel(w).cboFormat,
-                                    test::panel(w).cboSubformat};
+        const QList<QWidget*> order{
+            test::panel(w).txtProd,      test::panel(w).txtProdSKU, test::panel(w).txtProdName,
+            test::panel(w).cboLang,      test::panel(w).hgDocs,     test::panel(w).cboFormat,
+            test::panel(w).cboSubformat, test::panel(w).txtText,    test::panel(w).lblRun};
         order.front()->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -219,6 +222,7 @@ private slots:
         QTest::newRow("cboLang") << u"cboLang"_s << u"Document Language"_s;
         QTest::newRow("cboFormat") << u"cboFormat"_s << u"Format"_s;
         QTest::newRow("cboSubformat") << u"cboSubformat"_s << u"Subformat"_s;
+        QTest::newRow("txtText") << u"txtText"_s << u"Text in Document"_s;
         QTest::newRow("hgDocs") << u"hgDocs"_s << u"Documents"_s;
         QTest::newRow("picSearch") << u"picSearch"_s << u"Search"_s;
         QTest::newRow("rtfDoc") << u"rtfDoc"_s << u"Document"_s;

@@ -15,6 +15,7 @@
 #include "catalogue/DocumentIndex.h"
 #include "check/CatalogueCheck.h"
 #include "check/CheckParts.h"
+#include "fulltext/FulltextFixtures.h"
 #include "platform/Failure.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -51,6 +52,15 @@ Files baseFiles() {
         {u"2/HTML/P2-FR-SDS-GHS-01.htm"_s, "<html><body><p>Bonjour</p></body></html>"},
         {u"1/PDF/P3-EN-SDS-GHS-01.pdf"_s, "%PDF-1.4\n%%EOF\n"},
     };
+}
+
+// A PDF of one page with a picture's worth of drawing and no text, as a scanner makes.
+QByteArray scannedPdf() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/scan.pdf"_s;
+    test::writeMinimalPdf(path, {QByteArray()});
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray joinLines(const QList<QByteArray>& lines) {
@@ -218,10 +228,15 @@ private slots:
         QTest::newRow("empty RTF") << params << index(baseLines())
                                    << with(u"1/SDS/P1-EN-SDS-GHS-01.rtf"_s, "{\\rtf1\\ansi   }")
                                    << QStringList{u"norvaviewer.txt:1:empty-rtf"_s};
-        // The viewer trims spaces only, so a text of line breaks is shown, not reported.
+        // The viewer trims spaces only, so a text of line breaks is shown, not reported as
+        // missing; but it holds no word the text search could find.
         QTest::newRow("RTF of line breaks")
             << params << index(baseLines())
-            << with(u"1/SDS/P1-EN-SDS-GHS-01.rtf"_s, "{\\rtf1\\ansi \\par\\par }") << QStringList();
+            << with(u"1/SDS/P1-EN-SDS-GHS-01.rtf"_s, "{\\rtf1\\ansi \\par\\par }")
+            << QStringList{u"norvaviewer.txt:1:no-text"_s};
+        QTest::newRow("scanned PDF")
+            << params << index(baseLines()) << with(u"1/PDF/P3-EN-SDS-GHS-01.pdf"_s, scannedPdf())
+            << QStringList{u"norvaviewer.txt:3:no-text"_s};
         QTest::newRow("no RTF at all") << params << index(baseLines())
                                        << with(u"1/SDS/P1-EN-SDS-GHS-01.rtf"_s, "Hello, plain text")
                                        << QStringList{u"norvaviewer.txt:1:empty-rtf"_s};
@@ -497,9 +512,9 @@ private slots:
             u"case-mismatch"_s,    u"os-type"_s,         u"empty-rtf"_s,
             u"not-html"_s,         u"unknown-code"_s,    u"unused-code"_s,
             u"section-overflow"_s, u"row-without-bar"_s, u"duplicate"_s,
-            u"encoding"_s};
+            u"encoding"_s,         u"no-text"_s};
         QStringList names;
-        for (int k = 0; k <= int(Kind::Encoding); ++k) {
+        for (int k = 0; k <= int(Kind::NoText); ++k) {
             names.append(kindName(Kind(k)));
         }
         QCOMPARE(names, expected);

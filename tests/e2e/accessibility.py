@@ -122,7 +122,7 @@ def main():
     wait_for("the search panel shown", lambda: "showing" in states(panel))
 
     # Names and roles of the controls.
-    for name in ("Product Code", "Product SKU", "Product Name"):
+    for name in ("Product Code", "Product SKU", "Product Name", "Text in Document"):
         node = find(panel, "text", name)
         if node is None or "focusable" not in states(node):
             fail("no focusable text box named %r" % name)

@@ -46,7 +46,7 @@ measure() {
   printf -v "m_window_$s" '%dx%d' "$WIN_W" "$WIN_H"
   e2e_place "$win" 0 0 $((1000 * s)) $((700 * s))
 
-  e2e_wait_colours "the search panel" $((598 * s)) $((118 * s)) $((180 * s)) $((140 * s)) \
+  e2e_wait_colours "the search panel" $((598 * s)) $((162 * s)) $((180 * s)) $((90 * s)) \
     'light * 100 >= total * 95'
   e2e_wait_colours "the white left of the panel" $((2 * s)) $((70 * s)) $((22 * s)) $((400 * s)) \
     'white * 100 >= total * 99'

@@ -32,7 +32,7 @@ prod_box=(114 141)                 # txtProd
 rows=(47 292 720 124)              # the grid's data rows (x y w h)
 row_x=300 row1_y=301 row_height=21 # centre of the first data row; rows are 21 pixels apart
 message=(46 505 300 20)            # lblMsg
-panel_free=(598 118 180 140)       # a part of the search panel with no control on it
+panel_free=(598 162 180 90)        # a part of the search panel with no control on it
 viewer_text=(20 60 560 300)        # where a shown sheet's first lines lie
 client=(0 40 1280 900)             # the inner area between the toolbar and the status bar
 

@@ -81,10 +81,12 @@ struct Panel {
     QComboBox* cboLang = new QComboBox(&window);
     QComboBox* cboFormat = new QComboBox(&window);
     QComboBox* cboSubformat = new QComboBox(&window);
+    QLineEdit* txtText = new QLineEdit(&window);
     ResultsGrid* hgDocs = new ResultsGrid(&window);
     QLabel* lblMsg = new QLabel(&window);
     QStringList statuses;
     QStringList messageAtRepaint;
+    TextSearchHooks textHooks;
 
     CodeTables tables;
     DocumentIndex index;
@@ -104,8 +106,10 @@ struct Panel {
         c.entries = [this] {
             return SearchEntries{txtProd->text(),          txtProdSKU->text(),
                                  txtProdName->text(),      cboLang->currentText(),
-                                 cboFormat->currentText(), cboSubformat->currentText()};
+                                 cboFormat->currentText(), cboSubformat->currentText(),
+                                 txtText->text()};
         };
+        c.text = textHooks;
         c.hgDocs = hgDocs;
         c.setMessage = [this](const QString& text) { lblMsg->setText(text); };
         c.setStatus = [this](const QString& text) { statuses.append(text); };
@@ -299,6 +303,62 @@ private slots:
         QCOMPARE(panel.column(3), QStringList{u"No code"_s});
         QCOMPARE(panel.hgDocs->TextMatrix(1, 1), QString());
         QCOMPARE(panel.lblMsg->text(), u"Search found 1 documents"_s);
+    }
+
+    void textInDocument() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        QStringList asked;
+        QString note = u" (documents indexed so far: 5 of 9)"_s;
+        panel.textHooks.recordMatches =
+            [&](const QString& typed) -> std::optional<std::vector<char>> {
+            asked << typed;
+            if (typed == u"--") {
+                return std::nullopt;  // no word in it
+            }
+            std::vector<char> holds(10, 0);
+            if (typed == u"solvent") {
+                holds[0] = holds[1] = holds[2] = 1;  // A12B, 120, XABY
+            }
+            return holds;
+        };
+        panel.textHooks.progressNote = [&] { return note; };
+        panel.textHooks.suggestion = [](const QString& typed) {
+            return typed == u"acetonne" ? u"acetone"_s : QString();
+        };
+
+        // Empty: the search of old, and the index is never asked.
+        panel.search();
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(panel.hgDocs->Rows(), 11);
+        QCOMPARE(panel.lblMsg->text(), u"Search found 10 documents"_s);
+
+        // The words and another criterion: both must pass.
+        type(panel.txtText, u"solvent"_s);
+        type(panel.txtProd, u"A"_s);
+        panel.search();
+        QCOMPARE(asked, QStringList{u"solvent"_s});
+        QCOMPARE(panel.column(1), (QStringList{u"A12B"_s, u"XABY"_s}));
+        QCOMPARE(panel.lblMsg->text(),
+                 u"Search found 2 documents (documents indexed so far: 5 of 9)"_s);
+        note.clear();  // complete
+        panel.search();
+        QCOMPARE(panel.lblMsg->text(), u"Search found 2 documents"_s);
+
+        // Nothing found: a near spelling is offered when the index knows one.
+        type(panel.txtText, u"acetonne"_s);
+        panel.search();
+        QCOMPARE(panel.lblMsg->text(), u"Search found no documents - did you mean \"acetone\"?"_s);
+        type(panel.txtText, u"zzz"_s);
+        panel.search();
+        QCOMPARE(panel.lblMsg->text(), kNoDocuments);
+
+        // Text without a word restricts nothing.
+        type(panel.txtText, u"--"_s);
+        panel.txtProd->clear();
+        panel.search();
+        QCOMPARE(panel.hgDocs->Rows(), 11);
     }
 
     void searchReplacesRows() {

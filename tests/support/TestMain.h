@@ -23,12 +23,15 @@ using OrvaneTestApplication = QGuiApplication;
 using OrvaneTestApplication = QCoreApplication;
 #endif
 
-// The main of every test program: a private configuration folder (so no test ever touches a
-// real user's settings), the offscreen platform unless another is asked for, then the tests.
+// The main of every test program: a private configuration folder and a private cache folder
+// (so no test ever touches a real user's settings or full-text indexes), the offscreen platform
+// unless another is asked for, then the tests.
 #define ORVANE_TEST_MAIN(TestClass)                             \
     int main(int argc, char* argv[]) {                          \
         QTemporaryDir configHome;                               \
         qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8()); \
+        QTemporaryDir cacheHome;                                \
+        qputenv("XDG_CACHE_HOME", cacheHome.path().toUtf8());   \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {   \
             qputenv("QT_QPA_PLATFORM", "offscreen");            \
         }                                                       \

@@ -37,7 +37,7 @@ Options:
                      "kind":...,"message":...}
                   and last a summary object {"summary":{...}}.
   --no-documents  skip the look-ups of the document files (and so the kinds
-                  missing-document, case-mismatch, empty-rtf and not-html); the
+                  missing-document, case-mismatch, empty-rtf, not-html and no-text); the
                   look-ups cost a file-system call or more per line.
   -h, --help      this text.
 
@@ -63,6 +63,9 @@ Kinds (stable names; E = error, W = warning):
     empty-rtf          E  an "RTF" document that the viewer's RTF reader loads as empty
                           text: the viewer reports it missing
     not-html           E  an "HTML" document whose file holds no HTML
+    no-text            W  a document from which no text can be read (a scanned PDF, an
+                          RTF, HTML or text file without a word): "Text in Document"
+                          never finds it
     unknown-code       E  a language code, or a format or subformat segment of a path,
                           that no row of the parameter file names (letter case aside);
                           reported once per code, at its first line, with its count

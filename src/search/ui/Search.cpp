@@ -63,8 +63,29 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         guard.at(220);
         index.LastRecord();  // no index in memory fails here, before any record is tested
         keys.build(index);
-        const QList<quint32> matches =
-            keys.match(criteria, [&](int statement) { guard.at(statement); });
+        QList<quint32> matches = keys.match(criteria, [&](int statement) { guard.at(statement); });
+
+        // The seventh test, on the records that passed the six: the words in the document.
+        guard.at(560);
+        QString note;
+        QString suggestion;
+        if (!typed.text.isEmpty() && controls.text.recordMatches) {
+            const std::optional<std::vector<char>> inText = controls.text.recordMatches(typed.text);
+            if (inText) {
+                QList<quint32> kept;
+                for (const quint32 number : matches) {
+                    const size_t at = size_t(number) - 1;
+                    if (at < inText->size() && (*inText)[at]) {
+                        kept.append(number);
+                    }
+                }
+                matches = std::move(kept);
+                note = controls.text.progressNote ? controls.text.progressNote() : QString();
+                if (matches.isEmpty() && controls.text.suggestion) {
+                    suggestion = controls.text.suggestion(typed.text);
+                }
+            }
+        }
 
         guard.at(580);
         grid.setRowSource(&keys.rows());
@@ -84,12 +105,17 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         const int rows = grid.Rows();
         const int count = rows > 2 ? rows - 1 : 1;
         guard.at(740);
-        controls.setMessage(u"Search found " + QString::number(count) + u" documents");
+        controls.setMessage(u"Search found " + QString::number(count) + u" documents" + note);
         guard.at(750);
         // Only when nothing matched: a first match with an empty product code is still a match.
         if (matches.isEmpty()) {
-            controls.setMessage(
-                QStringLiteral("Search found no documents - please review the search criteria."));
+            if (!suggestion.isEmpty()) {
+                controls.setMessage(u"Search found no documents - did you mean \"" + suggestion +
+                                    u"\"?" + note);
+            } else {
+                controls.setMessage(
+                    u"Search found no documents - please review the search criteria." + note);
+            }
         }
     });
     if (!done) {

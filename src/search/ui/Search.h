@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -23,6 +25,21 @@ struct SearchEntries {
     QString language;
     QString format;
     QString subformat;
+    // "Text in Document": words the record's document must hold, answered by the full-text
+    // index; "" restricts nothing and leaves the index alone.
+    QString text;
+};
+
+// The full-text index as a search asks it.
+struct TextSearchHooks {
+    // Per record (from 0, in index order): whether its document holds the typed words; nothing
+    // when the text holds no word at all (it then restricts nothing).
+    std::function<std::optional<std::vector<char>>(const QString& typed)> recordMatches;
+    // " (documents indexed so far: 1,234 of 40,000)" while the index is not complete, else "".
+    std::function<QString()> progressNote;
+    // The typed text with each word no document holds replaced by the nearest indexed
+    // spelling, or "" when there is none.
+    std::function<QString(const QString& typed)> suggestion;
 };
 
 // What a search reads and writes on the search panel, so it needs nothing of the window.
@@ -32,10 +49,14 @@ struct SearchControls {
     std::function<void(const QString&)> setMessage;  // the search message under the grid
     std::function<void(const QString&)> setStatus;   // the status text
     std::function<void()> repaint;                   // paints the window at once
+    TextSearchHooks text;                            // unset: the window has no text search
 };
 
 // One search over the whole catalogue: fills hgDocs with the records that pass the criteria,
-// in index order, and tells the count in the search message. Reports its own failures ("in
+// in index order, and tells the count in the search message. With text typed into "Text in
+// Document", a record passes only when its document also holds the words; the count message
+// then tells how far the index has come while it is not complete, and a search that finds
+// nothing offers a near spelling the index knows. Reports its own failures ("in
 // LoadItems ") and always ends with the status text "Idle". `keys` are the index's search keys;
 // they are built here if the index has none yet (start-up builds them right after the load).
 void LoadItems(const SearchControls& controls, const DocumentIndex& index, const CodeTables& tables,

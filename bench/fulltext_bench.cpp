@@ -1,0 +1,470 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// orvane-fulltext-bench DIR DOCUMENTS [--jobs N]
+//
+// The full-text index on a generated catalogue of realistic sheets: DOCUMENTS documents, a
+// quarter each RTF, HTML, PDF and TXT, three pages or so of a safety data sheet's sixteen
+// sections each, in English, German, French and Spanish. Written into DIR/home (kept for later
+// runs of the same size). Prints one JSON object a line:
+//   {"what":"extract","documents":...,"ms":...,"cpu_ms":...,"text_mb":...}
+//                                              the readers alone, N threads
+//   {"what":"index","documents":...,"ms":...,"cpu_ms":...,"db_mb":...}
+//                                              a build from nothing, N jobs
+//   {"what":"update","ms":...}                                 a run with nothing changed
+//   {"what":"open","ms":...}                                   the search opened and mapped
+//   {"what":"text_search","query":...,"matches":...,"ms":...}  best of five
+// The ratio of index time to extraction time and of database to text size are the figures to
+// watch. Nothing here is a test.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "catalogue/DocumentIndex.h"
+#include "fulltext/CatalogueFiles.h"
+#include "fulltext/IndexStore.h"
+#include "fulltext/TextExtraction.h"
+
+using namespace orvane;
+using namespace orvane::fulltext;
+
+namespace {
+
+class Random {
+public:
+    explicit Random(quint64 seed) : state_(seed) {}
+    quint32 below(quint32 bound) {
+        quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return quint32(((z >> 32) * bound) >> 32);
+    }
+
+private:
+    quint64 state_;
+};
+
+const char* const kSections[] = {"Identification",
+                                 "Hazard identification",
+                                 "Composition/information on ingredients",
+                                 "First-aid measures",
+                                 "Fire-fighting measures",
+                                 "Accidental release measures",
+                                 "Handling and storage",
+                                 "Exposure controls/personal protection",
+                                 "Physical and chemical properties",
+                                 "Stability and reactivity",
+                                 "Toxicological information",
+                                 "Ecological information",
+                                 "Disposal considerations",
+                                 "Transport information",
+                                 "Regulatory information",
+                                 "Other information"};
+
+const char* const kWords[] = {"flammable",
+                              "liquid",
+                              "vapour",
+                              "causes",
+                              "serious",
+                              "eye",
+                              "irritation",
+                              "keep",
+                              "away",
+                              "from",
+                              "heat",
+                              "sparks",
+                              "open",
+                              "flames",
+                              "hot",
+                              "surfaces",
+                              "no",
+                              "smoking",
+                              "wear",
+                              "protective",
+                              "gloves",
+                              "clothing",
+                              "face",
+                              "protection",
+                              "store",
+                              "in",
+                              "a",
+                              "well-ventilated",
+                              "place",
+                              "cool",
+                              "container",
+                              "tightly",
+                              "closed",
+                              "dispose",
+                              "of",
+                              "contents",
+                              "mixture",
+                              "substance",
+                              "exposure",
+                              "inhalation",
+                              "skin",
+                              "contact",
+                              "rinse",
+                              "cautiously",
+                              "with",
+                              "water",
+                              "for",
+                              "several",
+                              "minutes",
+                              "remove",
+                              "contact",
+                              "lenses",
+                              "if",
+                              "present",
+                              "and",
+                              "easy",
+                              "to",
+                              "do",
+                              "continue",
+                              "rinsing",
+                              "toxic",
+                              "aquatic",
+                              "life",
+                              "long",
+                              "lasting",
+                              "effects",
+                              "Entzündbare",
+                              "Flüssigkeiten",
+                              "Ölabscheider",
+                              "Schutzhandschuhe",
+                              "tragen",
+                              "inflammables",
+                              "liquide",
+                              "vapeurs",
+                              "très",
+                              "nocif",
+                              "inhalación",
+                              "líquido",
+                              "vapores",
+                              "inflamables",
+                              "solvent",
+                              "degreaser",
+                              "acetone",
+                              "ethanol",
+                              "isopropanol",
+                              "xylene",
+                              "toluene",
+                              "glycol",
+                              "surfactant"};
+
+QByteArray sentence(Random& random) {
+    QByteArray out;
+    const int n = 8 + int(random.below(10));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            out += ' ';
+        }
+        out += kWords[random.below(sizeof kWords / sizeof *kWords)];
+    }
+    return out + '.';
+}
+
+QByteArray casNumber(Random& random) {
+    return QByteArray::number(50 + random.below(9000000)) + '-' +
+           QByteArray::number(10 + random.below(89)) + '-' + QByteArray::number(random.below(10));
+}
+
+// The sheet as lines of text: sixteen sections of a few sentences, ingredients with their
+// CAS and EC numbers, a UN number, hazard codes. About three printed pages.
+std::vector<QByteArray> sheetLines(Random& random, int number) {
+    std::vector<QByteArray> lines;
+    lines.push_back("SAFETY DATA SHEET product P" + QByteArray::number(number));
+    for (int s = 0; s < 16; ++s) {
+        lines.push_back("SECTION " + QByteArray::number(s + 1) + ": " + kSections[s]);
+        const int sentences = 3 + int(random.below(5));
+        for (int k = 0; k < sentences; ++k) {
+            lines.push_back(sentence(random));
+        }
+        if (s == 2) {
+            for (int k = 0; k < 4; ++k) {
+                lines.push_back("CAS " + casNumber(random) + " EC " +
+                                QByteArray::number(200 + random.below(800)) + '-' +
+                                QByteArray::number(100 + random.below(900)) + '-' +
+                                QByteArray::number(random.below(10)) + " H" +
+                                QByteArray::number(200 + random.below(200)));
+            }
+        }
+        if (s == 13) {
+            lines.push_back("UN " + QByteArray::number(1000 + random.below(2500)));
+        }
+    }
+    return lines;
+}
+
+QByteArray rtfOf(const std::vector<QByteArray>& lines) {
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n";
+    for (const QByteArray& line : lines) {
+        QByteArray escaped;
+        for (const char c : QString::fromUtf8(line).toLatin1()) {
+            const uchar u = uchar(c);
+            if (u >= 0x80) {
+                escaped += "\\'" + QByteArray::number(u, 16);
+            } else {
+                escaped += c;
+            }
+        }
+        if (line.startsWith("SECTION")) {
+            out += "\\pard\\b " + escaped + "\\b0\\par\n";
+        } else {
+            out += "\\pard " + escaped + "\\par\n";
+        }
+    }
+    return out + "}";
+}
+
+QByteArray htmlOf(const std::vector<QByteArray>& lines) {
+    QByteArray out =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>SDS</title>"
+        "<style>body{font-family:Arial} h2{color:#333}</style>"
+        "<script>window.dataLayer=[];</script></head><body>\n";
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("SECTION")) {
+            out += "<h2>" + line + "</h2>\n";
+        } else {
+            out += "<p>" + line + "</p>\n";
+        }
+    }
+    return out + "</body></html>\n";
+}
+
+QByteArray pdfOf(const std::vector<QByteArray>& lines) {
+    // Pages of up to 50 lines, Helvetica, one line a Tj.
+    std::vector<QByteArray> objects;
+    std::vector<QByteArray> contents;
+    QByteArray page;
+    int inPage = 0;
+    for (const QByteArray& line : lines) {
+        if (inPage == 0) {
+            page = "BT /F1 9 Tf 11 TL 50 760 Td\n";
+        }
+        QByteArray text;
+        for (const char c : QString::fromUtf8(line).toLatin1()) {
+            if (c == '(' || c == ')' || c == '\\') {
+                text += '\\';
+            }
+            text += c;
+        }
+        page += "(" + text + ") Tj T*\n";
+        if (++inPage == 50) {
+            contents.push_back(page + "ET");
+            inPage = 0;
+        }
+    }
+    if (inPage > 0) {
+        contents.push_back(page + "ET");
+    }
+    const int n = int(contents.size());
+    QByteArray kids;
+    for (int i = 0; i < n; ++i) {
+        kids += QByteArray::number(4 + 2 * i) + " 0 R ";
+    }
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(n) +
+                      " >>");
+    objects.push_back(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    for (int i = 0; i < n; ++i) {
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
+            "/Font << /F1 3 0 R >> >> /Contents " +
+            QByteArray::number(5 + 2 * i) + " 0 R >>");
+        objects.push_back("<< /Length " + QByteArray::number(contents[size_t(i)].size()) +
+                          " >>\nstream\n" + contents[size_t(i)] + "\nendstream");
+    }
+    QByteArray out = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += QByteArray::number(qint64(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(qint64(objects.size() + 1)) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) {
+        out += QByteArray::number(qint64(offset)).rightJustified(10, '0') + " 00000 n \n";
+    }
+    out += "trailer\n<< /Size " + QByteArray::number(qint64(objects.size() + 1)) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(qint64(xref)) + "\n%%EOF\n";
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+void generate(const QString& home, int documents) {
+    const char* const languages[] = {"EN", "DE", "FR", "ES"};
+    const char* const types[] = {"RTF", "HTML", "PDF", "TXT"};
+    const char* const extensions[] = {"rtf", "htm", "pdf", "txt"};
+    QDir().mkpath(home + u"/1/SDS");
+    QByteArray index;
+    Random random(1);
+    for (int i = 0; i < documents; ++i) {
+        const int kind = i % 4;
+        const QByteArray code = "P" + QByteArray::number(i).rightJustified(6, '0');
+        const QByteArray language = languages[(i / 4) % 4];
+        const QByteArray name =
+            code + "-" + language + "-SDS-GHS-01." + QByteArray(extensions[kind]);
+        const std::vector<QByteArray> lines = sheetLines(random, i);
+        QByteArray bytes;
+        switch (kind) {
+            case 0:
+                bytes = rtfOf(lines);
+                break;
+            case 1:
+                bytes = htmlOf(lines);
+                break;
+            case 2:
+                bytes = pdfOf(lines);
+                break;
+            default:
+                for (const QByteArray& line : lines) {
+                    bytes += line + "\r\n";
+                }
+        }
+        writeFile(home + u"/1/SDS/" + QString::fromLatin1(name), bytes);
+        index += code + ";::;Product " + code + ";::;SDS\\" + name + ";::;" + language + ";::;" +
+                 types[kind] + ";::;1;::;" + code + "-1L;::;\r\n";
+    }
+    writeFile(home + u"/norvaviewer.txt", index);
+    writeFile(home + u"/norvaparams.txt",
+              "<LANGUAGE>\r\nEN|English\r\nDE|Deutsch\r\nFR|Fran\xE7"
+              "ais\r\nES|Espa\xF1ol\r\n"
+              "</LANGUAGE>\r\n<FORMAT>\r\nSDS|Safety Data Sheet\r\n</FORMAT>\r\n"
+              "<SUBFORMAT>\r\nGHS|GHS\r\n</SUBFORMAT>\r\n");
+}
+
+qint64 folderBytes(const QString& folder) {
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+void line(const char* what, const QByteArray& fields) {
+    std::printf("{\"what\":\"%s\",%s}\n", what, fields.constData());
+    std::fflush(stdout);
+}
+
+QByteArray ms(qint64 nanoseconds) {
+    return QByteArray::number(double(nanoseconds) / 1e6, 'f', 1);
+}
+
+// The process's CPU time (all threads) since the last call, in milliseconds: on a busy machine
+// the wall time also counts what other programs had the processors.
+QByteArray cpuMs() {
+    static std::clock_t last = 0;
+    const std::clock_t now = std::clock();
+    const double spent = double(now - last) * 1000.0 / CLOCKS_PER_SEC;
+    last = now;
+    return QByteArray::number(spent, 'f', 1);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fputs("usage: orvane-fulltext-bench DIR DOCUMENTS [--jobs N]\n", stderr);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int count = QByteArray(argv[2]).toInt();
+    int jobs = 2;
+    if (argc >= 5 && QByteArray(argv[3]) == "--jobs") {
+        jobs = QByteArray(argv[4]).toInt();
+    }
+    const QString home = dir + u"/home";
+    const QString marker = home + u"/generated-" + QString::number(count);
+    if (!QFile::exists(marker)) {
+        QDir(home).removeRecursively();
+        generate(home, count);
+        writeFile(marker, "");
+    }
+    prepareExtraction();
+    DocumentIndex index;
+    (void)loadCatalogueIndex(home, index);
+    const auto documents = std::make_shared<const DocumentSet>(
+        scanDocuments(recordSources(index), catalogueLocator(home + u'/', QString())));
+
+    // The readers alone, on as many threads as the index gets.
+    QElapsedTimer timer;
+    timer.start();
+    (void)cpuMs();
+    std::atomic<size_t> next{0};
+    std::atomic<qint64> textBytes{0};
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j) {
+        threads.emplace_back([&] {
+            for (size_t n; (n = next.fetch_add(1)) < documents->documents.size();) {
+                const SourceDocument& source = documents->documents[n];
+                textBytes += extractFile(source.path, source.format).text.toUtf8().size();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    line("extract",
+         "\"documents\":" + QByteArray::number(count) + ",\"ms\":" + ms(timer.nsecsElapsed()) +
+             ",\"cpu_ms\":" + cpuMs() +
+             ",\"text_mb\":" + QByteArray::number(double(textBytes) / 1048576.0, 'f', 1));
+
+    const QString indexFolder = dir + u"/index";
+    QDir(indexFolder).removeRecursively();
+    BuildOptions options;
+    options.indexFolder = indexFolder;
+    options.jobs = jobs;
+    timer.restart();
+    (void)cpuMs();
+    const BuildResult result = buildIndex(*documents, options);
+    line("index", "\"documents\":" + QByteArray::number(result.counts.read) + ",\"ms\":" +
+                      ms(timer.nsecsElapsed()) + ",\"cpu_ms\":" + cpuMs() + ",\"db_mb\":" +
+                      QByteArray::number(double(folderBytes(indexFolder)) / 1048576.0, 'f', 1));
+    timer.restart();
+    (void)buildIndex(*documents, options);
+    line("update", "\"ms\":" + ms(timer.nsecsElapsed()));
+
+    timer.restart();
+    TextSearcher searcher(indexFolder, QString());
+    searcher.refresh(documents);
+    line("open", "\"ms\":" + ms(timer.nsecsElapsed()));
+    for (const char* query : {"flammable", "Ölabscheider", "P123", "\"keep away from heat\""}) {
+        qint64 best = -1;
+        qint64 matches = 0;
+        for (int run = 0; run < 5; ++run) {
+            timer.restart();
+            const std::vector<char> found = searcher.match(QString::fromUtf8(query));
+            matches = 0;
+            for (const qint32 doc : documents->recordDocument) {
+                matches += doc >= 0 && found[size_t(doc)];
+            }
+            const qint64 elapsed = timer.nsecsElapsed();
+            best = best < 0 ? elapsed : qMin(best, elapsed);
+        }
+        QByteArray quoted = QByteArray(query).replace('"', "\\\"");
+        line("text_search", "\"query\":\"" + quoted + "\",\"matches\":" +
+                                QByteArray::number(matches) + ",\"ms\":" + ms(best));
+    }
+    return 0;
+}

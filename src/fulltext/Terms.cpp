@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+#include "fulltext/Terms.h"
+
+#include <QList>
+
+namespace orvane::fulltext {
+
+namespace {
+
+bool isHyphen(QChar c) {
+    return c == u'-' || c == QChar(0x2010) || c == QChar(0x2011);
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber();
+}
+
+std::string utf8(QStringView text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+}  // namespace
+
+QString foldText(QStringView text) {
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed[i];
+        const QChar::Category category = c.category();
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing) {
+            continue;
+        }
+        out += c;
+    }
+    return out.toCaseFolded();
+}
+
+std::vector<Token> tokenize(QStringView text, unsigned firstPosition) {
+    const QString folded = foldText(text);
+    std::vector<Token> tokens;
+    unsigned position = firstPosition;
+    unsigned chain = 0;
+    const qsizetype n = folded.size();
+    qsizetype i = 0;
+    struct Run {
+        qsizetype begin;
+        qsizetype end;
+        bool digit;
+    };
+    std::vector<Run> runs;
+    while (i < n) {
+        if (!isWordChar(folded[i])) {
+            ++i;
+            continue;
+        }
+        // A chain: runs joined by single hyphens.
+        runs.clear();
+        for (;;) {
+            Run run{i, i, false};
+            while (i < n && isWordChar(folded[i])) {
+                run.digit = run.digit || folded[i].isDigit();
+                ++i;
+            }
+            run.end = i;
+            runs.push_back(run);
+            if (i + 1 < n && isHyphen(folded[i]) && isWordChar(folded[i + 1])) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        ++chain;
+        bool anyDigit = false;
+        for (const Run& run : runs) {
+            anyDigit = anyDigit || run.digit;
+        }
+        if (runs.size() > 1 && anyDigit) {
+            QString whole;
+            for (const Run& run : runs) {
+                if (!whole.isEmpty()) {
+                    whole += u'-';
+                }
+                whole += QStringView(folded).sliced(run.begin, run.end - run.begin);
+            }
+            Token token{utf8(whole), position, TokenKind::Compound, true, chain};
+            if (token.term.size() <= MaxTermBytes) {
+                tokens.push_back(std::move(token));
+            }
+        }
+        for (const Run& run : runs) {
+            Token token{utf8(QStringView(folded).sliced(run.begin, run.end - run.begin)), position,
+                        runs.size() > 1 ? TokenKind::Part : TokenKind::Word, run.digit, chain};
+            ++position;
+            if (token.term.size() <= MaxTermBytes) {
+                tokens.push_back(std::move(token));
+            }
+        }
+    }
+    return tokens;
+}
+
+std::string stemmerForLanguage(const QString& languageCode) {
+    static const struct {
+        const char* code;
+        const char* stemmer;
+    } table[] = {
+        {"ar", "arabic"},    {"hy", "armenian"},  {"eu", "basque"},     {"ca", "catalan"},
+        {"da", "danish"},    {"nl", "dutch"},     {"en", "english"},    {"fi", "finnish"},
+        {"fr", "french"},    {"de", "german"},    {"hu", "hungarian"},  {"id", "indonesian"},
+        {"ga", "irish"},     {"it", "italian"},   {"lt", "lithuanian"}, {"ne", "nepali"},
+        {"no", "norwegian"}, {"nb", "norwegian"}, {"nn", "norwegian"},  {"pt", "portuguese"},
+        {"ro", "romanian"},  {"ru", "russian"},   {"es", "spanish"},    {"sv", "swedish"},
+        {"ta", "tamil"},     {"tr", "turkish"}};
+    const QString code = languageCode.trimmed().left(2).toLower();
+    for (const auto& row : table) {
+        if (code == QLatin1StringView(row.code)) {
+            return row.stemmer;
+        }
+    }
+    return std::string();
+}
+
+std::string stemPrefix(const std::string& stemmer) {
+    return "Z" + stemmer + ":";
+}
+
+std::vector<QueryPart> parseQuery(QStringView typed) {
+    std::vector<QueryPart> parts;
+    const QList<QStringView> pieces = typed.split(u'"');
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const bool quoted = k % 2 == 1;
+        const std::vector<Token> tokens = tokenize(pieces[k]);
+        if (quoted) {
+            QueryPart part;
+            part.phrase = true;
+            part.typed = pieces[k].trimmed().toString();
+            unsigned compoundChain = 0;
+            for (const Token& token : tokens) {
+                if (token.kind == TokenKind::Compound) {
+                    compoundChain = token.chain;
+                    part.words.push_back(token.term);
+                } else if (token.kind != TokenKind::Part || token.chain != compoundChain) {
+                    part.words.push_back(token.term);
+                }
+            }
+            if (part.words.size() == 1) {
+                part.phrase = false;
+            }
+            if (!part.words.empty()) {
+                parts.push_back(std::move(part));
+            }
+            continue;
+        }
+        // Outside quotes: a word each; a hyphenated number as one word; hyphenated words as
+        // a phrase.
+        for (size_t t = 0; t < tokens.size();) {
+            const Token& token = tokens[t];
+            QueryPart part;
+            if (token.kind == TokenKind::Compound) {
+                part.words.push_back(token.term);
+                ++t;
+                while (t < tokens.size() && tokens[t].chain == token.chain) {
+                    ++t;
+                }
+            } else if (token.kind == TokenKind::Part) {
+                part.phrase = true;
+                while (t < tokens.size() && tokens[t].chain == token.chain) {
+                    part.words.push_back(tokens[t].term);
+                    ++t;
+                }
+            } else {
+                part.words.push_back(token.term);
+                ++t;
+            }
+            QString shown;
+            for (const std::string& word : part.words) {
+                if (!shown.isEmpty()) {
+                    shown += part.phrase ? u"-" : u" ";
+                }
+                shown += QString::fromStdString(word);
+            }
+            part.typed = shown;
+            parts.push_back(std::move(part));
+        }
+    }
+    return parts;
+}
+
+QStringList highlightTerms(QStringView typed) {
+    QStringList out;
+    const QList<QStringView> pieces = typed.split(u'"');
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        if (k % 2 == 1) {
+            const QString phrase = pieces[k].trimmed().toString();
+            if (!phrase.isEmpty()) {
+                out << phrase;
+            }
+            continue;
+        }
+        for (QStringView word : pieces[k].split(u' ', Qt::SkipEmptyParts)) {
+            while (!word.isEmpty() && !word.front().isLetterOrNumber()) {
+                word = word.sliced(1);
+            }
+            while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
+                word.chop(1);
+            }
+            if (!word.isEmpty()) {
+                out << word.toString();
+            }
+        }
+    }
+    return out;
+}
+
+bool queryHasWords(QStringView typed) {
+    return !tokenize(typed).empty();
+}
+
+}  // namespace orvane::fulltext

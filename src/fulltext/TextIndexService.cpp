@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+#include "fulltext/TextIndexService.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace orvane::fulltext {
+
+TextIndexService::TextIndexService(QObject* parent) : QObject(parent) {}
+
+TextIndexService::~TextIndexService() {
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void TextIndexService::start(Setup setup) {
+    if (thread_.joinable()) {
+        return;
+    }
+    indexFolder_ = setup.indexFolder;
+    prebuiltFolder_ = setup.prebuiltFolder;
+    thread_ = std::thread([this, setup = std::move(setup)]() mutable { run(std::move(setup)); });
+}
+
+void TextIndexService::run(Setup setup) {
+    // The window comes first: this thread and the workers it starts (which inherit it) run at
+    // a low priority.
+    (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    auto documents = std::make_shared<const DocumentSet>(scanDocuments(
+        setup.records ? setup.records() : std::vector<RecordSource>(), setup.locate, &stop_));
+    if (stop_) {
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, documents] {
+        documents_ = documents;
+        total_ = qint64(documents->documents.size());
+        refresh();
+    });
+    BuildOptions options;
+    options.indexFolder = setup.indexFolder;
+    options.prebuiltFolder = setup.prebuiltFolder;
+    options.jobs = setup.jobs;
+    options.stop = &stop_;
+    options.progress = [this](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(this,
+                                  [this, done, total] { Q_EMIT progressChanged(done, total); });
+    };
+    for (;;) {
+        const BuildResult result = buildIndex(*documents, options);
+        if (result.state == BuildState::Busy && !stop_) {
+            // Another instance writes this index; search what it commits, and take over when
+            // it is done.
+            for (int i = 0; i < 50 && !stop_; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            QMetaObject::invokeMethod(this, [this] {
+                refresh();
+                Q_EMIT progressChanged(indexed_, total_);
+            });
+            continue;
+        }
+        if (stop_) {
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, result] {
+            if (result.state == BuildState::Unavailable) {
+                unavailable_ = result.message;
+                refresh();
+                Q_EMIT unavailable(unavailable_);
+                return;
+            }
+            complete_ = true;
+            refresh();
+            Q_EMIT finished();
+        });
+        return;
+    }
+}
+
+void TextIndexService::refresh() {
+    if (!documents_) {
+        return;
+    }
+    if (!searcher_) {
+        searcher_ = std::make_unique<TextSearcher>(indexFolder_, prebuiltFolder_);
+    }
+    searcher_->refresh(documents_);
+    indexed_ = searcher_->indexedCount();
+}
+
+std::vector<char> TextIndexService::recordMatches(const QString& typed) {
+    if (!documents_) {
+        return {};
+    }
+    refresh();
+    const std::vector<char> documentMatches = searcher_->match(typed);
+    std::vector<char> out(documents_->recordDocument.size(), 0);
+    for (size_t r = 0; r < out.size(); ++r) {
+        const qint32 doc = documents_->recordDocument[r];
+        out[r] = doc >= 0 && documentMatches[size_t(doc)];
+    }
+    return out;
+}
+
+QString TextIndexService::suggestion(const QString& typed) {
+    if (!documents_ || !searcher_) {
+        return QString();
+    }
+    return searcher_->suggestion(typed);
+}
+
+}  // namespace orvane::fulltext

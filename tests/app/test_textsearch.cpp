@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// "Text in Document" through the real window: the index built in the background after
+// start-up, words typed into the box and searched with Enter, combined with each of the other
+// six criteria, a near spelling offered, a document opened with the word highlighted, and a
+// cache folder that cannot be written.
+
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QTextCursor>
+
+#include "PanelParts.h"
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/StatusBar.h"
+#include "display/RtfViewer.h"
+#include "fulltext/TextIndexService.h"
+#include "search/ui/ResultsGrid.h"
+#include "support/Catalogue.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestMain.h"
+
+using namespace orvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray kParameters =
+    "<LANGUAGE>\nEN|English\nDE|Deutsch\n</LANGUAGE>\n<FORMAT>\nSDS|Safety data sheet\n"
+    "TDS|Technical data sheet\n</FORMAT>\n<SUBFORMAT>\nGHS|Global\nCLP|Europe\n</SUBFORMAT>\n";
+const QByteArray kIndex =
+    "A1;::;Acetone;::;SDS\\A1-EN-SDS-GHS-01.rtf;::;EN;::;RTF;::;1;::;S1;::;\n"
+    "B2;::;Benzin;::;SDS\\B2-DE-SDS-CLP-01.rtf;::;DE;::;RTF;::;1;::;S2;::;\n"
+    "C3;::;Cleaner;::;TDS\\C3-EN-TDS-GHS-01.htm;::;EN;::;HTML;::;1;::;S3;::;\n"
+    "A4;::;Acetone drum;::;SDS\\A1-EN-SDS-GHS-01.rtf;::;EN;::;RTF;::;1;::;S4;::;\n";
+
+QStringList codes(const ResultsGrid& grid) {
+    QStringList out;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        out << grid.TextMatrix(r, 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestTextSearch : public QObject {
+    Q_OBJECT
+
+    test::TempCatalogue* catalogue_ = nullptr;
+    test::ScriptedDesktop* desktop_ = nullptr;
+    Program* program_ = nullptr;
+
+    MainWindow& w() { return program_->window(); }
+
+    void startProgram() {
+        program_ = new Program;
+        program_->start();
+        QTRY_COMPARE_WITH_TIMEOUT(w().statusText(), u"Idle"_s, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    }
+
+    void typeAndEnter(const QString& text) {
+        QLineEdit* box = test::panel(w()).txtText;
+        box->setFocus();
+        box->clear();
+        bool ascii = true;
+        for (const QChar c : text) {
+            ascii = ascii && c.unicode() < 0x80;
+        }
+        if (ascii) {
+            QTest::keyClicks(box, text);
+        } else {
+            box->insert(text);  // the test keyboard types ASCII only
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+private slots:
+    void init() {
+        catalogue_ = new test::TempCatalogue;
+        catalogue_->writeParameters(kParameters);
+        catalogue_->writeIndex(kIndex);
+        catalogue_->write(u"1/SDS/A1-EN-SDS-GHS-01.rtf"_s,
+                          "{\\rtf1\\ansi Section 2: Highly flammable liquid and vapour.\\par "
+                          "CAS 67-64-1\\par}");
+        catalogue_->write(u"1/SDS/B2-DE-SDS-CLP-01.rtf"_s,
+                          "{\\rtf1\\ansi\\ansicpg1252 Entz\\'fcndbare Fl\\'fcssigkeit. "
+                          "Nicht in den \\'d6labscheider leiten.\\par}");
+        catalogue_->write(u"1/TDS/C3-EN-TDS-GHS-01.htm"_s,
+                          "<html><body><p>Flammable cleaner, CAS 64-17-5</p></body></html>");
+        desktop_ = new test::ScriptedDesktop;
+    }
+    void cleanup() {
+        delete program_;
+        program_ = nullptr;
+        delete desktop_;
+        delete catalogue_;
+    }
+
+    void typedWordsFindTheirDocumentsAndTheOpenedOneShowsThem() {
+        startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex() && program_->textIndex()->isComplete(),
+                                 20000);
+        QVERIFY(!w().sbar->indexPart()->isVisible());  // gone once done
+
+        typeAndEnter(u"Flammable"_s);
+        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"A1"_s, u"C3"_s, u"A4"_s}));
+        QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 3 documents"_s);
+
+        // The first row is an RTF sheet: opened, it shows the word highlighted.
+        ResultsGrid* grid = test::panel(w()).hgDocs;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTRY_VERIFY(w().rtfDoc->isVisible());
+        QCOMPARE(w().rtfDoc->textCursor().selectedText().toLower(), u"flammable"_s);
+    }
+
+    void combinedWithEachCriterion_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("product code")
+            << u"txtProd"_s << u"a"_s << u"flammable"_s << QStringList{u"A1"_s, u"A4"_s};
+        QTest::newRow("SKU") << u"txtProdSKU"_s << u"s3"_s << u"flammable"_s
+                             << QStringList{u"C3"_s};
+        QTest::newRow("product name")
+            << u"txtProdName"_s << u"drum"_s << u"flammable"_s << QStringList{u"A4"_s};
+        QTest::newRow("language") << u"cboLang"_s << u"Deutsch"_s << u"ölabscheider"_s
+                                  << QStringList{u"B2"_s};
+        QTest::newRow("language, word elsewhere")
+            << u"cboLang"_s << u"English"_s << u"Ölabscheider"_s << QStringList{QString()};
+        QTest::newRow("format") << u"cboFormat"_s << u"Technical data sheet"_s << u"flammable"_s
+                                << QStringList{u"C3"_s};
+        QTest::newRow("subformat")
+            << u"cboSubformat"_s << u"Global"_s << u"67-64-1"_s << QStringList{u"A1"_s, u"A4"_s};
+        QTest::newRow("subformat, German stem")
+            << u"cboSubformat"_s << u"Europe"_s << u"Flüssigkeiten"_s << QStringList{u"B2"_s};
+    }
+
+    void combinedWithEachCriterion() {
+        QFETCH(QString, control);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex() && program_->textIndex()->isComplete(),
+                                 20000);
+        QWidget* criterion = w().findChild<QWidget*>(control);
+        if (auto* box = qobject_cast<QLineEdit*>(criterion)) {
+            box->setText(value);
+        } else {
+            qobject_cast<QComboBox*>(criterion)->setEditText(value);
+        }
+        typeAndEnter(text);
+        QCOMPARE(codes(*test::panel(w()).hgDocs), found);
+    }
+
+    void nearSpellingIsOffered() {
+        startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex() && program_->textIndex()->isComplete(),
+                                 20000);
+        typeAndEnter(u"flammabel"_s);
+        QCOMPARE(test::panel(w()).lblMsg->text(),
+                 u"Search found no documents - did you mean \"flammable\"?"_s);
+        // Emptied, the box restricts nothing: the search of old.
+        typeAndEnter(QString());
+        QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 4 documents"_s);
+    }
+
+    void cacheFolderThatCannotBeWritten() {
+        const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        const QString blocker = catalogue_->write(u"not-a-folder"_s, "x");
+        qputenv("XDG_CACHE_HOME", blocker.toUtf8());
+        startProgram();
+        QLineEdit* box = test::panel(w()).txtText;
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isEnabled(), 20000);
+        QVERIFY2(box->toolTip().startsWith(u"Text search unavailable: "_s),
+                 qPrintable(box->toolTip()));
+        QVERIFY(box->toolTip().contains(blocker));
+        // Everything else works.
+        test::panel(w()).txtProd->setText(u"B"_s);
+        QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
+        QCOMPARE(codes(*test::panel(w()).hgDocs), QStringList{u"B2"_s});
+        qputenv("XDG_CACHE_HOME", cache);
+    }
+};
+
+ORVANE_TEST_MAIN(TestTextSearch)
+#include "test_textsearch.moc"

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+// The viewer's index service: built on its own thread, searched on the window's, with its
+// progress told as it goes and the reason told when it cannot be built.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "IndexFixture.h"
+#include "fulltext/TextIndexService.h"
+#include "support/TestMain.h"
+
+using namespace orvane;
+using namespace orvane::fulltext;
+using namespace Qt::StringLiterals;
+
+class ServiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buildsThenSearches() {
+        test::IndexedCatalogue catalogue({
+            {"A", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "acetone"},
+            {"B", "SDS\\B-EN-SDS-GHS-01.txt", "EN", "TXT", "benzene"},
+            {"C", "SDS\\C-EN-SDS-GHS-01.txt", "EN", "TXT", QByteArray()},  // no file
+            {"A2", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "acetone"},
+        });
+        DocumentIndex index;
+        QVERIFY(loadCatalogueIndex(catalogue.home(), index).isEmpty());
+        TextIndexService service;
+        QSignalSpy progress(&service, &TextIndexService::progressChanged);
+        QSignalSpy finished(&service, &TextIndexService::finished);
+        // Nothing is known before the scan: nothing matches, the window does not wait.
+        QVERIFY(service.recordMatches(u"acetone"_s).empty());
+        service.start({[&index] { return recordSources(index); },
+                       catalogueLocator(catalogue.home() + u'/', QString()),
+                       catalogue.indexFolder(), QString(), 2});
+        QVERIFY(finished.wait(20000));
+        QVERIFY(service.isComplete());
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(1).toLongLong(), 3);
+        QCOMPARE(service.total(), 3);
+        QCOMPARE(service.indexed(), 3);
+        QCOMPARE(service.recordMatches(u"acetone"_s), (std::vector<char>{1, 0, 0, 1}));
+        QCOMPARE(service.suggestion(u"benzine"_s), u"benzene"_s);
+    }
+
+    void unavailableSaysWhy() {
+        test::IndexedCatalogue catalogue({{"A", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "a"}});
+        const QString blocker = test::writeFile(catalogue.home(), u"blocker"_s, "x");
+        DocumentIndex index;
+        QVERIFY(loadCatalogueIndex(catalogue.home(), index).isEmpty());
+        TextIndexService service;
+        QSignalSpy unavailable(&service, &TextIndexService::unavailable);
+        service.start({[&index] { return recordSources(index); },
+                       catalogueLocator(catalogue.home() + u'/', QString()), blocker + u"/index",
+                       QString(), 1});
+        QVERIFY(unavailable.wait(20000));
+        QVERIFY(!service.isComplete());
+        QVERIFY(service.unavailableReason().contains(blocker));
+    }
+};
+
+ORVANE_TEST_MAIN(ServiceTest)
+#include "test_service.moc"
