@@ -115,6 +115,10 @@ Program::Program()
 }
 
 Program::~Program() {
+    // The reading aids watch the window's events; they go before the window, which sends
+    // events while it is taken apart.
+    delete aids_;
+    aids_ = nullptr;
     // The web engine's view goes while the application object still exists.
     if (window_) {
         window_->wbDoc->releaseEngine();
