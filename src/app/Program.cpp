@@ -115,10 +115,12 @@ Program::Program()
 }
 
 Program::~Program() {
-    // The reading aids watch the window's events; they go before the window, which sends
-    // events while it is taken apart.
+    // The reading aids and the commands watch the window's events; they go before the window,
+    // which still sends events while it is taken apart.
     delete aids_;
     aids_ = nullptr;
+    delete commands_;
+    commands_ = nullptr;
     // The web engine's view goes while the application object still exists.
     if (window_) {
         window_->wbDoc->releaseEngine();

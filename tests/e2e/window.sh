@@ -21,6 +21,10 @@ e2e_require Xvfb xdotool xwd od awk timeout
 [[ -x "$ORVANE_EXE" ]] || e2e_fail "no program at $ORVANE_EXE"
 
 e2e_setup
+# This walk shows no web page, so it needs no OpenGL: without it no GL driver is loaded and
+# unloaded at exit, where Mesa's software driver leaves allocations that the leak checker of
+# sanitizer builds cannot tell from ours once the driver is gone.
+export QT_XCB_GL_INTEGRATION=none
 e2e_set_home "$catalogue"
 e2e_start_x 1280x1024 96
 
