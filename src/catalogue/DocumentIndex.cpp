@@ -475,6 +475,24 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         return nonAsciiRead;
     };
 
+    // Feeds the check the bytes not read yet, up to the first that is not UTF-8; true when the
+    // whole file is UTF-8.
+    const auto restIsUtf8 = [&]() -> bool {
+        QByteArray rest;
+        bool again = true;
+        while (again && check.valid()) {
+            rest.clear();
+            try {
+                again = file.read(rest, blockSize);
+            } catch (...) {
+                index.clear();  // as when the file could not be read at all
+                throw;
+            }
+            check.feed(rest);
+        }
+        return check.finish();
+    };
+
     for (bool more = true; more;) {
         at(220);
         try {
@@ -525,10 +543,27 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         at(260);
         LineSplitter splitter(lines);
         QByteArrayView line;
+        bool readAgain = false;
         while (splitter.next(line)) {
             if (reader.read(line)) {
+                // While the rest of the file is unread its encoding is not known yet, and the
+                // failing line and its record may read otherwise in the Western code page:
+                // the rest is checked first, and the file read again if it is not UTF-8.
+                if (checking && more && !restIsUtf8() && notUtf8()) {
+                    readAgain = true;
+                    break;
+                }
                 raise(reader.failureNumber());  // the record keeps the fields read before
             }
+        }
+        if (readAgain) {
+            index.clear();
+            file.rewind();
+            pending.clear();
+            seen = 0;
+            started = false;
+            more = true;
+            continue;
         }
         pending.remove(0, end);
         seen -= end;

@@ -306,6 +306,12 @@ private slots:
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("bad volume stops the load")
             << ascii + "\n" + "P;::;N;::;D;::;L;::;T;::;x;::;S;::;\n" + line;
+        // The failing line decides nothing while the rest of the file may still show that it
+        // is not UTF-8: its record must read as the whole file's encoding reads it.
+        QTest::newRow("a failing UTF-8 line, then a Western byte late")
+            << line + "\n" + "P;::;N\xC3\xA9;::;D;::;L;::;T;::;x;::;S;::;\n" + ascii + "\nP\xE9;";
+        QTest::newRow("a failing UTF-8 line, then UTF-8 cut short at the end")
+            << line + "\n" + "P;::;N\xC3\xA9;::;D;::;L;::;T;::;x;::;S;::;\n" + ascii + "\n\xE2\x84";
         QTest::newRow("long line, decoded")
             << ascii + "\n" + QByteArray(33000, 'x') + ";::;N;::;\n" + ascii;
     }
