@@ -221,9 +221,8 @@ std::vector<Shape> shapes() {
              }),
         each("merged-cells",
              [](int i) -> QByteArray {
-                 return "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\clvmgf\\cellx6000\\pard\\intb"
-                        "l "
-                        "a" +
+                 return "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\clvmgf\\cellx6000"
+                        "\\pard\\intbl a" +
                         n(i) + "\\cell\\cell c\\cell\\row\n";
              }),
         each("vertical-merges",

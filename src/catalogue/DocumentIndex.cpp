@@ -102,6 +102,17 @@ bool plainVolume(QByteArrayView value, qint16& volume) {
     return true;
 }
 
+// Appends the record of a line read as text: its fields stored as UTF-8.
+void appendTextRecord(DocumentIndex& index, const IndexLine<QStringView>& read) {
+    QByteArray utf8[RecordTextFieldCount];
+    QByteArrayView views[RecordTextFieldCount];
+    for (int k = 0; k < RecordTextFieldCount; ++k) {
+        utf8[k] = read.texts[k].toUtf8();
+        views[k] = utf8[k];
+    }
+    index.appendRecord(views, read.volume);
+}
+
 qint32 readTextVolume(QStringView field, qint16& volume) {
     try {
         volume = toInt16(field);
@@ -190,15 +201,7 @@ private:
         index_.appendRecord(texts, bytes_.volume);
     }
 
-    void appendText() {
-        QByteArray utf8[RecordTextFieldCount];
-        QByteArrayView views[RecordTextFieldCount];
-        for (int k = 0; k < RecordTextFieldCount; ++k) {
-            utf8[k] = text_.texts[k].toUtf8();
-            views[k] = utf8[k];
-        }
-        index_.appendRecord(views, text_.volume);
-    }
+    void appendText() { appendTextRecord(index_, text_); }
 
     DocumentIndex& index_;
     TextEncoding encoding_;
@@ -475,6 +478,14 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         return nonAsciiRead;
     };
 
+    // Back to the file's start, to read it again in the Western code page.
+    const auto startAgain = [&] {
+        index.clear();
+        file.rewind();
+        pending.clear();
+        seen = 0;
+        started = false;
+    };
     // Feeds the check the bytes not read yet, up to the first that is not UTF-8; true when the
     // whole file is UTF-8.
     const auto restIsUtf8 = [&]() -> bool {
@@ -521,12 +532,7 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         if (checking) {
             check.feed(QByteArrayView(pending).sliced(seen));
             if ((!check.valid() || (!more && !check.finish())) && notUtf8()) {
-                // Read again from the start in the Western code page.
-                index.clear();
-                file.rewind();
-                pending.clear();
-                seen = 0;
-                started = false;
+                startAgain();
                 more = true;
                 continue;
             }
@@ -557,11 +563,7 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
             }
         }
         if (readAgain) {
-            index.clear();
-            file.rewind();
-            pending.clear();
-            seen = 0;
-            started = false;
+            startAgain();
             more = true;
             continue;
         }
@@ -573,13 +575,7 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
 void AddIndexLine(DocumentIndex& index, const QString& line) {
     IndexLine<QStringView> read;
     readIndexLine(QStringView(line), read, true, readTextVolume);
-    QByteArray utf8[RecordTextFieldCount];
-    QByteArrayView views[RecordTextFieldCount];
-    for (int k = 0; k < RecordTextFieldCount; ++k) {
-        utf8[k] = read.texts[k].toUtf8();
-        views[k] = utf8[k];
-    }
-    index.appendRecord(views, read.volume);
+    appendTextRecord(index, read);
     if (read.failed()) {
         raise(read.failure);
     }
