@@ -3,11 +3,15 @@
 
 #include "display/RtfViewer.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <memory>
 
+#include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 
@@ -42,6 +46,15 @@ void RtfViewer::setFile(const QString& path) {
     setDocument(loaded.release());
     delete previous;
     documentReplaced();
+}
+
+void RtfViewer::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    // Paragraph borders and tab leaders, over the text the engine drew.
+    QPainter painter(viewport());
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-offset);
+    rtf::drawDecorations(&painter, *document(), QRectF(event->rect()).translated(offset));
 }
 
 void RtfViewer::print(QPrinter* printer) const {

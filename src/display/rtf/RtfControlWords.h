@@ -25,6 +25,9 @@ enum class W : quint8 {
     shppict,
     nesttableprops,
     shprslt,
+    shp,
+    shpinst,
+    shptxt,
     footnote,
     Skipped,
     // characters
@@ -40,6 +43,9 @@ enum class W : quint8 {
     fs,
     cf,
     highlight,
+    chshdng,
+    chcfpat,
+    chcbpat,
     v,
     plain,
     u,
@@ -62,6 +68,13 @@ enum class W : quint8 {
     sb,
     sa,
     cbpat,
+    cfpat,
+    shading,
+    paraBorderSide,  // \brdrt, \brdrb, \brdrl, \brdrr, \box, \brdrbtw, \brdrbar
+    brdrw,
+    brdrcf,
+    brsp,
+    tabLeader,  // \tldot, \tlhyph, ...: the leader of the next tab stop
     chftn,
     tx,
     tqr,
@@ -81,7 +94,7 @@ enum class W : quint8 {
     clvmrg,
     clcbpat,
     borderSide,
-    borderOn,
+    borderOn,  // a border's style
     borderOff,
     cell,
     nestcell,
@@ -116,6 +129,8 @@ enum class W : quint8 {
 
 struct WordInfo {
     W id = W::Unknown;
+    // W::Character: the character; W::borderOn: the BorderStyle; W::paraBorderSide: the
+    // BorderSide; W::tabLeader: the TabLeader.
     char16_t character = 0;
 };
 

@@ -1,0 +1,395 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+#include "display/rtf/RtfDecorations.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QPageRanges>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <array>
+#include <memory>
+
+namespace orvane::rtf {
+
+namespace {
+
+// The resolution the text engine lays documents out at, as it works it out itself.
+qreal sourceDpi() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
+        return 96;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        return qRound(screen->logicalDotsPerInchY());
+    }
+    return 100;
+}
+
+// Layout units per document pixel: the engine lays out for its paint device (a printer's
+// resolution when printing), while the formats hold document pixels.
+qreal layoutScale(const QTextDocument& document) {
+    const QPaintDevice* device = document.documentLayout()->paintDevice();
+    return device ? device->logicalDpiY() / sourceDpi() : 1.0;
+}
+
+struct Side {
+    quint8 style = BorderNone;
+    qreal width = 0;  // layout units
+    qreal space = 0;
+    QColor color;
+};
+
+std::array<Side, 4> sides(const QList<int>& list, qreal scale) {
+    std::array<Side, 4> result;
+    if (list.size() < 4 * BorderFields) {
+        return result;
+    }
+    for (int s = 0; s < 4; ++s) {
+        Side& side = result[s];
+        side.style = static_cast<quint8>(list[s * BorderFields]);
+        if (side.style == BorderNone) {
+            continue;
+        }
+        side.width = list[s * BorderFields + 1] / 100.0 * scale;
+        side.space = list[s * BorderFields + 2] / 100.0 * scale;
+        side.color = QColor::fromRgb(static_cast<QRgb>(list[s * BorderFields + 3]));
+    }
+    return result;
+}
+
+// One side's line, filling `strip` (the side's full thickness); `across` tells the strip runs
+// left to right.
+void drawSide(QPainter* painter, const QRectF& strip, bool across, const Side& side) {
+    switch (side.style) {
+        case BorderSingle:
+        case BorderThick:
+            painter->fillRect(strip, side.color);
+            break;
+        case BorderDouble: {
+            // Two lines with a gap as wide as one of them between.
+            QRectF first = strip;
+            QRectF second = strip;
+            if (across) {
+                first.setHeight(strip.height() / 3);
+                second.setTop(strip.bottom() - strip.height() / 3);
+            } else {
+                first.setWidth(strip.width() / 3);
+                second.setLeft(strip.right() - strip.width() / 3);
+            }
+            painter->fillRect(first, side.color);
+            painter->fillRect(second, side.color);
+            break;
+        }
+        case BorderDotted:
+        case BorderDashed: {
+            const qreal thickness = across ? strip.height() : strip.width();
+            QPen pen(side.color, thickness, side.style == BorderDotted ? Qt::DotLine : Qt::DashLine,
+                     Qt::FlatCap);
+            painter->setPen(pen);
+            const QPointF c = strip.center();
+            painter->drawLine(across ? QLineF(strip.left(), c.y(), strip.right(), c.y())
+                                     : QLineF(c.x(), strip.top(), c.x(), strip.bottom()));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// A run of paragraphs one under the other with the same borders: one box around them all.
+struct BorderGroup {
+    QList<int> borders;
+    QRectF text;  // the text area of its paragraphs together
+    bool open = false;
+};
+
+void drawGroup(QPainter* painter, const BorderGroup& group, const QRectF& clip, qreal scale) {
+    const std::array<Side, 4> s = sides(group.borders, scale);
+    const Side& top = s[BorderTop];
+    const Side& left = s[BorderLeft];
+    const Side& bottom = s[BorderBottom];
+    const Side& right = s[BorderRight];
+    // The lines stand in the space the reader left around the text: the space to the text
+    // nearest it, then the line's width.
+    const QRectF box = group.text.adjusted(-left.space - left.width, -top.space - top.width,
+                                           right.space + right.width, bottom.space + bottom.width);
+    if (!box.intersects(clip)) {
+        return;
+    }
+    // A line is at least a device pixel thick, so that a hairline shows.
+    const qreal least = 1.0;
+    const auto thick = [least](const Side& side) { return qMax(side.width, least); };
+    if (top.style != BorderNone) {
+        drawSide(painter, QRectF(box.left(), box.top(), box.width(), thick(top)), true, top);
+    }
+    if (bottom.style != BorderNone) {
+        drawSide(painter,
+                 QRectF(box.left(), box.bottom() - thick(bottom), box.width(), thick(bottom)), true,
+                 bottom);
+    }
+    if (left.style != BorderNone) {
+        drawSide(painter, QRectF(box.left(), box.top(), thick(left), box.height()), false, left);
+    }
+    if (right.style != BorderNone) {
+        drawSide(painter, QRectF(box.right() - thick(right), box.top(), thick(right), box.height()),
+                 false, right);
+    }
+}
+
+QColor textColour(const QTextBlock& block, int position) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= block.position() + position &&
+            block.position() + position < fragment.position() + fragment.length()) {
+            const QBrush brush = fragment.charFormat().foreground();
+            if (brush.style() != Qt::NoBrush) {
+                return brush.color();
+            }
+            break;
+        }
+    }
+    return Qt::black;
+}
+
+// The leader of one tab, from `from` to `to` on the line whose baseline is at `baseline`.
+void drawLeader(QPainter* painter, TabLeader leader, qreal from, qreal to, qreal baseline,
+                qreal ascent, const QColor& colour) {
+    // Sized by the line's text, so that the leader grows with the zoom as the text does.
+    const qreal pad = ascent * 0.2;
+    from += pad;
+    to -= pad;
+    if (to <= from) {
+        return;
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    switch (leader) {
+        case LeaderDots: {
+            const qreal step = ascent * 0.4;
+            const qreal radius = qMax(ascent * 0.06, 0.5);
+            for (qreal x = to - radius; x >= from + radius; x -= step) {
+                painter->drawEllipse(QPointF(x, baseline - radius), radius, radius);
+            }
+            break;
+        }
+        case LeaderHyphens: {
+            const qreal step = ascent * 0.6;
+            const qreal length = step * 0.5;
+            const qreal height = qMax(ascent * 0.07, 0.5);
+            for (qreal x = to - length; x >= from; x -= step) {
+                painter->drawRect(QRectF(x, baseline - ascent * 0.3, length, height));
+            }
+            break;
+        }
+        case LeaderUnderline:
+            painter->drawRect(QRectF(from, baseline, to - from, qMax(ascent * 0.06, 0.5)));
+            break;
+        case LeaderThickLine:
+            painter->drawRect(
+                QRectF(from, baseline - ascent * 0.04, to - from, qMax(ascent * 0.14, 1.0)));
+            break;
+        case LeaderEquals: {
+            const qreal height = qMax(ascent * 0.06, 0.5);
+            painter->drawRect(QRectF(from, baseline - ascent * 0.45, to - from, height));
+            painter->drawRect(QRectF(from, baseline - ascent * 0.2, to - from, height));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void drawLeaders(QPainter* painter, const QTextBlock& block, const QTextBlockFormat& format,
+                 QPointF origin, qreal scale) {
+    const QList<int> leaders = format.property(TabLeadersProperty).value<QList<int>>();
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    const QString text = block.text();
+    const QTextLayout* layout = block.layout();
+    for (qsizetype i = text.indexOf(u'\t'); i >= 0; i = text.indexOf(u'\t', i + 1)) {
+        const QTextLine line = layout->lineForTextPosition(static_cast<int>(i));
+        if (!line.isValid()) {
+            continue;
+        }
+        const qreal from = line.cursorToX(static_cast<int>(i));
+        const qreal to = line.cursorToX(static_cast<int>(i) + 1);
+        // The stop the tab went to: the first beyond where it began, as the engine takes it.
+        const qreal start = from - line.x();
+        qsizetype stop = 0;
+        while (stop < tabs.size() && tabs[stop].position * scale <= start + 0.01) {
+            ++stop;
+        }
+        if (stop >= tabs.size() || stop >= leaders.size() || leaders[stop] == LeaderNone) {
+            continue;
+        }
+        drawLeader(painter, static_cast<TabLeader>(leaders[stop]), origin.x() + from,
+                   origin.x() + to, origin.y() + line.y() + line.ascent(), line.ascent(),
+                   textColour(block, static_cast<int>(i)));
+    }
+}
+
+bool decorated(const QTextFormat& format) {
+    return format.hasProperty(ParagraphBordersProperty) || format.hasProperty(TabLeadersProperty);
+}
+
+}  // namespace
+
+bool hasDecorations(const QTextDocument& document) {
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::any_of(formats.begin(), formats.end(), decorated);
+}
+
+void drawDecorations(QPainter* painter, const QTextDocument& document, const QRectF& clip) {
+    if (!hasDecorations(document)) {
+        return;
+    }
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const qreal scale = layoutScale(document);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    BorderGroup group;
+    const auto close = [&] {
+        if (group.open) {
+            drawGroup(painter, group, clip, scale);
+        }
+        group.open = false;
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        const QTextBlockFormat format = block.blockFormat();
+        // A block not laid out yet has no lines; asking for its place would lay it out.
+        if (!text || text->lineCount() == 0 || !decorated(format)) {
+            close();
+            continue;
+        }
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (format.hasProperty(TabLeadersProperty) && rect.intersects(clip)) {
+            drawLeaders(painter, block, format, text->position(), scale);
+        }
+        if (!format.hasProperty(ParagraphBordersProperty)) {
+            close();
+            continue;
+        }
+        const QList<int> borders = format.property(ParagraphBordersProperty).value<QList<int>>();
+        const QTextLine line = text->lineAt(0);
+        // The text's left edge: the indent, or the first line's when it hangs out of it.
+        const qreal indent = format.leftMargin() + qMin<qreal>(0, format.textIndent());
+        const QRectF area(QPointF(rect.left() + qMax<qreal>(0, indent) * scale, rect.top()),
+                          QPointF(text->position().x() + line.x() + line.width(), rect.bottom()));
+        // The paragraph joins the box above when it stands right under it (not in another
+        // column or table cell) with the same borders.
+        if (group.open && group.borders == borders && qAbs(area.left() - group.text.left()) < 1 &&
+            qAbs(area.right() - group.text.right()) < 1 && area.top() >= group.text.bottom() - 1) {
+            group.text.setBottom(area.bottom());
+            continue;
+        }
+        close();
+        group.borders = borders;
+        group.text = area;
+        group.open = true;
+    }
+    close();
+    painter->restore();
+}
+
+namespace {
+
+// A page of a printed document, as QTextDocument::print draws it, with the decorations.
+void printPage(int index, QPainter* painter, const QTextDocument& document, const QRectF& body,
+               const QPointF& pageNumberPosition) {
+    painter->save();
+    painter->translate(body.left(), body.top() - (index - 1) * body.height());
+    const QRectF view(0, (index - 1) * body.height(), body.width(), body.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    painter->setClipRect(view);
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(painter, context);
+    drawDecorations(painter, document, view);
+    if (!pageNumberPosition.isNull()) {
+        painter->setClipping(false);
+        painter->setFont(QFont(document.defaultFont()));
+        const QString number = QString::number(index);
+        painter->drawText(
+            qRound(pageNumberPosition.x() - painter->fontMetrics().horizontalAdvance(number)),
+            qRound(pageNumberPosition.y() + view.top()), number);
+    }
+    painter->restore();
+}
+
+}  // namespace
+
+void printDocument(const QTextDocument& document, QPagedPaintDevice* printer) {
+    if (!printer) {
+        return;
+    }
+    const QSizeF pageSize = document.pageSize();
+    if (!hasDecorations(document) ||
+        (pageSize.isValid() && !pageSize.isNull() && pageSize.height() < 16777215)) {
+        // Nothing of ours to draw, or a document laid out in pages already: the engine's own.
+        document.print(printer);
+        return;
+    }
+    // The pages as QTextDocument::print makes them for a document not laid out in pages: a
+    // copy laid out for the printer, 2 cm margins and the page number at the bottom right.
+    QMarginsF margins = printer->pageLayout().margins(QPageLayout::Millimeter);
+    if (margins.isNull()) {
+        printer->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    }
+    QPainter painter(printer);
+    if (!painter.isActive()) {
+        return;
+    }
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    for (QTextBlock from = document.firstBlock(), to = copy->firstBlock();
+         from.isValid() && to.isValid(); from = from.next(), to = to.next()) {
+        to.layout()->setFormats(from.layout()->formats());
+    }
+    copy->documentLayout()->setPaintDevice(painter.device());
+    const qreal dpi = sourceDpi();
+    const qreal dpiScaleX = printer->logicalDpiX() / dpi;
+    const qreal dpiScaleY = printer->logicalDpiY() / dpi;
+    const int horizontalMargin = int((2 / 2.54) * dpi);
+    const int verticalMargin = int((2 / 2.54) * dpi);
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setLeftMargin(horizontalMargin);
+    frame.setTopMargin(verticalMargin);
+    frame.setRightMargin(horizontalMargin);
+    frame.setBottomMargin(verticalMargin);
+    copy->rootFrame()->setFrameFormat(frame);
+    const QRectF body(0, 0, printer->width(), printer->height());
+    const QPointF pageNumberPosition(
+        body.width() - horizontalMargin * dpiScaleX,
+        body.height() - verticalMargin * dpiScaleY +
+            QFontMetrics(copy->defaultFont(), painter.device()).ascent() +
+            5 * painter.device()->logicalDpiY() / 72.0);
+    copy->setPageSize(body.size());
+
+    const QPageRanges ranges = printer->pageRanges();
+    int fromPage = ranges.firstPage();
+    int toPage = ranges.lastPage();
+    if (fromPage == 0 && toPage == 0) {
+        fromPage = 1;
+        toPage = copy->pageCount();
+    }
+    fromPage = qMax(1, fromPage);
+    toPage = qMin(copy->pageCount(), toPage);
+    bool first = true;
+    for (int page = fromPage; page <= toPage; ++page) {
+        if (!ranges.isEmpty() && !ranges.contains(page)) {
+            continue;
+        }
+        if (!first && !printer->newPage()) {
+            return;
+        }
+        first = false;
+        printPage(page, &painter, *copy, body, pageNumberPosition);
+    }
+}
+
+}  // namespace orvane::rtf
