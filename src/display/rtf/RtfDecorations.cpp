@@ -122,7 +122,8 @@ void drawGroup(QPainter* painter, const BorderGroup& group, const QRectF& clip, 
     if (!box.intersects(clip)) {
         return;
     }
-    // A line is at least a device pixel thick, so that a hairline shows.
+    // Lines are crisp, whole device pixels, and at least one thick, so that a hairline shows.
+    painter->setRenderHint(QPainter::Antialiasing, false);
     const qreal least = 1.0;
     const auto thick = [least](const Side& side) { return qMax(side.width, least); };
     if (top.style != BorderNone) {
@@ -251,7 +252,6 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     const qreal scale = layoutScale(document);
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
     BorderGroup group;
     const auto close = [&] {
         if (group.open) {
@@ -269,6 +269,7 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
         }
         const QRectF rect = layout->blockBoundingRect(block);
         if (format.hasProperty(TabLeadersProperty) && rect.intersects(clip)) {
+            painter->setRenderHint(QPainter::Antialiasing, true);
             drawLeaders(painter, block, format, text->position(), scale);
         }
         if (!format.hasProperty(ParagraphBordersProperty)) {
@@ -277,9 +278,10 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
         }
         const QList<int> borders = format.property(ParagraphBordersProperty).value<QList<int>>();
         const QTextLine line = text->lineAt(0);
-        // The text's left edge: the indent, or the first line's when it hangs out of it.
+        // The text's left edge: the indent, or the first line's when it hangs out of it (the
+        // indents are in layout units: printDocument gives them so).
         const qreal indent = format.leftMargin() + qMin<qreal>(0, format.textIndent());
-        const QRectF area(QPointF(rect.left() + qMax<qreal>(0, indent) * scale, rect.top()),
+        const QRectF area(QPointF(rect.left() + qMax<qreal>(0, indent), rect.top()),
                           QPointF(text->position().x() + line.x() + line.width(), rect.bottom()));
         // The paragraph joins the box above when it stands right under it (not in another
         // column or table cell) with the same borders.
@@ -329,9 +331,8 @@ void printDocument(const QTextDocument& document, QPagedPaintDevice* printer) {
         return;
     }
     const QSizeF pageSize = document.pageSize();
-    if (!hasDecorations(document) ||
-        (pageSize.isValid() && !pageSize.isNull() && pageSize.height() < 16777215)) {
-        // Nothing of ours to draw, or a document laid out in pages already: the engine's own.
+    if (pageSize.isValid() && !pageSize.isNull() && pageSize.height() < 16777215) {
+        // A document laid out in pages already: the engine's own printing.
         document.print(printer);
         return;
     }
@@ -346,14 +347,32 @@ void printDocument(const QTextDocument& document, QPagedPaintDevice* printer) {
         return;
     }
     std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setUndoRedoEnabled(false);
     for (QTextBlock from = document.firstBlock(), to = copy->firstBlock();
          from.isValid() && to.isValid(); from = from.next(), to = to.next()) {
         to.layout()->setFormats(from.layout()->formats());
     }
-    copy->documentLayout()->setPaintDevice(painter.device());
     const qreal dpi = sourceDpi();
     const qreal dpiScaleX = printer->logicalDpiX() / dpi;
     const qreal dpiScaleY = printer->logicalDpiY() / dpi;
+    // The engine lays a paragraph's space above and below out at the printer's resolution,
+    // but its indents as they stand, in pixels of the printer: on paper they came out a
+    // fraction of their size (a third at 300 dpi), and tab stops, counted from the indent,
+    // fell short. The copy's indents are given in the printer's pixels.
+    QTextCursor edit(copy.get());
+    edit.beginEditBlock();
+    for (QTextBlock block = copy->firstBlock(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0) {
+            continue;
+        }
+        format.setLeftMargin(format.leftMargin() * dpiScaleX);
+        format.setRightMargin(format.rightMargin() * dpiScaleX);
+        format.setTextIndent(format.textIndent() * dpiScaleX);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    edit.endEditBlock();
+    copy->documentLayout()->setPaintDevice(painter.device());
     const int horizontalMargin = int((2 / 2.54) * dpi);
     const int verticalMargin = int((2 / 2.54) * dpi);
     QTextFrameFormat frame = copy->rootFrame()->frameFormat();
