@@ -4,10 +4,12 @@
 // The formatting of data sheets that the text engine has no words for: paragraph borders, tab
 // leaders, character shading and text boxes. What the reader puts into the document, and what
 // the viewer shows of it on screen and on paper.
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -111,6 +113,7 @@ private slots:
     void textBoxes_data();
     void textBoxes();
     void bordersAndLeadersShowOnScreenAndPaper();
+    void decorationsFollowTheScroll();
     void indentsPrintAtTheirSize();
 };
 
@@ -310,6 +313,49 @@ void RtfFormattingTest::bordersAndLeadersShowOnScreenAndPaper() {
     viewer.setFile(orvane::test::writeFile(folder.path(), u"bare.rtf"_s, bare));
     const int without = darkPixels(printedPage(viewer, folder.path()));
     QVERIFY2(withLeaders > without + 200, qPrintable(u"%1 %2"_s.arg(withLeaders).arg(without)));
+}
+
+void RtfFormattingTest::decorationsFollowTheScroll() {
+    // Only the blocks in view are looked at: wherever the view stands, what is in it is drawn,
+    // including a box that begins above it.
+    QTemporaryDir folder;
+    QByteArray rtf = "{\\rtf1{\\colortbl;\\red79\\green129\\blue189;}";
+    for (int n = 0; n < 300; ++n) {
+        rtf += "\\pard\\tqr\\tldot\\tx7000 Entry\\tab " + QByteArray::number(n) + "\\par\n";
+        if (n == 150) {
+            for (int box = 0; box < 60; ++box) {
+                rtf += "\\pard\\box\\brdrs\\brdrw30\\brdrcf1 Boxed\\par\n";
+            }
+        }
+    }
+    orvane::RtfViewer viewer;
+    viewer.resize(600, 300);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setFile(orvane::test::writeFile(folder.path(), u"long.rtf"_s, rtf + "}"));
+    QScrollBar* bar = viewer.verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.document()->lastBlock().layout()->lineCount() > 0, 30000);
+    // A strip between the entries and their numbers, where only leaders are.
+    const auto leaderPixels = [&viewer] {
+        const QImage screen = viewer.viewport()->grab().toImage();
+        return darkPixels(screen.copy(screen.width() / 4, 0, screen.width() / 4, screen.height()));
+    };
+    const auto boxSide = [&viewer] {
+        return pixelsOf(viewer.viewport()->grab().toImage(), QColor(79, 129, 189));
+    };
+    // (The box's edges run through the middle of the view; its sides down the view.)
+    QVERIFY(leaderPixels() > 20);
+    bar->setValue(bar->maximum());
+    QVERIFY(leaderPixels() > 20);
+    // Half way down the box: its left and right sides, no end.
+    const QTextBlock boxed = viewer.document()->findBlockByNumber(151 + 30);
+    QVERIFY(boxed.text() == u"Boxed"_s);
+    bar->setValue(qRound(viewer.document()->documentLayout()->blockBoundingRect(boxed).top()) -
+                  100);
+    QVERIFY(boxSide() > 2 * viewer.viewport()->height() * 3 / 4);
+    const QImage middle = viewer.viewport()->grab().toImage();
+    QCOMPARE(pixelsOf(middle.copy(middle.width() / 2, 0, 1, middle.height()), QColor(79, 129, 189)),
+             0);
 }
 
 void RtfFormattingTest::indentsPrintAtTheirSize() {

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <array>
 #include <memory>
@@ -238,6 +239,60 @@ bool decorated(const QTextFormat& format) {
     return format.hasProperty(ParagraphBordersProperty) || format.hasProperty(TabLeadersProperty);
 }
 
+bool laidOut(const QTextBlock& block) {
+    return block.layout() && block.layout()->lineCount() > 0;
+}
+
+// The first block that may have something to draw in `clip`: the block at its top, or a block
+// before it that reaches into it (a cell of the same row). A box that begins above the clip
+// begins with the block at its top, its upper edge out of the clip.
+QTextBlock firstBlockIn(const QTextDocument& document, const QRectF& clip) {
+    // The last laid-out block that begins above the clip's top, found by halves: blocks follow
+    // one another down the page (the engine's own hit test walks them all).
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    int low = 0;
+    int high = document.blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        const QTextBlock block = document.findBlockByNumber(middle);
+        if (laidOut(block) && layout->blockBoundingRect(block).top() <= clip.top()) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    QTextBlock block = document.findBlockByNumber(low);
+    if (!block.isValid()) {
+        return document.begin();
+    }
+    for (QTextBlock before = block.previous(); before.isValid() && laidOut(before);
+         before = before.previous()) {
+        if (layout->blockBoundingRect(before).bottom() < clip.top()) {
+            break;
+        }
+        block = before;
+    }
+    return block;
+}
+
+// True when `block` and all after it lie below `clip`: a paragraph of the body, or the first
+// of a row of a table in the body, that begins below it.
+bool below(const QTextDocument& document, const QTextBlock& block, const QRectF& clip) {
+    if (document.documentLayout()->blockBoundingRect(block).top() <= clip.bottom()) {
+        return false;
+    }
+    QTextFrame* frame = document.frameAt(block.position());
+    if (frame == document.rootFrame()) {
+        return true;
+    }
+    const auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table || table->parentFrame() != document.rootFrame()) {
+        return false;
+    }
+    const QTextTableCell cell = table->cellAt(block.position());
+    return cell.column() == 0 && cell.firstPosition() == block.position();
+}
+
 }  // namespace
 
 bool hasDecorations(const QTextDocument& document) {
@@ -259,11 +314,15 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
         }
         group.open = false;
     };
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = firstBlockIn(document, clip); block.isValid(); block = block.next()) {
         const QTextLayout* text = block.layout();
+        // A block not laid out yet has no lines, and none after it has; asking for its place
+        // would lay it out.
+        if (!laidOut(block) || below(document, block, clip)) {
+            break;
+        }
         const QTextBlockFormat format = block.blockFormat();
-        // A block not laid out yet has no lines; asking for its place would lay it out.
-        if (!text || text->lineCount() == 0 || !decorated(format)) {
+        if (!decorated(format)) {
             close();
             continue;
         }
