@@ -162,8 +162,12 @@ void RtfFormattingTest::borderWords_data() {
         << side(BorderSingle, 9600, 0) + noSide + noSide + noSide;
     QTest::newRow("style taken back") << QByteArray("\\brdrb\\brdrs\\brdrnone") << QList<int>{};
     QTest::newRow("ended by pard") << QByteArray("\\brdrb\\brdrs\\pard") << QList<int>{};
-    QTest::newRow("between and bar are no sides")
-        << QByteArray("\\brdrbtw\\brdrs\\brdrbar\\brdrs") << QList<int>{};
+    QTest::newRow("between, bar, page and character borders are no sides")
+        << QByteArray("\\brdrbtw\\brdrs\\brdrbar\\brdrs\\pgbrdrt\\brdrs\\chbrdr\\brdrs")
+        << QList<int>{};
+    QTest::newRow("a page border's width is not the paragraph's")
+        << QByteArray("\\brdrb\\brdrs\\pgbrdrb\\brdrth\\brdrw60")
+        << noSide + noSide + side(BorderSingle, 100, 0) + noSide;
     QTest::newRow("a cell's border is not the paragraph's")
         << QByteArray("\\brdrb\\clbrdrt\\brdrs\\brdrw30") << QList<int>{};
 }

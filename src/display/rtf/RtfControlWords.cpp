@@ -142,7 +142,9 @@ WordInfo lookUp(QByteArrayView name) {
         addWithCode({"brdrl"}, W::paraBorderSide, BorderLeft);
         addWithCode({"brdrr"}, W::paraBorderSide, BorderRight);
         addWithCode({"box"}, W::paraBorderSide, BorderBox);
-        addWithCode({"brdrbtw", "brdrbar"}, W::paraBorderSide, BorderIgnored);
+        // Borders that are not the paragraph's sides: the words after them are theirs.
+        addWithCode({"brdrbtw", "brdrbar", "chbrdr", "pgbrdrt", "pgbrdrb", "pgbrdrl", "pgbrdrr"},
+                    W::paraBorderSide, BorderIgnored);
         addWithCode({"tldot", "tlmdot"}, W::tabLeader, LeaderDots);
         addWithCode({"tlhyph"}, W::tabLeader, LeaderHyphens);
         addWithCode({"tlul"}, W::tabLeader, LeaderUnderline);
