@@ -275,6 +275,12 @@ void RtfFormattingTest::textBoxes_data() {
                "{\\rtf1 {\\shp{\\*\\shpinst{\\shptxt One}}}"
                "{\\shp{\\*\\shpinst}{\\shprslt Two}}}")
         << u"OneTwo"_s;
+    QTest::newRow("group of shapes, the last without a text box")
+        << QByteArray(
+               "{\\rtf1 {\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt A}}}"
+               "{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}}}}{\\shprslt A}}"
+               "{\\shp{\\*\\shpinst{\\shptxt B}}}{\\shp{\\*\\shpinst}{\\shprslt C}}}")
+        << u"ABC"_s;
     QTest::newRow("shape text hidden outside its text box")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst stray\\par{\\sp{\\sn t}{\\sv no}}}}b}")
         << u"ab"_s;

@@ -33,7 +33,7 @@ WordInfo lookUp(QByteArrayView name) {
         add({"shppict"}, W::shppict);
         add({"nesttableprops"}, W::nesttableprops);
         add({"shprslt"}, W::shprslt);
-        add({"shp"}, W::shp);
+        add({"shp", "shpgrp"}, W::shp);
         add({"shpinst"}, W::shpinst);
         add({"shptxt"}, W::shptxt);
         // Destinations whose content never shows, with or without \*.

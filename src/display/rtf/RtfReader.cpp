@@ -248,6 +248,7 @@ private:
     CellDefinition cellDefinition_;
     bool inBorderDefinition_ = false;
     bool shapeText_ = false;  // the shape being read has shown its text box
+    size_t shapeLevel_ = 0;   // the group depth of the outermost shape being read, 0 none
 
     // The run being gathered.
     QByteArray runBytes_;
@@ -381,6 +382,10 @@ void Interpreter::closeGroup() {
     }
     const GroupState closing = state();
     stack_.pop_back();
+    if (stack_.size() < shapeLevel_) {
+        shapeLevel_ = 0;  // the shape has ended
+        shapeText_ = false;
+    }
     if (closing.shppict && !state().shppict) {
         alternativePending_ = true;
     }
@@ -1027,7 +1032,12 @@ bool Interpreter::beginDestination(W id, bool optional) {
             s.shppict = true;
             return true;
         case W::shp:
-            shapeText_ = false;
+            // A shape of its own, not one of a group of shapes (a group's result repeats the
+            // text boxes of all its shapes).
+            if (shapeLevel_ == 0) {
+                shapeLevel_ = stack_.size();
+                shapeText_ = false;
+            }
             return true;
         case W::shpinst:
             // A shape's properties: nothing of it shows but its text box.
