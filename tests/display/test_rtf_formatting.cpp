@@ -281,6 +281,11 @@ void RtfFormattingTest::textBoxes_data() {
                "{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}}}}{\\shprslt A}}"
                "{\\shp{\\*\\shpinst{\\shptxt B}}}{\\shp{\\*\\shpinst}{\\shprslt C}}}")
         << u"ABC"_s;
+    QTest::newRow("old drawing object's text box")
+        << QByteArray(
+               "{\\rtf1 a{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext\\pard Drawn\\par}"
+               "\\dpx10\\dpy10}b}")
+        << u"aDrawn\nb"_s;
     QTest::newRow("shape text hidden outside its text box")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst stray\\par{\\sp{\\sn t}{\\sv no}}}}b}")
         << u"ab"_s;

@@ -35,7 +35,8 @@ WordInfo lookUp(QByteArrayView name) {
         add({"shprslt"}, W::shprslt);
         add({"shp", "shpgrp"}, W::shp);
         add({"shpinst"}, W::shpinst);
-        add({"shptxt"}, W::shptxt);
+        add({"shptxt", "dptxbxtext"}, W::shptxt);
+        add({"do"}, W::shpinst);
         // Destinations whose content never shows, with or without \*.
         // clang-format off
         add({"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
@@ -50,7 +51,7 @@ WordInfo lookUp(QByteArrayView name) {
              "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "generator",
              "userprops", "docvar", "htmltag", "mhtmltag", "blipuid", "picprop", "protusertbl",
              "passwordhash", "wgrffmtfilter", "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb",
-             "sp", "do", "formfield", "background"},
+             "sp", "formfield", "background"},
             W::Skipped);
         // clang-format on
         add({"b"}, W::b);

@@ -25,9 +25,9 @@ enum class W : quint8 {
     shppict,
     nesttableprops,
     shprslt,
-    shp,
-    shpinst,
-    shptxt,
+    shp,      // \shp, \shpgrp
+    shpinst,  // \shpinst, and a drawing object's \do
+    shptxt,   // \shptxt, and a drawing object's \dptxbxtext
     footnote,
     Skipped,
     // characters

@@ -1040,7 +1040,8 @@ bool Interpreter::beginDestination(W id, bool optional) {
             }
             return true;
         case W::shpinst:
-            // A shape's properties: nothing of it shows but its text box.
+            // A shape's properties, or an old drawing object: nothing of it shows but its text
+            // box.
             flushRun();
             s.destination = Destination::Shape;
             return true;
