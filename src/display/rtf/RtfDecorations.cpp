@@ -169,24 +169,26 @@ void drawLeader(QPainter* painter, TabLeader leader, qreal from, qreal to, qreal
     if (to <= from) {
         return;
     }
+    // Dots and hyphens are one dashed line each, drawn from the right, so that they end at the
+    // text after the tab (and a printed page holds one line, not a shape for every dot).
+    const auto dashes = [&](qreal thickness, qreal dash, qreal step, Qt::PenCapStyle cap, qreal y) {
+        QPen pen(colour, thickness, Qt::CustomDashLine, cap);
+        pen.setDashPattern({dash / thickness, (step - dash) / thickness});
+        painter->setPen(pen);
+        painter->drawLine(QLineF(to, y, from, y));
+    };
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
     switch (leader) {
         case LeaderDots: {
-            const qreal step = ascent * 0.4;
             const qreal radius = qMax(ascent * 0.06, 0.5);
-            for (qreal x = to - radius; x >= from + radius; x -= step) {
-                painter->drawEllipse(QPointF(x, baseline - radius), radius, radius);
-            }
+            // A round cap on a dash of almost no length is a dot.
+            dashes(2 * radius, 0.01 * radius, ascent * 0.4, Qt::RoundCap, baseline - radius);
             break;
         }
         case LeaderHyphens: {
-            const qreal step = ascent * 0.6;
-            const qreal length = step * 0.5;
             const qreal height = qMax(ascent * 0.07, 0.5);
-            for (qreal x = to - length; x >= from; x -= step) {
-                painter->drawRect(QRectF(x, baseline - ascent * 0.3, length, height));
-            }
+            dashes(height, ascent * 0.3, ascent * 0.6, Qt::FlatCap, baseline - ascent * 0.3);
             break;
         }
         case LeaderUnderline:
