@@ -64,12 +64,22 @@ int main(int argc, char* argv[]) {
     for (const double at : {0.0, 0.5, 1.0}) {
         const QRectF clip(0, qMax(0.0, height * at - 600), 800, 600);
         const int paints = 50;
+        painter.resetTransform();
+        painter.translate(0, -clip.top());  // drawn into the image, as on a screen
         timer.restart();
         for (int p = 0; p < paints; ++p) {
             orvane::rtf::drawDecorations(&painter, *document, clip);
         }
-        std::printf("decorations of one screen at %3.0f %%: %.3f ms a paint\n", at * 100,
-                    milliseconds(timer) / paints);
+        const double decorations = milliseconds(timer) / paints;
+        // The text engine's own drawing of the same screen, for comparison.
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = clip;
+        timer.restart();
+        for (int p = 0; p < paints; ++p) {
+            document->documentLayout()->draw(&painter, context);
+        }
+        std::printf("one screen at %3.0f %%: decorations %.3f ms, text %.3f ms a paint\n", at * 100,
+                    decorations, milliseconds(timer) / paints);
     }
     painter.end();
 

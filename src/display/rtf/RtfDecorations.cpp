@@ -4,8 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QPageRanges>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTextBlock>
@@ -14,12 +17,16 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <QtMath>
+
 #include <array>
 #include <memory>
 
 namespace orvane::rtf {
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // The resolution the text engine lays documents out at, as it works it out itself.
 qreal sourceDpi() {
@@ -159,6 +166,35 @@ QColor textColour(const QTextBlock& block, int position) {
     return Qt::black;
 }
 
+// One step of a dotted or dashed leader on screen: the dash at the right of a strip `step`
+// pixels wide, kept for the next leaders of its size and colour.
+const QImage& leaderTile(qreal thickness, qreal dash, int step, Qt::PenCapStyle cap,
+                         const QColor& colour) {
+    static QHash<QString, QImage> tiles;
+    const QString key = u"%1 %2 %3 %4 %5"_s.arg(qRound(thickness * 16))
+                            .arg(qRound(dash * 16))
+                            .arg(step)
+                            .arg(int(cap))
+                            .arg(colour.rgba());
+    auto it = tiles.find(key);
+    if (it != tiles.end()) {
+        return *it;
+    }
+    if (tiles.size() > 64) {
+        tiles.clear();
+    }
+    const int height = qCeil(thickness) + 2;
+    QImage tile(step, height, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(colour, thickness, Qt::SolidLine, cap));
+    const qreal end = step - (cap == Qt::RoundCap ? thickness / 2 : 0);
+    painter.drawLine(QLineF(end - dash, height / 2.0, end, height / 2.0));
+    painter.end();
+    return *tiles.insert(key, tile);
+}
+
 // The leader of one tab, from `from` to `to` on the line whose baseline is at `baseline`.
 void drawLeader(QPainter* painter, TabLeader leader, qreal from, qreal to, qreal baseline,
                 qreal ascent, const QColor& colour) {
@@ -169,9 +205,20 @@ void drawLeader(QPainter* painter, TabLeader leader, qreal from, qreal to, qreal
     if (to <= from) {
         return;
     }
-    // Dots and hyphens are one dashed line each, drawn from the right, so that they end at the
-    // text after the tab (and a printed page holds one line, not a shape for every dot).
+    // Dots and hyphens repeat from the right, so that they end at the text after the tab. On
+    // paper they are one dashed line each (a page holds one line, not a shape for every dot);
+    // on screen a strip filled with one drawn dot, which costs a fraction of dashing.
+    const bool raster =
+        painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
     const auto dashes = [&](qreal thickness, qreal dash, qreal step, Qt::PenCapStyle cap, qreal y) {
+        if (raster && step >= 2) {
+            const QImage& tile = leaderTile(thickness, dash, qRound(step), cap, colour);
+            const qreal top = y - tile.height() / 2.0;
+            QBrush brush(tile);
+            brush.setTransform(QTransform::fromTranslate(to - tile.width(), top));
+            painter->fillRect(QRectF(from, top, to - from, tile.height()), brush);
+            return;
+        }
         QPen pen(colour, thickness, Qt::CustomDashLine, cap);
         pen.setDashPattern({dash / thickness, (step - dash) / thickness});
         painter->setPen(pen);
