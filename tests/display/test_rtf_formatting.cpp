@@ -110,6 +110,7 @@ private slots:
     void tabLeaders();
     void shading_data();
     void shading();
+    void cellShading();
     void textBoxes_data();
     void textBoxes();
     void bordersAndLeadersShowOnScreenAndPaper();
@@ -227,6 +228,24 @@ void RtfFormattingTest::shading_data() {
                                   << QColor(255, 0, 0);
     QTest::newRow("paragraph, a fifth of red over yellow")
         << QByteArray("\\shading2000\\cfpat1\\cbpat3") << true << QColor(255, 204, 0);
+}
+
+void RtfFormattingTest::cellShading() {
+    // A table's grey header cells are often a share of black over white, and nothing else.
+    const auto document = readRtf(QByteArray(
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\trowd\\clshdng1500\\cellx2000\\clcbpat2\\clcfpat1\\clshdng5000\\cellx4000"
+        "\\clcbpat1\\cellx6000\\cellx8000\\pard\\intbl a\\cell b\\cell c\\cell d\\cell\\row}"));
+    QTextCursor cursor(document.get());
+    cursor.movePosition(QTextCursor::NextBlock);
+    QTextTable* table = cursor.currentTable();
+    QVERIFY(table);
+    const QList<QColor> expected{QColor(217, 217, 217), QColor(128, 0, 128), QColor(255, 0, 0),
+                                 QColor()};
+    for (int c = 0; c < 4; ++c) {
+        const QBrush brush = table->cellAt(0, c).format().background();
+        QCOMPARE(brush.style() == Qt::NoBrush ? QColor() : brush.color(), expected[c]);
+    }
 }
 
 void RtfFormattingTest::shading() {

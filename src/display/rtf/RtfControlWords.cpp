@@ -116,6 +116,8 @@ WordInfo lookUp(QByteArrayView name) {
         add({"clvmgf"}, W::clvmgf);
         add({"clvmrg"}, W::clvmrg);
         add({"clcbpat"}, W::clcbpat);
+        add({"clcfpat"}, W::clcfpat);
+        add({"clshdng"}, W::clshdng);
         add({"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr",
              "trbrdrh", "trbrdrv"},
             W::borderSide);

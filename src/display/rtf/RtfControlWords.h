@@ -93,6 +93,8 @@ enum class W : quint8 {
     clvmgf,
     clvmrg,
     clcbpat,
+    clcfpat,
+    clshdng,
     borderSide,
     borderOn,  // a border's style
     borderOff,

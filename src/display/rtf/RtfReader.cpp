@@ -247,6 +247,9 @@ private:
         std::vector<RowDefinition>(DocumentBuilder::maxTableLevel + 1);
     CellDefinition cellDefinition_;
     bool inBorderDefinition_ = false;
+    struct {
+        int back = 0, fore = 0, amount = 0;  // \clcbpat, \clcfpat, \clshdng
+    } cellShade_;
     bool shapeText_ = false;  // the shape being read has shown its text box
     size_t shapeLevel_ = 0;   // the group depth of the outermost shape being read, 0 none
 
@@ -1274,6 +1277,7 @@ bool Interpreter::tableWord(W id, int value) {
         case W::trowd:
             row = RowDefinition();
             cellDefinition_ = CellDefinition();
+            cellShade_ = {};
             break;
         case W::cellx:
             cellDefinition_.right = value;
@@ -1282,6 +1286,7 @@ bool Interpreter::tableWord(W id, int value) {
                 row.repeated = false;
             }
             cellDefinition_ = CellDefinition();
+            cellShade_ = {};
             inBorderDefinition_ = false;
             break;
         case W::trleft:
@@ -1300,9 +1305,13 @@ bool Interpreter::tableWord(W id, int value) {
             cellDefinition_.verticalMerged = true;
             break;
         case W::clcbpat:
-            if (value > 0 && value < static_cast<int>(colors_.size())) {
-                cellDefinition_.background = colors_[value];
-            }
+        case W::clcfpat:
+        case W::clshdng:
+            // The cell's shading: its colour, or a share of the pattern colour over it.
+            (id == W::clcbpat   ? cellShade_.back
+             : id == W::clcfpat ? cellShade_.fore
+                                : cellShade_.amount) = value;
+            cellDefinition_.background = shade(cellShade_.back, cellShade_.fore, cellShade_.amount);
             break;
         case W::borderSide:
             inBorderDefinition_ = true;
