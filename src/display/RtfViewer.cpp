@@ -49,12 +49,18 @@ void RtfViewer::setFile(const QString& path) {
 }
 
 void RtfViewer::paintEvent(QPaintEvent* event) {
-    QTextBrowser::paintEvent(event);
-    // Paragraph borders and tab leaders, over the text the engine drew.
-    QPainter painter(viewport());
+    // Paragraph borders and tab leaders: the shading of bordered paragraphs under the text the
+    // engine draws, their lines and the leaders over it.
     const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    painter.translate(-offset);
-    rtf::drawDecorations(&painter, *document(), QRectF(event->rect()).translated(offset));
+    const QRectF clip = QRectF(event->rect()).translated(offset);
+    const auto decorations = [&](rtf::DecorationLayer layer) {
+        QPainter painter(viewport());
+        painter.translate(-offset);
+        rtf::drawDecorations(&painter, *document(), clip, layer);
+    };
+    decorations(rtf::DecorationLayer::Shading);
+    QTextBrowser::paintEvent(event);
+    decorations(rtf::DecorationLayer::Lines);
 }
 
 void RtfViewer::print(QPrinter* printer) const {

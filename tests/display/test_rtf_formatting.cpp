@@ -115,6 +115,7 @@ private slots:
     void textBoxes();
     void bordersAndLeadersShowOnScreenAndPaper();
     void decorationsFollowTheScroll();
+    void shadingFillsTheBox();
     void indentsPrintAtTheirSize();
 };
 
@@ -390,6 +391,37 @@ void RtfFormattingTest::decorationsFollowTheScroll() {
     const QImage middle = viewer.viewport()->grab().toImage();
     QCOMPARE(pixelsOf(middle.copy(middle.width() / 2, 0, 1, middle.height()), QColor(79, 129, 189)),
              0);
+}
+
+void RtfFormattingTest::shadingFillsTheBox() {
+    // A shaded, boxed heading: the shading reaches the lines, over the space around the text.
+    QTemporaryDir folder;
+    const QColor line(31, 73, 125);
+    const QColor shading(200, 220, 240);
+    orvane::RtfViewer viewer;
+    viewer.resize(600, 200);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setFile(orvane::test::writeFile(
+        folder.path(), u"heading.rtf"_s,
+        "{\\rtf1{\\colortbl;\\red31\\green73\\blue125;\\red200\\green220\\blue240;}"
+        "\\pard Before\\par\\pard\\box\\brdrs\\brdrw30\\brsp240\\brdrcf1\\cbpat2 SECTION 1"
+        "\\par\\pard After\\par}"));
+    // Down the middle of the page: from the top line on, shading and no white until the text.
+    const auto shadedBelowTheLine = [&](const QImage& image) {
+        const int x = image.width() / 2;
+        int y = 0;
+        while (y < image.height() && pixelsOf(image.copy(x, y, 1, 1), line) == 0) {
+            ++y;
+        }
+        while (y < image.height() && pixelsOf(image.copy(x, y, 1, 1), line) == 1) {
+            ++y;
+        }
+        // The space to the text: 240 twips, a sixth of an inch.
+        return y < image.height() && pixelsOf(image.copy(x, y, 1, 5), shading) == 5;
+    };
+    QVERIFY(shadedBelowTheLine(viewer.viewport()->grab().toImage()));
+    QVERIFY(shadedBelowTheLine(printedPage(viewer, folder.path())));
 }
 
 void RtfFormattingTest::indentsPrintAtTheirSize() {

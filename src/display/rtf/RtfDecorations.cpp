@@ -113,11 +113,13 @@ void drawSide(QPainter* painter, const QRectF& strip, bool across, const Side& s
 // A run of paragraphs one under the other with the same borders: one box around them all.
 struct BorderGroup {
     QList<int> borders;
-    QRectF text;  // the text area of its paragraphs together
+    QRectF text;        // the text area of its paragraphs together
+    QBrush background;  // its first paragraph's shading
     bool open = false;
 };
 
-void drawGroup(QPainter* painter, const BorderGroup& group, const QRectF& clip, qreal scale) {
+void drawGroup(QPainter* painter, const BorderGroup& group, const QRectF& clip, qreal scale,
+               DecorationLayer layer) {
     const std::array<Side, 4> s = sides(group.borders, scale);
     const Side& top = s[BorderTop];
     const Side& left = s[BorderLeft];
@@ -128,6 +130,14 @@ void drawGroup(QPainter* painter, const BorderGroup& group, const QRectF& clip, 
     const QRectF box = group.text.adjusted(-left.space - left.width, -top.space - top.width,
                                            right.space + right.width, bottom.space + bottom.width);
     if (!box.intersects(clip)) {
+        return;
+    }
+    if (layer == DecorationLayer::Shading) {
+        // The shading fills the box up to its lines, the space around the text too.
+        if (group.background.style() != Qt::NoBrush) {
+            painter->fillRect(box.adjusted(left.width, top.width, -right.width, -bottom.width),
+                              group.background);
+        }
         return;
     }
     // Lines are crisp, whole device pixels, and at least one thick, so that a hairline shows.
@@ -349,7 +359,8 @@ bool hasDecorations(const QTextDocument& document) {
     return std::any_of(formats.begin(), formats.end(), decorated);
 }
 
-void drawDecorations(QPainter* painter, const QTextDocument& document, const QRectF& clip) {
+void drawDecorations(QPainter* painter, const QTextDocument& document, const QRectF& clip,
+                     DecorationLayer layer) {
     if (!hasDecorations(document)) {
         return;
     }
@@ -359,7 +370,7 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
     BorderGroup group;
     const auto close = [&] {
         if (group.open) {
-            drawGroup(painter, group, clip, scale);
+            drawGroup(painter, group, clip, scale, layer);
         }
         group.open = false;
     };
@@ -376,7 +387,8 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
             continue;
         }
         const QRectF rect = layout->blockBoundingRect(block);
-        if (format.hasProperty(TabLeadersProperty) && rect.intersects(clip)) {
+        if (layer == DecorationLayer::Lines && format.hasProperty(TabLeadersProperty) &&
+            rect.intersects(clip)) {
             painter->setRenderHint(QPainter::Antialiasing, true);
             drawLeaders(painter, block, format, text->position(), scale);
         }
@@ -401,6 +413,7 @@ void drawDecorations(QPainter* painter, const QTextDocument& document, const QRe
         close();
         group.borders = borders;
         group.text = area;
+        group.background = format.background();
         group.open = true;
     }
     close();
@@ -419,8 +432,9 @@ void printPage(int index, QPainter* painter, const QTextDocument& document, cons
     painter->setClipRect(view);
     context.clip = view;
     context.palette.setColor(QPalette::Text, Qt::black);
+    drawDecorations(painter, document, view, DecorationLayer::Shading);
     document.documentLayout()->draw(painter, context);
-    drawDecorations(painter, document, view);
+    drawDecorations(painter, document, view, DecorationLayer::Lines);
     if (!pageNumberPosition.isNull()) {
         painter->setClipping(false);
         painter->setFont(QFont(document.defaultFont()));

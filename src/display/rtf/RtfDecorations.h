@@ -52,10 +52,15 @@ constexpr int BorderFields = 4;
 // format's tab positions, in their order.
 constexpr int TabLeadersProperty = QTextFormat::UserProperty + 5;
 
-// Draws the borders and leaders of the laid-out blocks of `document` that meet `clip` (in the
-// layout's coordinates) with `painter`. Blocks not laid out yet are passed over, and nothing
-// is laid out for this.
-void drawDecorations(QPainter* painter, const QTextDocument& document, const QRectF& clip);
+// What is drawn under the text (the shading of a bordered paragraph, which fills its box up to
+// the lines) and what over it (the lines and the leaders).
+enum class DecorationLayer { Shading, Lines };
+
+// Draws one layer of the borders and leaders of the laid-out blocks of `document` that meet
+// `clip` (in the layout's coordinates) with `painter`. Blocks not laid out yet are passed over,
+// and nothing is laid out for this.
+void drawDecorations(QPainter* painter, const QTextDocument& document, const QRectF& clip,
+                     DecorationLayer layer = DecorationLayer::Lines);
 
 // True when some block of `document` has borders or leaders.
 bool hasDecorations(const QTextDocument& document);
