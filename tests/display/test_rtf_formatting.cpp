@@ -108,6 +108,7 @@ private slots:
     void borderWords_data();
     void borderWords();
     void tabLeaders();
+    void shadingOfASheet();
     void shading_data();
     void shading();
     void cellShading();
@@ -206,6 +207,20 @@ void RtfFormattingTest::tabLeaders() {
         }
     }
     QCOMPARE(plainText(*document).section(u'\n', 1, 1), u"Flash point\tclosed cup\t23 °C"_s);
+}
+
+void RtfFormattingTest::shadingOfASheet() {
+    // A section heading in white on a black bar, as paragraph and character shading, and a
+    // title on white.
+    const auto document = readRtf(fixture("character-shading.rtf"));
+    QTextCursor heading = document->find(u"Truth-in-Lending"_s);
+    QVERIFY(!heading.isNull());
+    QCOMPARE(heading.blockFormat().background().color(), QColor(0, 0, 0));
+    QCOMPARE(heading.charFormat().background().color(), QColor(0, 0, 0));
+    QCOMPARE(heading.charFormat().foreground().color(), QColor(255, 255, 255));
+    const QTextCursor title = document->find(u"Premier"_s);
+    QCOMPARE(title.charFormat().background().color(), QColor(255, 255, 255));
+    QCOMPARE(title.charFormat().foreground().color(), QColor(0, 0, 0));
 }
 
 void RtfFormattingTest::shading_data() {
