@@ -87,6 +87,10 @@ struct ParaState {
     };
     std::array<Border, 4> borders{};
     quint8 borderSide = BorderIgnored;
+    bool bordered() const {
+        return std::any_of(borders.begin(), borders.end(),
+                           [](const Border& border) { return border.style != BorderNone; });
+    }
     // Tab stops (\txN, twips from the left margin of the page), with their kind; at most
     // maxTabs are kept.
     static constexpr int maxTabs = 16;
@@ -576,9 +580,11 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
     quint64 key = 1;
     for (const qint64 value :
          {qint64(chars.font), qint64(fontNumber), qint64(chars.size), qint64(chars.foreground),
-          qint64(chars.highlight), qint64(chars.shadeBack), qint64(chars.shadeFore),
-          qint64(chars.shading), qint64(chars.link), qint64(chars.bold), qint64(chars.italic),
-          qint64(chars.underline), qint64(chars.strike), qint64(chars.vertical)}) {
+          // (the shading's four words as one value: they are seldom all there)
+          qint64(chars.highlight) ^ (qint64(chars.shadeBack) << 16) ^
+              (qint64(chars.shadeFore) << 32) ^ (qint64(chars.shading) << 48),
+          qint64(chars.link), qint64(chars.bold), qint64(chars.italic), qint64(chars.underline),
+          qint64(chars.strike), qint64(chars.vertical)}) {
         key = mixFormatKey(key, value);
     }
     setFormatKey(format, key);
@@ -620,6 +626,7 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
         // paragraph's first line begins (tab stops serve one-line paragraphs mostly).
         // Each stop with its leader.
         std::vector<std::pair<QTextOption::Tab, int>> stops;
+        stops.reserve(para.tabCount + 1u);
         for (const QTextOption::Tab& tab : format.tabPositions()) {
             stops.emplace_back(tab, LeaderNone);
         }
@@ -677,18 +684,20 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     for (const qint64 value :
          {qint64(para.left), qint64(para.right), qint64(para.first), qint64(para.before),
           qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align),
-          qint64(para.background), qint64(para.pattern), qint64(para.shading),
+          qint64(para.background) ^ (qint64(para.pattern) << 24) ^ (qint64(para.shading) << 48),
           qint64(para.tabCount)}) {
         key = mixFormatKey(key, value);
     }
     for (int t = 0; t < para.tabCount; ++t) {
-        key = mixFormatKey(key, qint64(para.tabs[t]) * 4 + para.tabKinds[t]);
-        key = mixFormatKey(key, para.tabLeaders[t]);
+        key = mixFormatKey(key,
+                           (qint64(para.tabs[t]) * 4 + para.tabKinds[t]) * 8 + para.tabLeaders[t]);
     }
-    for (const ParaState::Border& border : para.borders) {
-        for (const qint64 value : {qint64(border.style), qint64(border.width), qint64(border.space),
-                                   qint64(border.color)}) {
-            key = mixFormatKey(key, value);
+    if (para.bordered()) {
+        for (const ParaState::Border& border : para.borders) {
+            for (const qint64 value : {qint64(border.style), qint64(border.width),
+                                       qint64(border.space), qint64(border.color)}) {
+                key = mixFormatKey(key, value);
+            }
         }
     }
     setFormatKey(format, key);
@@ -715,16 +724,18 @@ QColor Interpreter::shade(int back, int fore, int amount) const {
 }
 
 void Interpreter::addBorders(QTextBlockFormat& format, const ParaState& para) const {
+    if (!para.bordered()) {
+        return;
+    }
     QList<int> list;
+    list.reserve(4 * BorderFields);
     std::array<qreal, 4> room{};  // the width and space of each side, in document pixels
-    bool any = false;
     for (size_t side = 0; side < para.borders.size(); ++side) {
         const ParaState::Border& border = para.borders[side];
         if (border.style == BorderNone) {
             list << BorderNone << 0 << 0 << 0;
             continue;
         }
-        any = true;
         // A line's width: \brdrw (a hairline when not given); a thick line is twice it, a
         // double line two of it with as much between.
         int width = border.width < 0 ? 15 : border.width;
@@ -739,9 +750,6 @@ void Interpreter::addBorders(QTextBlockFormat& format, const ParaState& para) co
         list << border.style << qRound(widthPixels * 100) << qRound(spacePixels * 100)
              << static_cast<int>(colour.isValid() ? colour.rgb() : qRgb(0, 0, 0));
         room[side] = widthPixels + spacePixels;
-    }
-    if (!any) {
-        return;
     }
     format.setProperty(ParagraphBordersProperty, QVariant::fromValue(list));
     // The lines and their space to the text lie inside the paragraph's indents and spacing.
