@@ -37,6 +37,7 @@
 #include <functional>
 #include <vector>
 
+#include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 
@@ -515,7 +516,7 @@ int main(int argc, char* argv[]) {
         QPdfWriter writer(QString::fromLocal8Bit(argv[3]));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(300);
-        document->print(&writer);
+        orvane::rtf::printDocument(*document, &writer);
         return 0;
     }
     return usage();

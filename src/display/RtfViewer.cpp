@@ -3,11 +3,15 @@
 
 #include "display/RtfViewer.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <memory>
 
+#include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 
@@ -42,6 +46,21 @@ void RtfViewer::setFile(const QString& path) {
     setDocument(loaded.release());
     delete previous;
     documentReplaced();
+}
+
+void RtfViewer::paintEvent(QPaintEvent* event) {
+    // Paragraph borders and tab leaders: the shading of bordered paragraphs under the text the
+    // engine draws, their lines and the leaders over it.
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF clip = QRectF(event->rect()).translated(offset);
+    const auto decorations = [&](rtf::DecorationLayer layer) {
+        QPainter painter(viewport());
+        painter.translate(-offset);
+        rtf::drawDecorations(&painter, *document(), clip, layer);
+    };
+    decorations(rtf::DecorationLayer::Shading);
+    QTextBrowser::paintEvent(event);
+    decorations(rtf::DecorationLayer::Lines);
 }
 
 void RtfViewer::print(QPrinter* printer) const {

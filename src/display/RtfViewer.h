@@ -63,6 +63,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // A new document (or new text) came in: nothing of the last one's highlights remains, and

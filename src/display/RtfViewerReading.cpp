@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "display/RtfViewer.h"
+#include "display/rtf/RtfDecorations.h"
 
 namespace orvane {
 
@@ -200,13 +201,13 @@ void RtfViewer::applyZoomToDocument() {
 
 void RtfViewer::printAtWrittenSize(QPrinter* printer) const {
     if (qFuzzyCompare(zoomApplied_, 1.0)) {
-        document()->print(printer);
+        rtf::printDocument(*document(), printer);
         return;
     }
     // A copy at the written size: every run carries a size of its own once zoomed.
     std::unique_ptr<QTextDocument> copy(document()->clone());
     scaleFonts(copy.get(), 1.0 / zoomApplied_, copy->defaultFont().pointSizeF());
-    copy->print(printer);
+    rtf::printDocument(*copy, printer);
 }
 
 void RtfViewer::wheelEvent(QWheelEvent* event) {

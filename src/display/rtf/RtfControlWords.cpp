@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "display/rtf/RtfControlWords.h"
 
+#include "display/rtf/RtfDecorations.h"
+
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +33,10 @@ WordInfo lookUp(QByteArrayView name) {
         add({"shppict"}, W::shppict);
         add({"nesttableprops"}, W::nesttableprops);
         add({"shprslt"}, W::shprslt);
+        add({"shp", "shpgrp"}, W::shp);
+        add({"shpinst"}, W::shpinst);
+        add({"shptxt", "dptxbxtext"}, W::shptxt);
+        add({"do"}, W::shpinst);
         // Destinations whose content never shows, with or without \*.
         // clang-format off
         add({"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
@@ -39,13 +45,13 @@ WordInfo lookUp(QByteArrayView name) {
              "filetbl", "bkmkstart", "bkmkend", "atnid", "atnauthor", "atndate", "atnref",
              "atrfstart", "atrfend", "txe", "objdata", "objclass", "objname", "datafield",
              "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn", "aftncn", "nonesttables",
-             "shpinst", "comment", "author", "operator", "title", "subject", "keywords",
+             "comment", "author", "operator", "title", "subject", "keywords",
              "doccomm", "category", "company", "manager", "buptim", "creatim", "printim",
              "revtim", "falt", "panose", "fname", "listpicture", "mmathPr", "themedata",
              "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "generator",
              "userprops", "docvar", "htmltag", "mhtmltag", "blipuid", "picprop", "protusertbl",
              "passwordhash", "wgrffmtfilter", "fchars", "lchars", "pnseclvl", "pntxta", "pntxtb",
-             "sp", "do", "formfield", "background"},
+             "sp", "formfield", "background"},
             W::Skipped);
         // clang-format on
         add({"b"}, W::b);
@@ -62,7 +68,10 @@ WordInfo lookUp(QByteArrayView name) {
         add({"f"}, W::f);
         add({"fs"}, W::fs);
         add({"cf"}, W::cf);
-        add({"highlight", "cb", "chcbpat"}, W::highlight);
+        add({"highlight", "cb"}, W::highlight);
+        add({"chshdng"}, W::chshdng);
+        add({"chcfpat"}, W::chcfpat);
+        add({"chcbpat"}, W::chcbpat);
         add({"v"}, W::v);
         add({"plain"}, W::plain);
         add({"u"}, W::u);
@@ -84,6 +93,11 @@ WordInfo lookUp(QByteArrayView name) {
         add({"sb"}, W::sb);
         add({"sa"}, W::sa);
         add({"cbpat"}, W::cbpat);
+        add({"cfpat"}, W::cfpat);
+        add({"shading"}, W::shading);
+        add({"brdrw"}, W::brdrw);
+        add({"brdrcf"}, W::brdrcf);
+        add({"brsp"}, W::brsp);
         add({"footnote"}, W::footnote);
         add({"chftn"}, W::chftn);
         add({"tx"}, W::tx);
@@ -102,16 +116,43 @@ WordInfo lookUp(QByteArrayView name) {
         add({"clvmgf"}, W::clvmgf);
         add({"clvmrg"}, W::clvmrg);
         add({"clcbpat"}, W::clcbpat);
+        add({"clcfpat"}, W::clcfpat);
+        add({"clshdng"}, W::clshdng);
         add({"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr",
              "trbrdrh", "trbrdrv"},
             W::borderSide);
-        add({"brdrs",        "brdrth",       "brdrsh",     "brdrdb",       "brdrdot",
-             "brdrdash",     "brdrhair",     "brdrdashsm", "brdrdashd",    "brdrdashdd",
-             "brdrinset",    "brdroutset",   "brdrtriple", "brdrtnthsg",   "brdrthtnsg",
-             "brdrtnthtnsg", "brdrtnthmg",   "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg",
-             "brdrthtnlg",   "brdrtnthtnlg", "brdrwavy",   "brdrwavydb",   "brdrdashdotstr",
-             "brdremboss",   "brdrengrave",  "brdrframe"},
-            W::borderOn);
+        const auto addWithCode = [&t](std::initializer_list<std::string_view> names, W id,
+                                      int code) {
+            for (std::string_view n : names) {
+                t[n] = WordInfo{id, static_cast<char16_t>(code)};
+            }
+        };
+        // clang-format off
+        addWithCode({"brdrs", "brdrsh", "brdrhair", "brdrinset", "brdroutset", "brdremboss",
+                     "brdrengrave", "brdrframe", "brdrwavy", "brdrdashdotstr"},
+                    W::borderOn, BorderSingle);
+        addWithCode({"brdrth"}, W::borderOn, BorderThick);
+        addWithCode({"brdrdb", "brdrtriple", "brdrtnthsg", "brdrthtnsg", "brdrtnthtnsg",
+                     "brdrtnthmg", "brdrthtnmg", "brdrtnthtnmg", "brdrtnthlg", "brdrthtnlg",
+                     "brdrtnthtnlg", "brdrwavydb"},
+                    W::borderOn, BorderDouble);
+        addWithCode({"brdrdot"}, W::borderOn, BorderDotted);
+        addWithCode({"brdrdash", "brdrdashsm", "brdrdashd", "brdrdashdd"}, W::borderOn,
+                    BorderDashed);
+        // clang-format on
+        addWithCode({"brdrt"}, W::paraBorderSide, BorderTop);
+        addWithCode({"brdrb"}, W::paraBorderSide, BorderBottom);
+        addWithCode({"brdrl"}, W::paraBorderSide, BorderLeft);
+        addWithCode({"brdrr"}, W::paraBorderSide, BorderRight);
+        addWithCode({"box"}, W::paraBorderSide, BorderBox);
+        // Borders that are not the paragraph's sides: the words after them are theirs.
+        addWithCode({"brdrbtw", "brdrbar", "chbrdr", "pgbrdrt", "pgbrdrb", "pgbrdrl", "pgbrdrr"},
+                    W::paraBorderSide, BorderIgnored);
+        addWithCode({"tldot", "tlmdot"}, W::tabLeader, LeaderDots);
+        addWithCode({"tlhyph"}, W::tabLeader, LeaderHyphens);
+        addWithCode({"tlul"}, W::tabLeader, LeaderUnderline);
+        addWithCode({"tlth"}, W::tabLeader, LeaderThickLine);
+        addWithCode({"tleq"}, W::tabLeader, LeaderEquals);
         add({"brdrnone", "brdrnil", "brdrtbl"}, W::borderOff);
         add({"cell"}, W::cell);
         add({"nestcell"}, W::nestcell);
@@ -165,6 +206,8 @@ bool isReadOptionalDestination(W id) {
         case W::pntext:
         case W::fldrslt:
         case W::shprslt:
+        case W::shpinst:
+        case W::shptxt:
         case W::field:
         case W::upr:
             return true;

@@ -25,6 +25,9 @@ enum class W : quint8 {
     shppict,
     nesttableprops,
     shprslt,
+    shp,      // \shp, \shpgrp
+    shpinst,  // \shpinst, and a drawing object's \do
+    shptxt,   // \shptxt, and a drawing object's \dptxbxtext
     footnote,
     Skipped,
     // characters
@@ -40,6 +43,9 @@ enum class W : quint8 {
     fs,
     cf,
     highlight,
+    chshdng,
+    chcfpat,
+    chcbpat,
     v,
     plain,
     u,
@@ -62,6 +68,13 @@ enum class W : quint8 {
     sb,
     sa,
     cbpat,
+    cfpat,
+    shading,
+    paraBorderSide,  // \brdrt, \brdrb, \brdrl, \brdrr, \box, \brdrbtw, \brdrbar
+    brdrw,
+    brdrcf,
+    brsp,
+    tabLeader,  // \tldot, \tlhyph, ...: the leader of the next tab stop
     chftn,
     tx,
     tqr,
@@ -80,8 +93,10 @@ enum class W : quint8 {
     clvmgf,
     clvmrg,
     clcbpat,
+    clcfpat,
+    clshdng,
     borderSide,
-    borderOn,
+    borderOn,  // a border's style
     borderOff,
     cell,
     nestcell,
@@ -116,6 +131,8 @@ enum class W : quint8 {
 
 struct WordInfo {
     W id = W::Unknown;
+    // W::Character: the character; W::borderOn: the BorderStyle; W::paraBorderSide: the
+    // BorderSide; W::tabLeader: the TabLeader.
     char16_t character = 0;
 };
 

@@ -17,6 +17,7 @@
 
 #include "display/rtf/RtfCodePages.h"
 #include "display/rtf/RtfControlWords.h"
+#include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfTokenizer.h"
 #include "display/rtf/RtfUnits.h"
@@ -45,14 +46,18 @@ enum class Destination : quint8 {
     FieldInstruction,  // \fldinst: collected, not shown
     Picture,           // \pict: properties and data
     Upr,               // \upr: only its \ud part is read
+    Shape,             // \shpinst: a shape's properties; only its text box (\shptxt) shows
 };
 
 struct CharState {
     int font = -1;
     int size = 24;  // half-points
     int foreground = 0;
-    int background = 0;
-    int link = -1;  // index of the hyperlink field whose result this is
+    int highlight = 0;  // \highlightN, \cbN: colour table index, 0 none
+    int shadeBack = 0;  // \chcbpatN: the shading's background colour
+    int shadeFore = 0;  // \chcfpatN: the shading's pattern colour
+    int shading = 0;    // \chshdngN: how much of the pattern colour, in 1/100 percent
+    int link = -1;      // index of the hyperlink field whose result this is
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -70,13 +75,31 @@ struct ParaState {
     int after = 0;
     int line = 0;
     int background = 0;  // \cbpatN: colour table index, 0 none
+    int pattern = 0;     // \cfpatN: the shading's pattern colour
+    int shading = 0;     // \shadingN: how much of the pattern colour, in 1/100 percent
+    // Borders (\brdrt, ...), by BorderSide; the side the border words apply to now.
+    struct Border {
+        quint8 style = BorderNone;
+        qint16 width = -1;  // \brdrwN twips, -1 not given
+        qint16 space = 0;   // \brspN twips
+        int color = 0;      // \brdrcfN
+        bool operator==(const Border&) const = default;
+    };
+    std::array<Border, 4> borders{};
+    quint8 borderSide = BorderIgnored;
+    bool bordered() const {
+        return std::any_of(borders.begin(), borders.end(),
+                           [](const Border& border) { return border.style != BorderNone; });
+    }
     // Tab stops (\txN, twips from the left margin of the page), with their kind; at most
     // maxTabs are kept.
     static constexpr int maxTabs = 16;
     std::array<int, maxTabs> tabs{};
-    std::array<quint8, maxTabs> tabKinds{};  // QTextOption::TabType
+    std::array<quint8, maxTabs> tabKinds{};    // QTextOption::TabType
+    std::array<quint8, maxTabs> tabLeaders{};  // TabLeader
     quint8 tabCount = 0;
-    quint8 nextTabKind = 0;  // \tqr, \tqc, \tqdec: the kind of the next stop
+    quint8 nextTabKind = 0;    // \tqr, \tqc, \tqdec: the kind of the next stop
+    quint8 nextTabLeader = 0;  // \tldot, ...: the leader of the next stop
     bool lineMultiple = false;
     quint8 align = 0;  // 0 left, 1 right, 2 centre, 3 justify
     quint8 level = 0;  // table nesting level, 0 outside tables
@@ -89,7 +112,7 @@ struct GroupState {
     quint8 skipAfterUnicode = 1;  // \ucN
     Destination destination = Destination::Text;
     bool ownsPicture = false;
-    bool label = false;  // inside \listtext or \pntext
+    bool label = false;  // inside \listtext or \pntext, or a shape's text box
     bool shppict = false;
 };
 
@@ -163,6 +186,7 @@ private:
     bool characterWord(W id, bool has, int value);
     bool paragraphWord(W id, bool has, int value);
     bool tableWord(W id, int value);
+    bool borderWord(const WordInfo& word, int value);
     void pictureWord(W id, int value);
 
     // Text runs: bytes wait for their decoder, decoded text waits for a format change.
@@ -175,6 +199,12 @@ private:
     void flushRun();
     QTextCharFormat charFormat(const CharState& chars);
     QTextBlockFormat blockFormat(const ParaState& para) const;
+    // The colour of the colour table's entry; invalid for none (0, out of the table, auto).
+    QColor colour(int index) const;
+    // A shading's colour: `amount` (1/100 percent) of the pattern colour `fore` (black when
+    // none) over `back` (white when none); invalid when there is nothing to shade.
+    QColor shade(int back, int fore, int amount) const;
+    void addBorders(QTextBlockFormat& format, const ParaState& para) const;
     int contentLevel() const { return stack_.back().para.level; }
 
     void paragraphEnd(QTextFormat::PageBreakFlags pageBreak = QTextFormat::PageBreak_Auto);
@@ -221,6 +251,11 @@ private:
         std::vector<RowDefinition>(DocumentBuilder::maxTableLevel + 1);
     CellDefinition cellDefinition_;
     bool inBorderDefinition_ = false;
+    struct {
+        int back = 0, fore = 0, amount = 0;  // \clcbpat, \clcfpat, \clshdng
+    } cellShade_;
+    bool shapeText_ = false;  // the shape being read has shown its text box
+    size_t shapeLevel_ = 0;   // the group depth of the outermost shape being read, 0 none
 
     // The run being gathered.
     QByteArray runBytes_;
@@ -354,6 +389,10 @@ void Interpreter::closeGroup() {
     }
     const GroupState closing = state();
     stack_.pop_back();
+    if (stack_.size() < shapeLevel_) {
+        shapeLevel_ = 0;  // the shape has ended
+        shapeText_ = false;
+    }
     if (closing.shppict && !state().shppict) {
         alternativePending_ = true;
     }
@@ -522,9 +561,13 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
         format.setForeground(colors_[chars.foreground]);
         coloured = true;
     }
-    if (chars.background > 0 && chars.background < static_cast<int>(colors_.size()) &&
-        colors_[chars.background].isValid()) {
-        format.setBackground(colors_[chars.background]);
+    // A highlight shows over the shading.
+    QColor background = colour(chars.highlight);
+    if (!background.isValid()) {
+        background = shade(chars.shadeBack, chars.shadeFore, chars.shading);
+    }
+    if (background.isValid()) {
+        format.setBackground(background);
     }
     if (chars.link >= 0 && chars.link < static_cast<int>(fields_.size())) {
         format.setAnchor(true);
@@ -537,8 +580,11 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
     quint64 key = 1;
     for (const qint64 value :
          {qint64(chars.font), qint64(fontNumber), qint64(chars.size), qint64(chars.foreground),
-          qint64(chars.background), qint64(chars.link), qint64(chars.bold), qint64(chars.italic),
-          qint64(chars.underline), qint64(chars.strike), qint64(chars.vertical)}) {
+          // (the shading's four words as one value: they are seldom all there)
+          qint64(chars.highlight) ^ (qint64(chars.shadeBack) << 16) ^
+              (qint64(chars.shadeFore) << 32) ^ (qint64(chars.shading) << 48),
+          qint64(chars.link), qint64(chars.bold), qint64(chars.italic), qint64(chars.underline),
+          qint64(chars.strike), qint64(chars.vertical)}) {
         key = mixFormatKey(key, value);
     }
     setFormatKey(format, key);
@@ -554,9 +600,9 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                                                Qt::AlignJustify};
     format.setAlignment(alignments[para.align & 3]);
     // Shading behind the paragraph: the coloured bars behind a sheet's section headings.
-    if (para.background > 0 && para.background < static_cast<int>(colors_.size()) &&
-        colors_[para.background].isValid()) {
-        format.setBackground(colors_[para.background]);
+    const QColor background = shade(para.background, para.pattern, para.shading);
+    if (background.isValid()) {
+        format.setBackground(background);
     }
     if (para.left != 0) {
         format.setLeftMargin(qMax<qreal>(0, twipsToDocumentPixels(para.left)));
@@ -578,7 +624,13 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
     if (para.tabCount > 0) {
         // Stops are measured from the page's left margin; the text engine's from where the
         // paragraph's first line begins (tab stops serve one-line paragraphs mostly).
-        QList<QTextOption::Tab> tabs = format.tabPositions();
+        // Each stop with its leader.
+        std::vector<std::pair<QTextOption::Tab, int>> stops;
+        stops.reserve(para.tabCount + 1u);
+        for (const QTextOption::Tab& tab : format.tabPositions()) {
+            stops.emplace_back(tab, LeaderNone);
+        }
+        bool leaders = false;
         const qint64 origin = qMax(0, para.left) + qint64(para.first);
         for (int t = 0; t < para.tabCount; ++t) {
             const qint64 position = qint64(para.tabs[t]) - origin;
@@ -588,14 +640,23 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                 if (tab.type == QTextOption::DelimiterTab) {
                     tab.delimiter = u'.';
                 }
-                tabs.append(tab);
+                stops.emplace_back(tab, para.tabLeaders[t]);
+                leaders = leaders || para.tabLeaders[t] != LeaderNone;
             }
         }
-        std::sort(tabs.begin(), tabs.end(),
-                  [](const QTextOption::Tab& a, const QTextOption::Tab& b) {
-                      return a.position < b.position;
-                  });
+        std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) {
+            return a.first.position < b.first.position;
+        });
+        QList<QTextOption::Tab> tabs;
+        QList<int> tabLeaders;
+        for (const auto& [tab, leader] : stops) {
+            tabs.append(tab);
+            tabLeaders.append(leader);
+        }
         format.setTabPositions(tabs);
+        if (leaders) {
+            format.setProperty(TabLeadersProperty, QVariant::fromValue(tabLeaders));
+        }
     }
     if (para.before > 0) {
         format.setTopMargin(twipsToDocumentPixels(para.before));
@@ -618,18 +679,84 @@ QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
                 QTextBlockFormat::FixedHeight);
         }
     }
+    addBorders(format, para);
     quint64 key = 2;
     for (const qint64 value :
          {qint64(para.left), qint64(para.right), qint64(para.first), qint64(para.before),
           qint64(para.after), qint64(para.line), qint64(para.lineMultiple), qint64(para.align),
-          qint64(para.background), qint64(para.tabCount)}) {
+          qint64(para.background) ^ (qint64(para.pattern) << 24) ^ (qint64(para.shading) << 48),
+          qint64(para.tabCount)}) {
         key = mixFormatKey(key, value);
     }
     for (int t = 0; t < para.tabCount; ++t) {
-        key = mixFormatKey(key, qint64(para.tabs[t]) * 4 + para.tabKinds[t]);
+        key = mixFormatKey(key,
+                           (qint64(para.tabs[t]) * 4 + para.tabKinds[t]) * 8 + para.tabLeaders[t]);
+    }
+    if (para.bordered()) {
+        for (const ParaState::Border& border : para.borders) {
+            for (const qint64 value : {qint64(border.style), qint64(border.width),
+                                       qint64(border.space), qint64(border.color)}) {
+                key = mixFormatKey(key, value);
+            }
+        }
     }
     setFormatKey(format, key);
     return format;
+}
+
+QColor Interpreter::colour(int index) const {
+    return index > 0 && index < static_cast<int>(colors_.size()) ? colors_[index] : QColor();
+}
+
+QColor Interpreter::shade(int back, int fore, int amount) const {
+    const QColor background = colour(back);
+    amount = qBound(0, amount, 10000);
+    if (amount == 0) {
+        return background;
+    }
+    const QColor base = background.isValid() ? background : QColor(Qt::white);
+    const QColor pattern = colour(fore).isValid() ? colour(fore) : QColor(Qt::black);
+    const auto mix = [amount](int under, int over) {
+        return (under * (10000 - amount) + over * amount + 5000) / 10000;
+    };
+    return QColor(mix(base.red(), pattern.red()), mix(base.green(), pattern.green()),
+                  mix(base.blue(), pattern.blue()));
+}
+
+void Interpreter::addBorders(QTextBlockFormat& format, const ParaState& para) const {
+    if (!para.bordered()) {
+        return;
+    }
+    QList<int> list;
+    list.reserve(4 * BorderFields);
+    std::array<qreal, 4> room{};  // the width and space of each side, in document pixels
+    for (size_t side = 0; side < para.borders.size(); ++side) {
+        const ParaState::Border& border = para.borders[side];
+        if (border.style == BorderNone) {
+            list << BorderNone << 0 << 0 << 0;
+            continue;
+        }
+        // A line's width: \brdrw (a hairline when not given); a thick line is twice it, a
+        // double line two of it with as much between.
+        int width = border.width < 0 ? 15 : border.width;
+        if (border.style == BorderThick) {
+            width *= 2;
+        } else if (border.style == BorderDouble) {
+            width *= 3;
+        }
+        const QColor colour = this->colour(border.color);
+        const qreal widthPixels = twipsToDocumentPixels(width);
+        const qreal spacePixels = twipsToDocumentPixels(border.space);
+        list << border.style << qRound(widthPixels * 100) << qRound(spacePixels * 100)
+             << static_cast<int>(colour.isValid() ? colour.rgb() : qRgb(0, 0, 0));
+        room[side] = widthPixels + spacePixels;
+    }
+    format.setProperty(ParagraphBordersProperty, QVariant::fromValue(list));
+    // The lines and their space to the text lie inside the paragraph's indents and spacing.
+    format.setLeftMargin(format.leftMargin() + room[BorderLeft]);
+    format.setRightMargin(format.rightMargin() + room[BorderRight]);
+    format.setTopMargin(format.topMargin() + room[BorderTop]);
+    format.setBottomMargin(format.bottomMargin() + room[BorderBottom]);
 }
 
 void Interpreter::textBytes(QByteArrayView bytes) {
@@ -696,6 +823,7 @@ void Interpreter::textBytes(QByteArrayView bytes) {
             }
             break;
         case Destination::Upr:
+        case Destination::Shape:
             break;
     }
 }
@@ -860,7 +988,8 @@ bool Interpreter::beginDestination(W id, bool optional) {
         }
         return true;
     }
-    if (s.destination != Destination::Text && s.destination != Destination::Upr) {
+    if (s.destination != Destination::Text && s.destination != Destination::Upr &&
+        s.destination != Destination::Shape) {
         return false;
     }
     switch (id) {
@@ -913,8 +1042,36 @@ bool Interpreter::beginDestination(W id, bool optional) {
         case W::shppict:
             s.shppict = true;
             return true;
-        case W::nesttableprops:
+        case W::shp:
+            // A shape of its own, not one of a group of shapes (a group's result repeats the
+            // text boxes of all its shapes).
+            if (shapeLevel_ == 0) {
+                shapeLevel_ = stack_.size();
+                shapeText_ = false;
+            }
+            return true;
+        case W::shpinst:
+            // A shape's properties, or an old drawing object: nothing of it shows but its text
+            // box.
+            flushRun();
+            s.destination = Destination::Shape;
+            return true;
+        case W::shptxt:
+            // The text box's text shows where the shape is anchored, in the paragraph there.
+            s.destination = Destination::Text;
+            s.label = true;
+            shapeText_ = true;
+            return true;
         case W::shprslt:
+            // The shape's result repeats its text box for readers without shapes: shown only
+            // when the text box was not.
+            if (shapeText_ && (stack_.size() > 1 || overflow_ > 0)) {
+                flushRun();
+                skipCurrentGroup();
+                shapeText_ = false;
+            }
+            return true;
+        case W::nesttableprops:
             return true;  // read as ordinary content
         default:
             return false;
@@ -959,7 +1116,16 @@ bool Interpreter::characterWord(W id, bool has, int value) {
             c.foreground = has ? value : 0;
             break;
         case W::highlight:
-            c.background = has ? value : 0;
+            c.highlight = has ? value : 0;
+            break;
+        case W::chshdng:
+            c.shading = value;
+            break;
+        case W::chcfpat:
+            c.shadeFore = value;
+            break;
+        case W::chcbpat:
+            c.shadeBack = value;
             break;
         case W::v:
             c.hidden = on;
@@ -1019,13 +1185,21 @@ bool Interpreter::paragraphWord(W id, bool has, int value) {
         case W::cbpat:
             p.background = value;
             break;
+        case W::cfpat:
+            p.pattern = value;
+            break;
+        case W::shading:
+            p.shading = value;
+            break;
         case W::tx:
             if (p.tabCount < ParaState::maxTabs) {
                 p.tabs[p.tabCount] = value;
                 p.tabKinds[p.tabCount] = p.nextTabKind;
+                p.tabLeaders[p.tabCount] = p.nextTabLeader;
                 ++p.tabCount;
             }
             p.nextTabKind = QTextOption::LeftTab;
+            p.nextTabLeader = LeaderNone;
             break;
         case W::tqr:
             p.nextTabKind = QTextOption::RightTab;
@@ -1056,6 +1230,53 @@ bool Interpreter::paragraphWord(W id, bool has, int value) {
     return true;
 }
 
+bool Interpreter::borderWord(const WordInfo& word, int value) {
+    ParaState& p = state().para;
+    const auto each = [&p](auto change) {
+        if (p.borderSide == BorderBox) {
+            for (ParaState::Border& border : p.borders) {
+                change(border);
+            }
+        } else if (p.borderSide < p.borders.size()) {
+            change(p.borders[p.borderSide]);
+        }
+    };
+    switch (word.id) {
+        case W::paraBorderSide:
+            p.borderSide = static_cast<quint8>(word.character);
+            inBorderDefinition_ = false;
+            return true;
+        case W::borderSide:
+            // A cell's or a row's border: the words after it are not the paragraph's.
+            p.borderSide = BorderIgnored;
+            return false;
+        case W::borderOn:
+        case W::borderOff: {
+            const auto style = static_cast<quint8>(word.id == W::borderOn ? word.character : 0);
+            each([style](ParaState::Border& border) { border.style = style; });
+            return false;  // a cell's border too
+        }
+        case W::brdrw:
+            each([value](ParaState::Border& border) {
+                border.width = static_cast<qint16>(qBound(0, value, 1440));
+            });
+            return true;
+        case W::brsp:
+            each([value](ParaState::Border& border) {
+                border.space = static_cast<qint16>(qBound(0, value, 1440));
+            });
+            return true;
+        case W::brdrcf:
+            each([value](ParaState::Border& border) { border.color = value; });
+            return true;
+        case W::tabLeader:
+            p.nextTabLeader = static_cast<quint8>(word.character);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool Interpreter::tableWord(W id, int value) {
     const int level =
         qBound(1, static_cast<int>(state().para.level), DocumentBuilder::maxTableLevel);
@@ -1064,6 +1285,7 @@ bool Interpreter::tableWord(W id, int value) {
         case W::trowd:
             row = RowDefinition();
             cellDefinition_ = CellDefinition();
+            cellShade_ = {};
             break;
         case W::cellx:
             cellDefinition_.right = value;
@@ -1072,6 +1294,7 @@ bool Interpreter::tableWord(W id, int value) {
                 row.repeated = false;
             }
             cellDefinition_ = CellDefinition();
+            cellShade_ = {};
             inBorderDefinition_ = false;
             break;
         case W::trleft:
@@ -1090,9 +1313,13 @@ bool Interpreter::tableWord(W id, int value) {
             cellDefinition_.verticalMerged = true;
             break;
         case W::clcbpat:
-            if (value > 0 && value < static_cast<int>(colors_.size())) {
-                cellDefinition_.background = colors_[value];
-            }
+        case W::clcfpat:
+        case W::clshdng:
+            // The cell's shading: its colour, or a share of the pattern colour over it.
+            (id == W::clcbpat   ? cellShade_.back
+             : id == W::clcfpat ? cellShade_.fore
+                                : cellShade_.amount) = value;
+            cellDefinition_.background = shade(cellShade_.back, cellShade_.fore, cellShade_.amount);
             break;
         case W::borderSide:
             inBorderDefinition_ = true;
@@ -1216,6 +1443,7 @@ void Interpreter::controlWord(const Token& token) {
             }
             return;
         case Destination::Upr:
+        case Destination::Shape:
             return;
         case Destination::Text:
             break;
@@ -1282,7 +1510,8 @@ void Interpreter::controlWord(const Token& token) {
         default:
             break;
     }
-    if (!characterWord(id, has, value) && !paragraphWord(id, has, value)) {
+    if (!characterWord(id, has, value) && !paragraphWord(id, has, value) &&
+        !borderWord(word, value)) {
         tableWord(id, value);
     }
 }
