@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("german stem") << u"Ölabscheidern"_s << QStringList{u"OEL"_s};
         QTest::newRow("no stemmer for the language") << u"run"_s << none;
         QTest::newRow("unstemmed word in any language") << u"runner"_s << QStringList{u"XX"_s};
+        // "runners" stems to "runner" in English; the XX sheet holds "runner" but is not
+        // English.
+        QTest::newRow("stem only in its language") << u"runners"_s << none;
         // Accents and case.
         QTest::newRow("accent and capital") << u"ölabscheider"_s << QStringList{u"OEL"_s};
         QTest::newRow("without the accent") << u"olabscheider"_s << QStringList{u"OEL"_s};
