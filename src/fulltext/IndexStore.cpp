@@ -41,7 +41,7 @@ const std::string FormatValue = "2";
 // searches see the index grow and a run cut off keeps what it read. Fewer documents a commit
 // is not dearer: what the database holds in memory between commits is kept in ordered maps,
 // and every document added costs more the larger they are.
-constexpr qint64 CommitDocuments = 1000;
+constexpr qint64 CommitDocuments = 500;
 constexpr qint64 CommitMs = 10000;
 // "1" while a writer works; a writer that finds it set knows the one before did not finish.
 const std::string WritingKey = "orvane.writing";
@@ -164,19 +164,25 @@ Prepared prepare(const SourceDocument& source, size_t index,
         prefix = stemPrefix(source.stemmer);
         doc.add_boolean_term(languageTerm(source.stemmer));
     }
-    // The words of a sheet repeat: each distinct word is stemmed, counted and kept for the
-    // spelling data once, and its stem goes in once with its count. A stem that is the word
-    // itself is not written: the word is there, and the language's term tells the search
-    // which stemmer it belongs to (see wordQuery). That is two words in five of a sheet.
-    std::unordered_map<std::string, Xapian::termcount> words;
     for (const Token& token : tokenize(out.extraction.text)) {
         doc.add_posting(token.term, token.position);
-        if (!token.hasDigit && token.kind != TokenKind::Compound) {
-            ++words[token.term];
+    }
+    // The words of a sheet repeat: each distinct word is stemmed and kept for the spelling
+    // data once, and its stem goes in once with its count. The document has them counted
+    // already: its terms without a digit or a hyphen, as the search takes them (the terms
+    // above start with a capital). A stem that is the word itself is not written: the word is
+    // there, and the language's term tells the search which stemmer it belongs to (see
+    // wordQuery). That is two words in five of a sheet.
+    std::vector<std::pair<std::string, Xapian::termcount>> words;
+    for (Xapian::TermIterator term = doc.termlist_begin(); term != doc.termlist_end(); ++term) {
+        std::string word = *term;
+        const bool prefixed = !word.empty() && word.front() >= 'A' && word.front() <= 'Z';
+        if (!prefixed && word.find_first_of("0123456789-") == std::string::npos) {
+            words.emplace_back(std::move(word), term.get_wdf());
         }
     }
     out.spellings.reserve(words.size());
-    for (const auto& [word, count] : words) {
+    for (auto& [word, count] : words) {
         if (stem != nullptr) {
             const std::string& stemmed = (*stem)(word);
             if (!stemmed.empty() && stemmed != word) {
@@ -184,7 +190,7 @@ Prepared prepare(const SourceDocument& source, size_t index,
             }
         }
         if (word.size() > 2) {
-            out.spellings.push_back(word);
+            out.spellings.push_back(std::move(word));
         }
     }
     out.extraction.text.clear();  // the words are in the document now
