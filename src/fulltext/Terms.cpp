@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace orvane::fulltext {
@@ -52,34 +53,46 @@ QString foldOne(QStringView character) {
 
 QString foldText(QStringView text) {
     // ASCII is folded in place; any other character once per thread, then looked up: the text
-    // of a sheet uses few distinct characters, and normalizing is slow.
+    // of a sheet uses few distinct characters, and normalizing is slow. Written straight into
+    // the result's buffer, grown only when a character folds to more QChars than it had.
     thread_local std::unordered_map<char32_t, QString> known;
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    qsizetype length = 0;
     for (qsizetype i = 0; i < n;) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            out += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            to[length++] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
             ++i;
             continue;
         }
         char32_t code = c;
-        qsizetype length = 1;
+        qsizetype width = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
-            length = 2;
+            width = 2;
         }
         auto found = known.find(code);
         if (found == known.end()) {
             if (known.size() >= 65536) {
                 known.clear();
             }
-            found = known.emplace(code, foldOne(text.sliced(i, length))).first;
+            found = known.emplace(code, foldOne(text.sliced(i, width))).first;
         }
-        out += found->second;
-        i += length;
+        // Room for this one and one QChar each for the rest (none folds to more than its
+        // length otherwise).
+        const QString& folded = found->second;
+        const qsizetype needed = length + folded.size() + (n - i - width);
+        if (needed > out.size()) {
+            out.resize(qMax(out.size() + out.size() / 2, needed));
+            to = reinterpret_cast<char16_t*>(out.data());
+        }
+        std::copy(folded.utf16(), folded.utf16() + folded.size(), to + length);
+        length += folded.size();
+        i += width;
     }
+    out.truncate(length);
     return out;
 }
 

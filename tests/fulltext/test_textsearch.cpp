@@ -171,6 +171,8 @@ private slots:
         QTest::newRow("ligature and full-width") << u"ﬁre ＡＢ１２"_s;
         QTest::newRow("outside the basic plane") << u"\U0001D400\U0001D41B x"_s;
         QTest::newRow("greek and hangul") << u"ΣΊΣΥΦΟΣ 한국어"_s;
+        QTest::newRow("longer when folded, then ascii")
+            << u"ßßßßßßßßßßßßßßßß ﬃ abcdefghijklmnopqrstuvwxyz"_s;
         QTest::newRow("lone surrogates")
             << u"a"_s + QChar(char16_t(0xD800)) + u"b"_s + QChar(char16_t(0xDC00));
     }
