@@ -172,7 +172,7 @@ Prepared prepare(const SourceDocument& source, size_t index,
     // already: its terms without a digit or a hyphen, as the search takes them (the terms
     // above start with a capital). A stem that is the word itself is not written: the word is
     // there, and the language's term tells the search which stemmer it belongs to (see
-    // wordQuery). That is two words in five of a sheet.
+    // wordQuery). That leaves out three stems in five of the generated sheets.
     std::vector<std::pair<std::string, Xapian::termcount>> words;
     for (Xapian::TermIterator term = doc.termlist_begin(); term != doc.termlist_end(); ++term) {
         std::string word = *term;
