@@ -12,7 +12,8 @@
 //                                              a build from nothing, N jobs
 //   {"what":"update","ms":...}                                 a run with nothing changed
 //   {"what":"open","ms":...}                                   the search opened and mapped
-//   {"what":"text_search","query":...,"matches":...,"ms":...}  best of five
+//   {"what":"text_search","query":...,"matches":...,"ms":...,"cpu_ms":...}
+//                                              best of five, wall and this thread's CPU time
 // The ratio of index time to extraction time and of database to text size are the figures to
 // watch. Nothing here is a test.
 
@@ -372,6 +373,13 @@ QByteArray ms(qint64 nanoseconds) {
 
 // The process's CPU time (all threads) since the last call, in milliseconds: on a busy machine
 // the wall time also counts what other programs had the processors.
+// This thread's CPU time in nanoseconds: a search on a busy machine waits for a processor too.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 QByteArray cpuMs() {
     static std::clock_t last = 0;
     const std::clock_t now = std::clock();
@@ -451,8 +459,10 @@ int main(int argc, char* argv[]) {
     line("open", "\"ms\":" + ms(timer.nsecsElapsed()));
     for (const char* query : {"flammable", "Ölabscheider", "P123", "\"keep away from heat\""}) {
         qint64 best = -1;
+        qint64 bestCpu = -1;
         qint64 matches = 0;
         for (int run = 0; run < 5; ++run) {
+            const qint64 cpuBefore = threadCpuNs();
             timer.restart();
             const std::vector<char> found = searcher.match(QString::fromUtf8(query));
             matches = 0;
@@ -460,11 +470,14 @@ int main(int argc, char* argv[]) {
                 matches += doc >= 0 && found[size_t(doc)];
             }
             const qint64 elapsed = timer.nsecsElapsed();
+            const qint64 cpu = threadCpuNs() - cpuBefore;
             best = best < 0 ? elapsed : qMin(best, elapsed);
+            bestCpu = bestCpu < 0 ? cpu : qMin(bestCpu, cpu);
         }
         QByteArray quoted = QByteArray(query).replace('"', "\\\"");
-        line("text_search", "\"query\":\"" + quoted + "\",\"matches\":" +
-                                QByteArray::number(matches) + ",\"ms\":" + ms(best));
+        line("text_search", "\"query\":\"" + quoted +
+                                "\",\"matches\":" + QByteArray::number(matches) +
+                                ",\"ms\":" + ms(best) + ",\"cpu_ms\":" + ms(bestCpu));
     }
     return 0;
 }

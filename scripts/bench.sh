@@ -349,7 +349,8 @@ for size in sizes:
     print(f"   update, nothing changed     {get('update')['ms']:10.1f} ms")
     for r in mine:
         if r.get("what") == "text_search":
-            print(f"   search {r['query']:<22} {r['ms']:10.1f} ms  [{r['matches']}] (index alone)")
+            print(f"   search {r['query']:<22} {r['ms']:10.1f} ms  cpu {r.get('cpu_ms', 0):6.1f} ms"
+                  f"  [{r['matches']}] (index alone)")
     window = [r for r in mine if r.get("program") == "window" and r.get("what") == "search"]
     for r in window:
         target = 50 if size >= 100_000 else None

@@ -208,6 +208,8 @@ void Program::startTextIndex() {
                     w.sbar->hideIndexProgress();
                 }
             });
+    connect(text_.get(), &fulltext::TextIndexService::waiting, this,
+            [&w](qint64 indexed, qint64 total) { w.sbar->showIndexWaiting(indexed, total); });
     connect(text_.get(), &fulltext::TextIndexService::finished, this,
             [&w] { w.sbar->hideIndexProgress(); });
     connect(text_.get(), &fulltext::TextIndexService::unavailable, this,

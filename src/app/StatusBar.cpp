@@ -84,6 +84,8 @@ void StatusBar::showIndexProgress(qint64 done, qint64 total) {
     const QLocale english(QLocale::English);
     indexText_->setText(u"Indexing documents " + english.toString(done) + u" of " +
                         english.toString(total));
+    indexText_->setToolTip(QString());
+    indexBar_->show();
     // The bar counts in thousandths, so catalogues past two thousand million documents fit.
     indexBar_->setRange(0, 1000);
     indexBar_->setValue(total > 0 ? int(done * 1000 / total) : 0);
@@ -93,6 +95,22 @@ void StatusBar::showIndexProgress(qint64 done, qint64 total) {
         text_->setMinimumWidth(twipsX(this, 8145 - IndexPartTwips));
         indexPart_->show();
     }
+}
+
+void StatusBar::showIndexWaiting(qint64 indexed, qint64 total) {
+    const QLocale english(QLocale::English);
+    showIndexProgress(indexed, total);
+    // The words need the room: the bar goes while this one waits.
+    indexBar_->hide();
+    indexText_->setText(QStringLiteral("Waiting for another Orvane to finish indexing"));
+    indexText_->setToolTip(
+        u"Another Orvane is indexing these documents. Text searches find "
+        u"what it has indexed so far: " +
+        english.toString(indexed) + u" of " + english.toString(total) + u'.');
+}
+
+QString StatusBar::indexText() const {
+    return indexText_->text();
 }
 
 void StatusBar::hideIndexProgress() {

@@ -27,6 +27,10 @@ public:
     // progress and again when done.
     void showIndexProgress(qint64 done, qint64 total);
     void hideIndexProgress();
+    // The same part while another Orvane builds the index: "Waiting for another Orvane to
+    // finish indexing", with what it has indexed so far in the tooltip.
+    void showIndexWaiting(qint64 indexed, qint64 total);
+    QString indexText() const;
     QWidget* indexPart() const { return indexPart_; }
 
 signals:

@@ -21,7 +21,6 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "fulltext/Terms.h"
 
@@ -36,7 +35,14 @@ constexpr Xapian::valueno OutcomeSlot = 2;
 
 // Written into each database; a database of another format is built anew.
 const std::string FormatKey = "orvane.format";
-const std::string FormatValue = "1";
+// 2: a stemmed term only where a word differs from its stem, and a term for the language.
+const std::string FormatValue = "2";
+// A build commits after this many documents or this long, whichever comes first, so that
+// searches see the index grow and a run cut off keeps what it read. Fewer documents a commit
+// is not dearer: what the database holds in memory between commits is kept in ordered maps,
+// and every document added costs more the larger they are.
+constexpr qint64 CommitDocuments = 500;
+constexpr qint64 CommitMs = 10000;
 // "1" while a writer works; a writer that finds it set knows the one before did not finish.
 const std::string WritingKey = "orvane.writing";
 
@@ -104,7 +110,7 @@ std::unordered_map<std::string, KeyedEntry> readEntries(const Xapian::Database& 
 
 // The words of one document, ready for the database.
 struct Prepared {
-    size_t index = 0;
+    size_t index = 0;  // in the list of documents to read
     Extraction extraction;
     Xapian::Document document;
     std::vector<std::string> spellings;
@@ -156,29 +162,37 @@ Prepared prepare(const SourceDocument& source, size_t index,
         }
         stem = &found->second;
         prefix = stemPrefix(source.stemmer);
+        doc.add_boolean_term(languageTerm(source.stemmer));
     }
-    // The words of a sheet repeat: each distinct word is stemmed, counted and kept for the
-    // spelling data once, and its stem goes in once with its count.
-    std::unordered_map<std::string, Xapian::termcount> words;
     for (const Token& token : tokenize(out.extraction.text)) {
         doc.add_posting(token.term, token.position);
-        if (!token.hasDigit && token.kind != TokenKind::Compound) {
-            ++words[token.term];
+    }
+    // The words of a sheet repeat: each distinct word is stemmed and kept for the spelling
+    // data once, and its stem goes in once with its count. The document has them counted
+    // already: its terms without a digit or a hyphen, as the search takes them (the terms
+    // above start with a capital). A stem that is the word itself is not written: the word is
+    // there, and the language's term tells the search which stemmer it belongs to (see
+    // wordQuery). That leaves out three stems in five of the generated sheets.
+    std::vector<std::pair<std::string, Xapian::termcount>> words;
+    for (Xapian::TermIterator term = doc.termlist_begin(); term != doc.termlist_end(); ++term) {
+        std::string word = *term;
+        const bool prefixed = !word.empty() && word.front() >= 'A' && word.front() <= 'Z';
+        if (!prefixed && word.find_first_of("0123456789-") == std::string::npos) {
+            words.emplace_back(std::move(word), term.get_wdf());
         }
     }
-    std::unordered_set<std::string> spellings;
-    for (const auto& [word, count] : words) {
+    out.spellings.reserve(words.size());
+    for (auto& [word, count] : words) {
         if (stem != nullptr) {
             const std::string& stemmed = (*stem)(word);
-            if (!stemmed.empty()) {
+            if (!stemmed.empty() && stemmed != word) {
                 doc.add_term(prefix + stemmed, count);
             }
         }
         if (word.size() > 2) {
-            spellings.insert(word);
+            out.spellings.push_back(std::move(word));
         }
     }
-    out.spellings.assign(spellings.begin(), spellings.end());
     out.extraction.text.clear();  // the words are in the document now
     return out;
 }
@@ -332,8 +346,12 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
         }
         std::unordered_map<std::string, KeyedEntry> own = readEntries(db);
 
-        // What to read, and what to drop.
-        std::vector<size_t> toRead;
+        // What to read (with the document it replaces, 0 for none), and what to drop.
+        struct ToRead {
+            size_t index;
+            Xapian::docid replaces;
+        };
+        std::vector<ToRead> toRead;
         std::set<std::string> wanted;
         std::vector<std::string> toDrop;
         for (size_t i = 0; i < set.documents.size(); ++i) {
@@ -347,10 +365,12 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
             }
             wanted.insert(key);
             const auto mine = own.find(key);
-            if (mine != own.end() && mine->second.version == version) {
+            if (mine == own.end()) {
+                toRead.push_back(ToRead{i, 0});
+            } else if (mine->second.version == version) {
                 ++counts.current;
             } else {
-                toRead.push_back(i);
+                toRead.push_back(ToRead{i, mine->second.docid});
             }
         }
         for (const auto& [key, entry] : own) {
@@ -394,7 +414,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                     if (n >= toRead.size() || quit.load() || stopped()) {
                         break;
                     }
-                    Prepared prepared = prepare(set.documents[toRead[n]], toRead[n], stemmers);
+                    Prepared prepared = prepare(set.documents[toRead[n].index], n, stemmers);
                     std::unique_lock lock(mutex);
                     room.wait(lock, [&] { return queue.size() < queueLimit || quit.load(); });
                     if (quit.load()) {
@@ -413,6 +433,16 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
         QElapsedTimer sinceProgress;
         sinceProgress.start();
         qint64 uncommitted = 0;
+        // The spelling data: how many documents hold each word, added at each commit. A word
+        // added one document at a time costs a look-up in the database's table each time.
+        std::unordered_map<std::string, Xapian::termcount> spellings;
+        auto commit = [&] {
+            for (const auto& [word, count] : spellings) {
+                db.add_spelling(word, count);
+            }
+            spellings.clear();
+            db.commit();
+        };
         try {
             for (;;) {
                 Prepared prepared;
@@ -426,10 +456,17 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                     queue.pop_front();
                     room.notify_one();
                 }
-                const SourceDocument& source = set.documents[prepared.index];
-                db.replace_document(uniqueTerm(utf8(source.key)), prepared.document);
+                const ToRead& job = toRead[prepared.index];
+                const SourceDocument& source = set.documents[job.index];
+                // A new document is added, a changed one put in the place of its old version:
+                // looking the key up would flush what the database holds in memory each time.
+                if (job.replaces == 0) {
+                    db.add_document(prepared.document);
+                } else {
+                    db.replace_document(job.replaces, prepared.document);
+                }
                 for (const std::string& word : prepared.spellings) {
-                    db.add_spelling(word);
+                    ++spellings[word];
                 }
                 ++counts.read;
                 switch (prepared.extraction.outcome) {
@@ -453,8 +490,8 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                 ++uncommitted;
                 // Committed now and then, so a reader (this program's search, another
                 // instance) sees the index grow, and a cut-off run keeps what it read.
-                if (uncommitted >= 2000 || sinceCommit.elapsed() > 3000) {
-                    db.commit();
+                if (uncommitted >= CommitDocuments || sinceCommit.elapsed() > CommitMs) {
+                    commit();
                     uncommitted = 0;
                     sinceCommit.restart();
                 }
@@ -486,7 +523,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
             worker.join();
         }
         db.set_metadata(WritingKey, "0");
-        db.commit();
+        commit();
         if (!stopped() && (counts.read >= 1000 || counts.read * 2 > counts.total)) {
             compactInPlace(db, options.indexFolder);
         }
@@ -593,9 +630,17 @@ struct TextSearcher::State {
         }
         if (!digit && word.find('-') == std::string::npos && documents) {
             for (const std::string& name : documents->stemmers) {
-                const std::string stemmed = Xapian::Stem(name)(word);
-                if (!stemmed.empty()) {
-                    alternatives.emplace_back(stemPrefix(name) + stemmed);
+                const Xapian::Stem stem(name);
+                const std::string stemmed = stem(word);
+                if (stemmed.empty()) {
+                    continue;
+                }
+                // A document of this language holds a word with this stem: another word, whose
+                // stem is written, or the stem itself as a word when it is its own stem.
+                alternatives.emplace_back(stemPrefix(name) + stemmed);
+                if (stemmed != word && stem(stemmed) == stemmed) {
+                    alternatives.emplace_back(Xapian::Query::OP_AND, Xapian::Query(stemmed),
+                                              Xapian::Query(languageTerm(name)));
                 }
             }
         }

@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace orvane::fulltext {
 
 namespace {
@@ -17,31 +20,86 @@ bool isWordChar(QChar c) {
 }
 
 std::string utf8(QStringView text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), size_t(bytes.size()));
+    // Most words are ASCII: copied without a detour through QByteArray.
+    std::string out(size_t(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray bytes = text.toUtf8();
+            return std::string(bytes.constData(), size_t(bytes.size()));
+        }
+        out[size_t(i)] = char(c);
+    }
+    return out;
+}
+
+// One character (a code point: one or two QChars) folded on its own: decomposed, marks dropped,
+// case folded. Folding character by character gives what folding the whole text gives, since
+// the marks that a decomposition would put in order are all dropped.
+QString foldOne(QStringView character) {
+    const QString decomposed = character.toString().normalized(QString::NormalizationForm_KD);
+    QString out;
+    for (const QChar c : decomposed) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+            category != QChar::Mark_Enclosing) {
+            out += c;
+        }
+    }
+    return out.toCaseFolded();
 }
 
 }  // namespace
 
 QString foldText(QStringView text) {
-    const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    for (qsizetype i = 0; i < decomposed.size(); ++i) {
-        const QChar c = decomposed[i];
-        const QChar::Category category = c.category();
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-            category == QChar::Mark_Enclosing) {
+    // ASCII is folded in place; any other character once per thread, then looked up: the text
+    // of a sheet uses few distinct characters, and normalizing is slow. Written straight into
+    // the result's buffer, grown only when a character folds to more QChars than it had.
+    thread_local std::unordered_map<char32_t, QString> known;
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            to[length++] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            ++i;
             continue;
         }
-        out += c;
+        char32_t code = c;
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            width = 2;
+        }
+        auto found = known.find(code);
+        if (found == known.end()) {
+            if (known.size() >= 65536) {
+                known.clear();
+            }
+            found = known.emplace(code, foldOne(text.sliced(i, width))).first;
+        }
+        // Room for this one and one QChar each for the rest (none folds to more than its
+        // length otherwise).
+        const QString& folded = found->second;
+        const qsizetype needed = length + folded.size() + (n - i - width);
+        if (needed > out.size()) {
+            out.resize(qMax(out.size() + out.size() / 2, needed));
+            to = reinterpret_cast<char16_t*>(out.data());
+        }
+        std::copy(folded.utf16(), folded.utf16() + folded.size(), to + length);
+        length += folded.size();
+        i += width;
     }
-    return out.toCaseFolded();
+    out.truncate(length);
+    return out;
 }
 
 std::vector<Token> tokenize(QStringView text, unsigned firstPosition) {
     const QString folded = foldText(text);
     std::vector<Token> tokens;
+    tokens.reserve(size_t(folded.size() / 6));
     unsigned position = firstPosition;
     unsigned chain = 0;
     const qsizetype n = folded.size();
@@ -126,6 +184,10 @@ std::string stemmerForLanguage(const QString& languageCode) {
 
 std::string stemPrefix(const std::string& stemmer) {
     return "Z" + stemmer + ":";
+}
+
+std::string languageTerm(const std::string& stemmer) {
+    return "L" + stemmer;
 }
 
 std::vector<QueryPart> parseQuery(QStringView typed) {

@@ -49,6 +49,8 @@ std::string stemmerForLanguage(const QString& languageCode);
 
 // Prefix of the stemmed terms of one language: "Z" + stemmer name + ":".
 std::string stemPrefix(const std::string& stemmer);
+// The term every document of one language holds: "L" + stemmer name.
+std::string languageTerm(const std::string& stemmer);
 
 // What a user typed, as the search takes it: every word must be found; text between double
 // quotes is a phrase, its words in that order. A quote left open runs to the end.

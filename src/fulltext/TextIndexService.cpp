@@ -50,21 +50,24 @@ void TextIndexService::run(Setup setup) {
     options.jobs = setup.jobs;
     options.stop = &stop_;
     options.progress = [this](qint64 done, qint64 total) {
-        QMetaObject::invokeMethod(this,
-                                  [this, done, total] { Q_EMIT progressChanged(done, total); });
+        QMetaObject::invokeMethod(this, [this, done, total] {
+            waiting_ = false;
+            Q_EMIT progressChanged(done, total);
+        });
     };
     for (;;) {
         const BuildResult result = buildIndex(*documents, options);
         if (result.state == BuildState::Busy && !stop_) {
-            // Another instance writes this index; search what it commits, and take over when
-            // it is done.
+            // Another instance writes this index: say so, search what it commits, and take over
+            // when it is done.
+            QMetaObject::invokeMethod(this, [this] {
+                refresh();
+                waiting_ = true;
+                Q_EMIT waiting(indexed_, total_);
+            });
             for (int i = 0; i < 50 && !stop_; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
-            QMetaObject::invokeMethod(this, [this] {
-                refresh();
-                Q_EMIT progressChanged(indexed_, total_);
-            });
             continue;
         }
         if (stop_) {
@@ -78,6 +81,7 @@ void TextIndexService::run(Setup setup) {
                 return;
             }
             complete_ = true;
+            waiting_ = false;
             refresh();
             Q_EMIT finished();
         });

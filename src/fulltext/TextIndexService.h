@@ -45,6 +45,9 @@ public:
     QString suggestion(const QString& typed);
 
     bool isComplete() const { return complete_; }
+    // True while another process writes this index and this one waits for it to finish,
+    // searching what it has committed.
+    bool isWaiting() const { return waiting_; }
     // Documents indexed at their current version, and all documents that can be reached;
     // both 0 until the scan has ended.
     qint64 indexed() const { return indexed_; }
@@ -54,6 +57,9 @@ public:
 
 Q_SIGNALS:
     void progressChanged(qint64 done, qint64 total);
+    // Another process is writing the index; sent again every few seconds while it does, with
+    // what it has indexed so far. A progressChanged follows once this one builds.
+    void waiting(qint64 indexed, qint64 total);
     void finished();
     void unavailable(const QString& reason);
 
@@ -68,6 +74,7 @@ private:
     QString indexFolder_;
     QString prebuiltFolder_;
     bool complete_ = false;
+    bool waiting_ = false;
     qint64 indexed_ = 0;
     qint64 total_ = 0;
     QString unavailable_;

@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // "Text in Document" through the real window: the index built in the background after
 // start-up, words typed into the box and searched with Enter, combined with each of the other
-// six criteria, a near spelling offered, a document opened with the word highlighted, and a
-// cache folder that cannot be written.
+// six criteria, a near spelling offered, a document opened with the word highlighted, a
+// cache folder that cannot be written, and another Orvane building the same index.
+
+#include <xapian.h>
 
 #include <QtTest>
 
@@ -15,6 +17,7 @@
 #include "app/Program.h"
 #include "app/StatusBar.h"
 #include "display/RtfViewer.h"
+#include "fulltext/IndexStore.h"
 #include "fulltext/TextIndexService.h"
 #include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
@@ -186,6 +189,25 @@ private slots:
         QTest::mouseClick(test::panel(w()).lblRun, Qt::LeftButton);
         QCOMPARE(codes(*test::panel(w()).hgDocs), QStringList{u"B2"_s});
         qputenv("XDG_CACHE_HOME", cache);
+    }
+
+    void anotherOrvaneIndexingIsSaidInTheStatusBar() {
+        // The other program holds the index's write lock.
+        const QString folder = fulltext::defaultIndexFolder(catalogue_->home() + u'/');
+        QVERIFY(QDir().mkpath(folder));
+        auto other = std::make_unique<Xapian::WritableDatabase>(folder.toStdString(),
+                                                                Xapian::DB_CREATE_OR_OPEN);
+        startProgram();
+        QTRY_COMPARE_WITH_TIMEOUT(w().sbar->indexText(),
+                                  u"Waiting for another Orvane to finish indexing"_s, 20000);
+        QVERIFY(w().sbar->indexPart()->isVisible());
+        QVERIFY(!program_->textIndex()->isComplete());
+
+        other.reset();  // the other is done: this one builds
+        QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex()->isComplete(), 20000);
+        QVERIFY(!w().sbar->indexPart()->isVisible());
+        typeAndEnter(u"Flammable"_s);
+        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"A1"_s, u"C3"_s, u"A4"_s}));
     }
 };
 

@@ -88,6 +88,23 @@ private slots:
         QCOMPARE(db.get_doccount(), 3u);  // B's document is gone
     }
 
+    // What an index holds changed with the program: one written by an older one is read
+    // again in full, not searched with the new rules.
+    void indexOfAnOlderFormatIsBuiltAnew() {
+        test::IndexedCatalogue catalogue(threeSheets());
+        QCOMPARE(catalogue.build().state, BuildState::Done);
+        {
+            Xapian::WritableDatabase db(catalogue.indexFolder().toStdString());
+            db.set_metadata("orvane.format", "1");
+            db.commit();
+        }
+        const BuildResult result = catalogue.build();
+        QCOMPARE(result.state, BuildState::Done);
+        QCOMPARE(result.counts.read, 3);
+        QCOMPARE(result.counts.current, 0);
+        QCOMPARE(found(catalogue, catalogue.indexFolder(), {}, u"alphas"_s), QStringList{u"A"_s});
+    }
+
     void searchOpenBeforeACompactingBuildSeesItsResult() {
         test::IndexedCatalogue catalogue(threeSheets());
         QCOMPARE(catalogue.build().state, BuildState::Done);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // The viewer's index service: built on its own thread, searched on the window's, with its
-// progress told as it goes and the reason told when it cannot be built.
+// progress told as it goes, the reason told when it cannot be built, and the wait told while
+// another process builds it.
+
+#include <xapian.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -58,6 +61,41 @@ private slots:
         QVERIFY(unavailable.wait(20000));
         QVERIFY(!service.isComplete());
         QVERIFY(service.unavailableReason().contains(blocker));
+    }
+
+    // A second Orvane on the same catalogue: it says that it waits, searches what the first
+    // has committed meanwhile, and builds once the first lets go.
+    void anotherWriterIsWaitedForAndSaidSo() {
+        test::IndexedCatalogue catalogue({
+            {"A", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "acetone"},
+            {"B", "SDS\\B-EN-SDS-GHS-01.txt", "EN", "TXT", "benzene"},
+        });
+        QCOMPARE(catalogue.build().state, BuildState::Done);
+        catalogue.docs().push_back({"C", "SDS\\C-EN-SDS-GHS-01.txt", "EN", "TXT", "chlorine"});
+        catalogue.writeDocument(catalogue.docs().back());
+        catalogue.writeIndex();
+        DocumentIndex index;
+        QVERIFY(loadCatalogueIndex(catalogue.home(), index).isEmpty());
+        auto other = std::make_unique<Xapian::WritableDatabase>(
+            catalogue.indexFolder().toStdString());  // holds the write lock
+
+        TextIndexService service;
+        QSignalSpy waiting(&service, &TextIndexService::waiting);
+        QSignalSpy finished(&service, &TextIndexService::finished);
+        service.start({[&index] { return recordSources(index); },
+                       catalogueLocator(catalogue.home() + u'/', QString()),
+                       catalogue.indexFolder(), QString(), 1});
+        QVERIFY(waiting.wait(20000));
+        QVERIFY(service.isWaiting());
+        QVERIFY(!service.isComplete());
+        QCOMPARE(waiting.first().at(0).toLongLong(), 2);
+        QCOMPARE(waiting.first().at(1).toLongLong(), 3);
+        QCOMPARE(service.recordMatches(u"benzene"_s), (std::vector<char>{0, 1, 0}));
+
+        other.reset();
+        QVERIFY(finished.wait(20000));
+        QVERIFY(!service.isWaiting());
+        QCOMPARE(service.recordMatches(u"chlorine"_s), (std::vector<char>{0, 0, 1}));
     }
 };
 

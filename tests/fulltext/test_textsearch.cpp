@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("german stem") << u"Ölabscheidern"_s << QStringList{u"OEL"_s};
         QTest::newRow("no stemmer for the language") << u"run"_s << none;
         QTest::newRow("unstemmed word in any language") << u"runner"_s << QStringList{u"XX"_s};
+        // "runners" stems to "runner" in English; the XX sheet holds "runner" but is not
+        // English.
+        QTest::newRow("stem only in its language") << u"runners"_s << none;
         // Accents and case.
         QTest::newRow("accent and capital") << u"ölabscheider"_s << QStringList{u"OEL"_s};
         QTest::newRow("without the accent") << u"olabscheider"_s << QStringList{u"OEL"_s};
@@ -155,6 +158,38 @@ private slots:
             got << QString::fromStdString(token.term);
         }
         QCOMPARE(got, terms);
+    }
+
+    // Folding works a character at a time; it must give what folding the whole text at once
+    // gives (decomposed, marks dropped, case folded).
+    void foldingByCharacterMatchesTheWholeText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << u"Acetone, H225; CAS 67-64-1"_s;
+        QTest::newRow("precomposed") << u"Ölabscheider ÉTÉ très"_s;
+        QTest::newRow("combining marks") << u"O\u0308labscheider e\u0301te\u0301"_s;
+        QTest::newRow("sharp s and dotted capital I") << u"STRAẞE Straße İstanbul"_s;
+        QTest::newRow("ligature and full-width") << u"ﬁre ＡＢ１２"_s;
+        QTest::newRow("outside the basic plane") << u"\U0001D400\U0001D41B x"_s;
+        QTest::newRow("greek and hangul") << u"ΣΊΣΥΦΟΣ 한국어"_s;
+        QTest::newRow("longer when folded, then ascii")
+            << u"ßßßßßßßßßßßßßßßß ﬃ abcdefghijklmnopqrstuvwxyz"_s;
+        QTest::newRow("lone surrogates")
+            << u"a"_s + QChar(char16_t(0xD800)) + u"b"_s + QChar(char16_t(0xDC00));
+    }
+
+    void foldingByCharacterMatchesTheWholeText() {
+        QFETCH(QString, text);
+        const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+        QString kept;
+        for (const QChar c : decomposed) {
+            const QChar::Category category = c.category();
+            if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining &&
+                category != QChar::Mark_Enclosing) {
+                kept += c;
+            }
+        }
+        QCOMPARE(foldText(text), kept.toCaseFolded());
+        QCOMPARE(foldText(text), foldText(text));  // the second time from what was learnt
     }
 
 private:
