@@ -407,114 +407,132 @@ constexpr quint32 kMostKnownTags = 1u << 16;
 }  // namespace
 
 quint32 DocumentIndex::productFor(QByteArrayView code, QByteArrayView name) {
-    for (int i = 0; i < recentCount_; ++i) {
-        const quint32 k = recentProducts_[i];
-        if (products_.holds(k, code, name)) {
+    Store& s = *store_;
+    for (int i = 0; i < s.recentCount_; ++i) {
+        const quint32 k = s.recentProducts_[i];
+        if (s.products_.holds(k, code, name)) {
             // Move it to the front, so a product listed again is found first.
-            std::memmove(recentProducts_ + 1, recentProducts_, size_t(i) * sizeof(quint32));
-            recentProducts_[0] = k;
+            std::memmove(s.recentProducts_ + 1, s.recentProducts_, size_t(i) * sizeof(quint32));
+            s.recentProducts_[0] = k;
             return k;
         }
     }
-    const quint32 k = products_.append(code, name);
-    constexpr int kept = kRecentProducts;
-    std::memmove(recentProducts_ + 1, recentProducts_,
-                 size_t(std::min(recentCount_, kept - 1)) * sizeof(quint32));
-    recentProducts_[0] = k;
-    recentCount_ = std::min(recentCount_ + 1, kept);
+    const quint32 k = s.products_.append(code, name);
+    constexpr int kept = Store::kRecentProducts;
+    std::memmove(s.recentProducts_ + 1, s.recentProducts_,
+                 size_t(std::min(s.recentCount_, kept - 1)) * sizeof(quint32));
+    s.recentProducts_[0] = k;
+    s.recentCount_ = std::min(s.recentCount_ + 1, kept);
     return k;
 }
 
 quint32 DocumentIndex::tagsFor(QByteArrayView language, QByteArrayView type) {
-    if (tags_.count() >= kMostKnownTags) {
-        return tags_.append(language, type);
+    Store& s = *store_;
+    if (s.tags_.count() >= kMostKnownTags) {
+        return s.tags_.append(language, type);
     }
-    if (tagSlots_.size() < size_t(tags_.count()) * 2 + 2) {
+    if (s.tagSlots_.size() < size_t(s.tags_.count()) * 2 + 2) {
         // Grow the table to four times the tags known, placing each again.
-        std::vector<quint32> table(std::max<size_t>(64, size_t(tags_.count()) * 4), 0);
+        std::vector<quint32> table(std::max<size_t>(64, size_t(s.tags_.count()) * 4), 0);
         const size_t mask = table.size() - 1;
-        for (quint32 k = 0; k < tags_.count(); ++k) {
-            size_t at = size_t(hashOf(tags_.first(k), tags_.second(k))) & mask;
+        for (quint32 k = 0; k < s.tags_.count(); ++k) {
+            size_t at = size_t(hashOf(s.tags_.first(k), s.tags_.second(k))) & mask;
             while (table[at] != 0) {
                 at = (at + 1) & mask;
             }
             table[at] = k + 1;
         }
-        tagSlots_ = std::move(table);
+        s.tagSlots_ = std::move(table);
     }
-    const size_t mask = tagSlots_.size() - 1;
+    const size_t mask = s.tagSlots_.size() - 1;
     size_t at = size_t(hashOf(language, type)) & mask;
-    for (; tagSlots_[at] != 0; at = (at + 1) & mask) {
-        const quint32 k = tagSlots_[at] - 1;
-        if (tags_.holds(k, language, type)) {
+    for (; s.tagSlots_[at] != 0; at = (at + 1) & mask) {
+        const quint32 k = s.tagSlots_[at] - 1;
+        if (s.tags_.holds(k, language, type)) {
             return k;
         }
     }
-    const quint32 k = tags_.append(language, type);
-    tagSlots_[at] = k + 1;
+    const quint32 k = s.tags_.append(language, type);
+    s.tagSlots_[at] = k + 1;
     return k;
 }
 
-void DocumentIndex::forgetShared() {
-    recentCount_ = 0;
-    tagSlots_.clear();
+void DocumentIndex::detach() {
+    if (store_.use_count() == 1) {
+        return;
+    }
+    // Another copy reads these records: this one appends them again to data of its own.
+    DocumentIndex shared = *this;
+    store_ = std::make_shared<Store>();
+    const qsizetype records = shared.count();
+    reserve(records, shared.store_->own_.size());
+    for (qsizetype r = 0; r < records; ++r) {
+        QByteArrayView texts[RecordTextFieldCount];
+        for (int k = 0; k < RecordTextFieldCount; ++k) {
+            texts[k] = shared.utf8At(r, RecordField(k));
+        }
+        appendRecord(texts, shared.volumeAt(r));
+    }
 }
 
 void DocumentIndex::clear() {
-    products_.clear();
-    tags_.clear();
-    own_.clear();
-    product_.clear();
-    tag_.clear();
-    ownAt_.clear();
-    volumes_.clear();
-    forgetShared();
+    if (store_.use_count() > 1) {
+        store_ = std::make_shared<Store>();
+    } else {
+        Store& s = *store_;
+        s.products_.clear();
+        s.tags_.clear();
+        s.own_.clear();
+        s.product_.clear();
+        s.tag_.clear();
+        s.ownAt_.clear();
+        s.volumes_.clear();
+        s.recentCount_ = 0;
+        s.tagSlots_.clear();
+    }
     loaded_ = true;
     ++generation_;
 }
 
 void DocumentIndex::unload() {
-    clear();
-    for (TextBuffer* buffer : {&products_.text, &tags_.text, &own_}) {
-        buffer->release();
-    }
-    for (std::vector<quint32>* v : {&products_.starts, &tags_.starts, &product_, &tag_, &ownAt_}) {
-        v->shrink_to_fit();
-    }
-    volumes_.shrink_to_fit();
-    tagSlots_.shrink_to_fit();
+    store_ = std::make_shared<Store>();
     loaded_ = false;
+    ++generation_;
 }
 
 qsizetype DocumentIndex::memoryHeld() const {
-    size_t bytes = size_t(products_.text.capacity() + tags_.text.capacity() + own_.capacity());
+    const Store& s = *store_;
+    size_t bytes =
+        size_t(s.products_.text.capacity() + s.tags_.text.capacity() + s.own_.capacity());
     for (const std::vector<quint32>* v :
-         {&products_.starts, &tags_.starts, &product_, &tag_, &ownAt_, &tagSlots_}) {
+         {&s.products_.starts, &s.tags_.starts, &s.product_, &s.tag_, &s.ownAt_, &s.tagSlots_}) {
         bytes += v->capacity() * sizeof(quint32);
     }
-    return qsizetype(bytes + volumes_.capacity() * sizeof(qint16));
+    return qsizetype(bytes + s.volumes_.capacity() * sizeof(qint16));
 }
 
 void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCount],
                                  qint16 volume) {
+    detach();
+    Store& s = *store_;
     auto text = [&](RecordField field) { return texts[int(field)]; };
-    // Each step leaves the store as it was when it raises (running out of room).
+    // Each step leaves the records as they were when it raises (running out of room).
     const quint32 product =
         productFor(text(RecordField::ProductCode), text(RecordField::ProductName));
     const quint32 tags = tagsFor(text(RecordField::LanguageCode), text(RecordField::DocumentType));
     const quint32 own =
-        appendBlock(own_, text(RecordField::DocumentPath), text(RecordField::ProductSku));
-    const size_t records = volumes_.size();
+        appendBlock(s.own_, text(RecordField::DocumentPath), text(RecordField::ProductSku));
+    const size_t records = s.volumes_.size();
     try {
-        product_.push_back(product);
-        tag_.push_back(tags);
-        ownAt_.push_back(own);
-        volumes_.push_back(volume);
+        s.product_.push_back(product);
+        s.tag_.push_back(tags);
+        s.ownAt_.push_back(own);
+        s.volumes_.push_back(volume);
     } catch (...) {
-        product_.resize(records);
-        tag_.resize(records);
-        ownAt_.resize(records);
-        volumes_.resize(records);
+        s.product_.resize(records);
+        s.tag_.resize(records);
+        s.ownAt_.resize(records);
+        s.volumes_.resize(records);
         throw;
     }
     loaded_ = true;
@@ -522,29 +540,35 @@ void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCo
 }
 
 void DocumentIndex::reserve(qsizetype records, qsizetype textBytes) {
-    for (std::vector<quint32>* v : {&product_, &tag_, &ownAt_}) {
+    detach();
+    Store& s = *store_;
+    for (std::vector<quint32>* v : {&s.product_, &s.tag_, &s.ownAt_}) {
         v->reserve(size_t(records));
     }
-    volumes_.reserve(size_t(records));
-    own_.reserve(textBytes);
+    s.volumes_.reserve(size_t(records));
+    s.own_.reserve(textBytes);
 }
 
 void DocumentIndex::squeeze() {
-    for (TextBuffer* buffer : {&products_.text, &tags_.text, &own_}) {
+    if (store_.use_count() > 1) {
+        return;  // a copy reads the records: they stay as they are
+    }
+    Store& s = *store_;
+    for (TextBuffer* buffer : {&s.products_.text, &s.tags_.text, &s.own_}) {
         buffer->squeeze();
     }
     // A vector can only shrink by copying: worth it when much of its room went unused.
-    if (product_.capacity() - product_.size() > product_.capacity() / 8) {
-        for (std::vector<quint32>* v : {&product_, &tag_, &ownAt_}) {
+    if (s.product_.capacity() - s.product_.size() > s.product_.capacity() / 8) {
+        for (std::vector<quint32>* v : {&s.product_, &s.tag_, &s.ownAt_}) {
             v->shrink_to_fit();
         }
-        volumes_.shrink_to_fit();
+        s.volumes_.shrink_to_fit();
     }
-    products_.starts.shrink_to_fit();
-    tags_.starts.shrink_to_fit();
+    s.products_.starts.shrink_to_fit();
+    s.tags_.starts.shrink_to_fit();
     // The table that finds tags by their texts serves appending only.
-    tagSlots_ = {};
-    recentCount_ = 0;
+    s.tagSlots_ = {};
+    s.recentCount_ = 0;
 }
 
 namespace {
@@ -729,8 +753,8 @@ std::vector<quint32> DocumentIndex::recordsWithPathText(QByteArrayView needle,
     // when it lies wholly inside a record's path.
     std::vector<quint32> found;
     const qsizetype records = count();
-    const char* const all = own_.data();
-    const auto total = size_t(own_.size());
+    const char* const all = store_->own_.data();
+    const auto total = size_t(store_->own_.size());
     size_t pos = 0;
     qsizetype record = 0;
     while (pos < total && record < records) {
@@ -744,14 +768,14 @@ std::vector<quint32> DocumentIndex::recordsWithPathText(QByteArrayView needle,
         // after one another, so gallop forward from the last record before searching by halves.
         qsizetype lo = record;
         qsizetype step = 1;
-        while (lo + step < records && ownAt_[size_t(lo + step)] <= offset) {
+        while (lo + step < records && store_->ownAt_[size_t(lo + step)] <= offset) {
             lo += step;
             step *= 2;
         }
         qsizetype hi = std::min(records - 1, lo + step);
         while (lo < hi) {
             const qsizetype mid = lo + (hi - lo + 1) / 2;
-            if (ownAt_[size_t(mid)] <= offset) {
+            if (store_->ownAt_[size_t(mid)] <= offset) {
                 lo = mid;
             } else {
                 hi = mid - 1;
@@ -767,13 +791,14 @@ std::vector<quint32> DocumentIndex::recordsWithPathText(QByteArrayView needle,
                 break;
             }
             ++record;
-            pos = record < records ? ownAt_[size_t(record)] : total;
+            pos = record < records ? store_->ownAt_[size_t(record)] : total;
         } else if (offset < pathBegin) {
             pos = offset + 1;
         } else {
             // Past the start of the path's last possible place: on with the next record.
             ++record;
-            pos = std::max<size_t>(offset + 1, record < records ? ownAt_[size_t(record)] : total);
+            pos = std::max<size_t>(offset + 1,
+                                   record < records ? store_->ownAt_[size_t(record)] : total);
         }
     }
     return found;

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Failure.h"
@@ -53,12 +54,17 @@ struct DocumentRecord {
 // per field.
 class DocumentIndex {
 public:
+    DocumentIndex() = default;
+    // A copy shares the records until either changes; it may be read on another thread.
+    DocumentIndex(const DocumentIndex&) = default;
+    DocumentIndex& operator=(const DocumentIndex&) = default;
+
     bool isLoaded() const { return loaded_; }
 
     // The last record number. Raises 9 (subscript out of range) while never loaded.
     qint32 LastRecord() const;
     // The number of records; 0 while never loaded.
-    qint32 count() const { return qint32(volumes_.size()); }
+    qint32 count() const { return qint32(store_->volumes_.size()); }
 
     // Raise 9 for a number outside 1..count().
     DocumentRecord record(qint32 number) const;
@@ -71,33 +77,33 @@ public:
         const auto r = size_t(index);
         switch (field) {
             case RecordField::ProductCode:
-                return products_.first(product_[r]);
+                return store_->products_.first(store_->product_[r]);
             case RecordField::ProductName:
-                return products_.second(product_[r]);
+                return store_->products_.second(store_->product_[r]);
             case RecordField::DocumentPath:
-                return blockText(own_.data() + ownAt_[r], false);
+                return blockText(store_->own_.data() + store_->ownAt_[r], false);
             case RecordField::LanguageCode:
-                return tags_.first(tag_[r]);
+                return store_->tags_.first(store_->tag_[r]);
             case RecordField::DocumentType:
-                return tags_.second(tag_[r]);
+                return store_->tags_.second(store_->tag_[r]);
             case RecordField::ProductSku:
-                return blockText(own_.data() + ownAt_[r], true);
+                return blockText(store_->own_.data() + store_->ownAt_[r], true);
         }
         return {};
     }
-    qint16 volumeAt(qsizetype index) const { return volumes_[size_t(index)]; }
+    qint16 volumeAt(qsizetype index) const { return store_->volumes_[size_t(index)]; }
 
     // What records share, for scans that look at each shared text once: the number of a
     // record's product (its code and name) and of its tags (its language code and type), each
     // below productCount() (tagCount()), and their texts. Two records with the same number
     // have the same texts; the same texts may still have two numbers.
-    quint32 productAt(qsizetype index) const { return product_[size_t(index)]; }
-    quint32 productCount() const { return products_.count(); }
-    QByteArrayView productCode(quint32 product) const { return products_.first(product); }
-    QByteArrayView productName(quint32 product) const { return products_.second(product); }
-    quint32 tagsAt(qsizetype index) const { return tag_[size_t(index)]; }
-    quint32 tagCount() const { return tags_.count(); }
-    QByteArrayView tagLanguage(quint32 tags) const { return tags_.first(tags); }
+    quint32 productAt(qsizetype index) const { return store_->product_[size_t(index)]; }
+    quint32 productCount() const { return store_->products_.count(); }
+    QByteArrayView productCode(quint32 product) const { return store_->products_.first(product); }
+    QByteArrayView productName(quint32 product) const { return store_->products_.second(product); }
+    quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
+    quint32 tagCount() const { return store_->tags_.count(); }
+    QByteArrayView tagLanguage(quint32 tags) const { return store_->tags_.first(tags); }
 
     // Drops every record; the store is loaded from then on.
     void clear();
@@ -179,23 +185,32 @@ private:
 
     quint32 productFor(QByteArrayView code, QByteArrayView name);
     quint32 tagsFor(QByteArrayView language, QByteArrayView type);
-    void forgetShared();
+
+    // The records' data. Copies of an index share it until one of them changes (which then
+    // takes data of its own first), so a copy can be read on another thread while this one is
+    // loaded again.
+    struct Store {
+        Blocks products_;
+        Blocks tags_;
+        TextBuffer own_;
+        std::vector<quint32> product_;  // per record
+        std::vector<quint32> tag_;      // per record
+        std::vector<quint32> ownAt_;    // per record: where its own block begins in own_
+        std::vector<qint16> volumes_;
+        // The products appended last (a catalogue lists a product's sheets together), newest
+        // first; and the tags known by their texts (hashed, open addressing, number + 1 per
+        // slot).
+        static constexpr int kRecentProducts = 4;
+        quint32 recentProducts_[kRecentProducts] = {};
+        int recentCount_ = 0;
+        std::vector<quint32> tagSlots_;
+    };
+    // Gives this index data of its own before it changes them.
+    void detach();
 
     bool loaded_ = false;
     quint64 generation_ = 0;
-    Blocks products_;
-    Blocks tags_;
-    TextBuffer own_;
-    std::vector<quint32> product_;  // per record
-    std::vector<quint32> tag_;      // per record
-    std::vector<quint32> ownAt_;    // per record: where its own block begins in own_
-    std::vector<qint16> volumes_;
-    // The products appended last (a catalogue lists a product's sheets together), newest
-    // first; and the tags known by their texts (hashed, open addressing, number + 1 per slot).
-    static constexpr int kRecentProducts = 4;
-    quint32 recentProducts_[kRecentProducts] = {};
-    int recentCount_ = 0;
-    std::vector<quint32> tagSlots_;
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
 };
 
 // Appends a record for one index line (without its line end) and fills it from the line.
