@@ -505,10 +505,10 @@ qsizetype DocumentIndex::memoryHeld() const {
     size_t bytes =
         size_t(s.products_.text.capacity() + s.tags_.text.capacity() + s.own_.capacity());
     for (const std::vector<quint32>* v :
-         {&s.products_.starts, &s.tags_.starts, &s.product_, &s.tag_, &s.ownAt_, &s.tagSlots_}) {
+         {&s.products_.starts, &s.tags_.starts, &s.product_, &s.ownAt_, &s.tagSlots_}) {
         bytes += v->capacity() * sizeof(quint32);
     }
-    return qsizetype(bytes + s.volumes_.capacity() * sizeof(qint16));
+    return qsizetype(bytes + s.tag_.capacityBytes() + s.volumes_.capacity() * sizeof(qint16));
 }
 
 void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCount],
@@ -530,7 +530,7 @@ void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCo
         s.volumes_.push_back(volume);
     } catch (...) {
         s.product_.resize(records);
-        s.tag_.resize(records);
+        s.tag_.truncate(records);
         s.ownAt_.resize(records);
         s.volumes_.resize(records);
         throw;
@@ -542,9 +542,10 @@ void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCo
 void DocumentIndex::reserve(qsizetype records, qsizetype textBytes) {
     detach();
     Store& s = *store_;
-    for (std::vector<quint32>* v : {&s.product_, &s.tag_, &s.ownAt_}) {
+    for (std::vector<quint32>* v : {&s.product_, &s.ownAt_}) {
         v->reserve(size_t(records));
     }
+    s.tag_.reserve(size_t(records));
     s.volumes_.reserve(size_t(records));
     s.own_.reserve(textBytes);
 }
@@ -559,9 +560,10 @@ void DocumentIndex::squeeze() {
     }
     // A vector can only shrink by copying: worth it when much of its room went unused.
     if (s.product_.capacity() - s.product_.size() > s.product_.capacity() / 8) {
-        for (std::vector<quint32>* v : {&s.product_, &s.tag_, &s.ownAt_}) {
+        for (std::vector<quint32>* v : {&s.product_, &s.ownAt_}) {
             v->shrink_to_fit();
         }
+        s.tag_.shrink_to_fit();
         s.volumes_.shrink_to_fit();
     }
     s.products_.starts.shrink_to_fit();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Failure.h"
+#include "platform/PackedNumbers.h"
 #include "platform/TextFile.h"
 
 namespace orvane {
@@ -194,7 +195,7 @@ private:
         Blocks tags_;
         TextBuffer own_;
         std::vector<quint32> product_;  // per record
-        std::vector<quint32> tag_;      // per record
+        PackedNumbers tag_;             // per record
         std::vector<quint32> ownAt_;    // per record: where its own block begins in own_
         std::vector<qint16> volumes_;
         // The products appended last (a catalogue lists a product's sheets together), newest

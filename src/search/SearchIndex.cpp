@@ -129,20 +129,7 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
 void SearchIndex::Segments::clear() {
     text.clear();
     starts.assign(1, 0);
-    narrow.clear();
-    wide.clear();
-}
-
-void SearchIndex::Segments::add(quint32 k) {
-    if (wide.empty() && k <= 0xFFFF) {
-        narrow.push_back(quint16(k));
-        return;
-    }
-    if (wide.empty()) {
-        wide.assign(narrow.begin(), narrow.end());
-        narrow = {};
-    }
-    wide.push_back(k);
+    numbers.clear();
 }
 
 namespace {
@@ -254,7 +241,7 @@ void SearchIndex::build(const DocumentIndex& index) {
     Kind kinds[2] = {{&format_, {}, {}, {}, 0, false}, {&subformat_, {}, {}, {}, 0, false}};
     for (Kind& kind : kinds) {
         kind.segments->clear();
-        kind.segments->narrow.reserve(size_t(count_));
+        kind.segments->numbers.reserve(size_t(count_));
     }
     std::vector<char> key;
     // The number of a key, a new one when it is new.
@@ -277,7 +264,7 @@ void SearchIndex::build(const DocumentIndex& index) {
             Kind& kind = kinds[k];
             const QByteArrayView segment = k == 0 ? cut.format : cut.subformat;
             if (kind.hasLast && segment == kind.last) {
-                kind.segments->add(kind.lastKey);
+                kind.segments->numbers.push_back(kind.lastKey);
                 continue;
             }
             quint32 number = 0;
@@ -298,13 +285,13 @@ void SearchIndex::build(const DocumentIndex& index) {
                 }
                 number = numberOf(kind, key);
                 if (!keep) {
-                    kind.segments->add(number);
+                    kind.segments->numbers.push_back(number);
                     kind.hasLast = false;
                     continue;
                 }
                 kind.written.insert(segment, number);
             }
-            kind.segments->add(number);
+            kind.segments->numbers.push_back(number);
             kind.last = segment;
             kind.lastKey = number;
             kind.hasLast = true;
@@ -322,8 +309,7 @@ qsizetype SearchIndex::memoryHeld() const {
     qsizetype bytes = 0;
     for (const Segments* s : {&format_, &subformat_}) {
         bytes += qsizetype(s->text.capacity() + s->starts.capacity() * sizeof(quint32) +
-                           s->narrow.capacity() * sizeof(quint16) +
-                           s->wide.capacity() * sizeof(quint32));
+                           s->numbers.capacityBytes());
     }
     return bytes;
 }

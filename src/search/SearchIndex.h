@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/DocumentIndex.h"
+#include "platform/PackedNumbers.h"
 #include "search/ResultsGridModel.h"
 
 namespace orvane {
@@ -93,22 +94,17 @@ public:
     qsizetype memoryHeld() const;
 
 private:
-    // The distinct uppercased segments of one kind, and each record's number among them
-    // (16 bits while there are few, else 32).
+    // The distinct uppercased segments of one kind, and each record's number among them.
     struct Segments {
         std::vector<char> text;       // the keys one after another
         std::vector<quint32> starts;  // one per key, then the end
-        std::vector<quint16> narrow;  // per record, while fewer than 65,536 keys
-        std::vector<quint32> wide;    // per record, from then on
+        PackedNumbers numbers;        // per record
         quint32 count() const { return quint32(starts.size() - 1); }
         QByteArrayView key(quint32 k) const {
             return QByteArrayView(text.data() + starts[k], qsizetype(starts[k + 1] - starts[k]));
         }
-        quint32 of(qsizetype record) const {
-            return wide.empty() ? narrow[size_t(record)] : wide[size_t(record)];
-        }
+        quint32 of(qsizetype record) const { return numbers[size_t(record)]; }
         void clear();
-        void add(quint32 k);
     };
 
     using Records = std::vector<quint32>;  // 0-based, ascending
