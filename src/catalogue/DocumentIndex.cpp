@@ -505,10 +505,11 @@ qsizetype DocumentIndex::memoryHeld() const {
     size_t bytes =
         size_t(s.products_.text.capacity() + s.tags_.text.capacity() + s.own_.capacity());
     for (const std::vector<quint32>* v :
-         {&s.products_.starts, &s.tags_.starts, &s.product_, &s.ownAt_, &s.tagSlots_}) {
+         {&s.products_.starts, &s.tags_.starts, &s.ownAt_, &s.tagSlots_}) {
         bytes += v->capacity() * sizeof(quint32);
     }
-    return qsizetype(bytes + s.tag_.capacityBytes() + s.volumes_.capacity() * sizeof(qint16));
+    return qsizetype(bytes + s.product_.capacityBytes() + s.tag_.capacityBytes() +
+                     s.volumes_.capacityBytes());
 }
 
 void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCount],
@@ -527,12 +528,12 @@ void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCo
         s.product_.push_back(product);
         s.tag_.push_back(tags);
         s.ownAt_.push_back(own);
-        s.volumes_.push_back(volume);
+        s.volumes_.push_back(quint32(quint16((volume << 1) ^ (volume >> 15))));
     } catch (...) {
-        s.product_.resize(records);
+        s.product_.truncate(records);
         s.tag_.truncate(records);
         s.ownAt_.resize(records);
-        s.volumes_.resize(records);
+        s.volumes_.truncate(records);
         throw;
     }
     loaded_ = true;
@@ -542,11 +543,10 @@ void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCo
 void DocumentIndex::reserve(qsizetype records, qsizetype textBytes) {
     detach();
     Store& s = *store_;
-    for (std::vector<quint32>* v : {&s.product_, &s.ownAt_}) {
-        v->reserve(size_t(records));
+    s.ownAt_.reserve(size_t(records));
+    for (PackedNumbers* numbers : {&s.product_, &s.tag_, &s.volumes_}) {
+        numbers->reserve(size_t(records));
     }
-    s.tag_.reserve(size_t(records));
-    s.volumes_.reserve(size_t(records));
     s.own_.reserve(textBytes);
 }
 
@@ -559,12 +559,11 @@ void DocumentIndex::squeeze() {
         buffer->squeeze();
     }
     // A vector can only shrink by copying: worth it when much of its room went unused.
-    if (s.product_.capacity() - s.product_.size() > s.product_.capacity() / 8) {
-        for (std::vector<quint32>* v : {&s.product_, &s.ownAt_}) {
-            v->shrink_to_fit();
+    if (s.ownAt_.capacity() - s.ownAt_.size() > s.ownAt_.capacity() / 8) {
+        s.ownAt_.shrink_to_fit();
+        for (PackedNumbers* numbers : {&s.product_, &s.tag_, &s.volumes_}) {
+            numbers->shrink_to_fit();
         }
-        s.tag_.shrink_to_fit();
-        s.volumes_.shrink_to_fit();
     }
     s.products_.starts.shrink_to_fit();
     s.tags_.starts.shrink_to_fit();

@@ -92,7 +92,10 @@ public:
         }
         return {};
     }
-    qint16 volumeAt(qsizetype index) const { return store_->volumes_[size_t(index)]; }
+    qint16 volumeAt(qsizetype index) const {
+        const quint32 n = store_->volumes_[size_t(index)];
+        return qint16(qint32(n >> 1) ^ -qint32(n & 1));
+    }
 
     // What records share, for scans that look at each shared text once: the number of a
     // record's product (its code and name) and of its tags (its language code and type), each
@@ -194,10 +197,10 @@ private:
         Blocks products_;
         Blocks tags_;
         TextBuffer own_;
-        std::vector<quint32> product_;  // per record
-        PackedNumbers tag_;             // per record
-        std::vector<quint32> ownAt_;    // per record: where its own block begins in own_
-        std::vector<qint16> volumes_;
+        PackedNumbers product_;       // per record
+        PackedNumbers tag_;           // per record
+        std::vector<quint32> ownAt_;  // per record: where its own block begins in own_
+        PackedNumbers volumes_;       // per record, as zigzag (0, -1, 1, -2 ... as 0, 1, 2, 3)
         // The products appended last (a catalogue lists a product's sheets together), newest
         // first; and the tags known by their texts (hashed, open addressing, number + 1 per
         // slot).

@@ -2,14 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #pragma once
 
+#include <QtEndian>
 #include <QtGlobal>
 
-#include <cstring>
 #include <vector>
 
 namespace orvane {
 
-// A growing list of numbers, each kept in as few bytes as the largest so far needs (one, two or
+// A growing list of numbers, each kept in as few bytes as the largest so far needs (one to
 // four): a million records' numbers into a small table take one megabyte instead of four.
 class PackedNumbers {
 public:
@@ -22,38 +22,24 @@ public:
         switch (width_) {
             case 1:
                 return bytes_[i];
-            case 2: {
-                quint16 n;
-                std::memcpy(&n, bytes_.data() + 2 * i, 2);
-                return n;
+            case 2:
+                return qFromLittleEndian<quint16>(bytes_.data() + 2 * i);
+            case 3: {
+                const quint8* at = bytes_.data() + 3 * i;
+                return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16;
             }
-            default: {
-                quint32 n;
-                std::memcpy(&n, bytes_.data() + 4 * i, 4);
-                return n;
-            }
+            default:
+                return qFromLittleEndian<quint32>(bytes_.data() + 4 * i);
         }
     }
 
     void push_back(quint32 n) {
         if (n > maxOf(width_)) {
-            widen(n > 0xFFFF ? 4 : 2);
+            widen(n > 0xFFFFFF ? 4 : n > 0xFFFF ? 3 : 2);
         }
         const size_t at = size_ * size_t(width_);
         bytes_.resize(at + size_t(width_));
-        switch (width_) {
-            case 1:
-                bytes_[at] = quint8(n);
-                break;
-            case 2: {
-                const auto narrow = quint16(n);
-                std::memcpy(bytes_.data() + at, &narrow, 2);
-                break;
-            }
-            default:
-                std::memcpy(bytes_.data() + at, &n, 4);
-                break;
-        }
+        put(bytes_.data() + at, width_, n);
         ++size_;
     }
 
@@ -75,20 +61,20 @@ public:
     size_t capacityBytes() const { return bytes_.capacity(); }
 
 private:
-    static quint32 maxOf(int width) { return width == 1 ? 0xFF : width == 2 ? 0xFFFF : ~0u; }
+    static quint32 maxOf(int width) { return width == 4 ? ~0u : (1u << (8 * width)) - 1; }
+    // Writes the `width` low bytes of `n`, lowest first.
+    static void put(quint8* at, int width, quint32 n) {
+        for (int b = 0; b < width; ++b) {
+            at[b] = quint8(n >> (8 * b));
+        }
+    }
 
     void widen(int width) {
         std::vector<quint8> wider;
         wider.reserve(bytes_.capacity() / size_t(width_) * size_t(width));
         wider.resize(size_ * size_t(width));
         for (size_t i = 0; i < size_; ++i) {
-            const quint32 n = (*this)[i];
-            if (width == 2) {
-                const auto narrow = quint16(n);
-                std::memcpy(wider.data() + 2 * i, &narrow, 2);
-            } else {
-                std::memcpy(wider.data() + 4 * i, &n, 4);
-            }
+            put(wider.data() + size_t(width) * i, width, (*this)[i]);
         }
         bytes_ = std::move(wider);
         width_ = width;

@@ -3,15 +3,22 @@
 
 #include "search/SearchIndex.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/ByteScan.h"
+#include "platform/Failure.h"
 #include "platform/Utf8.h"
 #include "search/GridColumns.h"
 #include "search/PathSegments.h"
@@ -97,8 +104,11 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
     while (i < n) {
         const unsigned char c = in[i];
         if (c < 0x80) {
-            out[w++] = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-            ++i;
+            // A run of ASCII between other characters, sixteen bytes at a time.
+            const qsizetype run =
+                bytescan::upperAsciiPrefix(utf8.data() + i, qsizetype(n - i), out.data() + w);
+            w += size_t(run);
+            i += size_t(run);
             continue;
         }
         const utf8::Char read = utf8::decode(in + i, in + n);
@@ -217,6 +227,53 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether `upper` is `text` with its letters a-z as A-Z and nothing else changed.
+bool isAsciiFold(QByteArrayView text, QByteArrayView upper) {
+    if (text.size() != upper.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c) != upper[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SearchIndex::ProductKeys::build(const DocumentIndex& index, bool names) {
+    Utf8UpperCase upper;
+    products.clear();
+    starts.clear();
+    text.clear();
+    for (quint32 k = 0; k < index.productCount(); ++k) {
+        const QByteArrayView field = names ? index.productName(k) : index.productCode(k);
+        if (bytescan::isAscii(field)) {
+            continue;
+        }
+        const size_t from = text.size();
+        upper.append(field, text);
+        if (isAsciiFold(field, QByteArrayView(text.data() + from, qsizetype(text.size() - from)))) {
+            text.resize(from);
+            continue;
+        }
+        if (text.size() > std::numeric_limits<quint32>::max()) {
+            raise(failures::OutOfMemory);
+        }
+        products.push_back(k);
+        starts.push_back(quint32(from));
+    }
+    starts.push_back(quint32(text.size()));
+    for (auto* v : {&products, &starts}) {
+        v->shrink_to_fit();
+    }
+    text.shrink_to_fit();
+}
+
 bool SearchIndex::isBuiltFor(const DocumentIndex& index) const {
     return source_ == &index && generation_ == index.generation();
 }
@@ -228,6 +285,37 @@ void SearchIndex::build(const DocumentIndex& index) {
     source_ = nullptr;
     rows_.setIndex(&index);
     count_ = index.count();
+
+    // The products' keys, pure work on bytes, are made on a second thread while this one cuts
+    // and restores the path segments (whose rare failures are reported from here, as ever).
+    const auto buildProductKeys = [&] {
+        codes_.build(index, false);
+        names_.build(index, true);
+    };
+    std::exception_ptr productKeysFailed;
+    std::optional<std::thread> worker;
+    constexpr qsizetype kWorthAThread = 2000;
+    if (count_ >= kWorthAThread) {
+        try {
+            worker.emplace([&] {
+                try {
+                    buildProductKeys();
+                } catch (...) {
+                    productKeysFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the keys are made here after all.
+        }
+    }
+    const auto joinWorker = qScopeGuard([&] {
+        if (worker) {
+            worker->join();
+        }
+    });
+    if (!worker) {
+        buildProductKeys();
+    }
 
     Utf8UpperCase upper;
     struct Kind {
@@ -301,12 +389,23 @@ void SearchIndex::build(const DocumentIndex& index) {
         segments->text.shrink_to_fit();
         segments->starts.shrink_to_fit();
     }
+    if (worker) {
+        worker->join();
+        worker.reset();
+    }
+    if (productKeysFailed) {
+        std::rethrow_exception(productKeysFailed);
+    }
     source_ = &index;
     generation_ = index.generation();
 }
 
 qsizetype SearchIndex::memoryHeld() const {
     qsizetype bytes = 0;
+    for (const ProductKeys* k : {&codes_, &names_}) {
+        bytes += qsizetype(k->text.capacity() +
+                           (k->products.capacity() + k->starts.capacity()) * sizeof(quint32));
+    }
     for (const Segments* s : {&format_, &subformat_}) {
         bytes += qsizetype(s->text.capacity() + s->starts.capacity() * sizeof(quint32) +
                            s->numbers.capacityBytes());
@@ -381,17 +480,22 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
                 keep([&](quint32 r) { return contains(index.utf8At(r, RecordField::ProductSku)); });
                 break;
             case Code:
-            case Name:
-                known.assign(index.productCount(), -1);
-                keep([&](quint32 r) {
-                    const quint32 p = index.productAt(r);
-                    if (known[p] < 0) {
-                        known[p] =
-                            contains(shared == Code ? index.productCode(p) : index.productName(p));
+            case Name: {
+                // Each product once: its text folded as it is scanned, or its uppercased copy.
+                const ProductKeys& keys = shared == Code ? codes_ : names_;
+                known.resize(index.productCount());
+                size_t keyed = 0;
+                for (quint32 p = 0; p < index.productCount(); ++p) {
+                    if (keyed < keys.products.size() && keys.products[keyed] == p) {
+                        known[p] = bytescan::contains(keys.key(keyed++), needle);
+                    } else {
+                        known[p] = bytescan::containsUpperCased(
+                            shared == Code ? index.productCode(p) : index.productName(p), needle);
                     }
-                    return known[p] != 0;
-                });
+                }
+                keep([&](quint32 r) { return known[index.productAt(r)] != 0; });
                 break;
+            }
             case Language:
                 known.assign(index.tagCount(), -1);
                 keep([&](quint32 r) {

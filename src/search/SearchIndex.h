@@ -107,12 +107,27 @@ private:
         void clear();
     };
 
+    // Uppercased copies of the few products' codes (or names) whose uppercase is not their
+    // ASCII fold; every other text (all ASCII, or with characters that have no case, such as
+    // "®") is scanned as it stands, its letters a-z read as A-Z. Keyed product i is
+    // products[i], its key spanning starts[i]..starts[i + 1].
+    struct ProductKeys {
+        std::vector<quint32> products;  // ascending
+        std::vector<quint32> starts;    // one per keyed product, then the end
+        std::vector<char> text;
+        QByteArrayView key(size_t i) const {
+            return QByteArrayView(text.data() + starts[i], qsizetype(starts[i + 1] - starts[i]));
+        }
+        void build(const DocumentIndex& index, bool names);
+    };
+
     using Records = std::vector<quint32>;  // 0-based, ascending
 
     const DocumentIndex* source_ = nullptr;
     quint64 generation_ = 0;
     qsizetype count_ = 0;
     Segments format_, subformat_;
+    ProductKeys codes_, names_;
     DocumentRows rows_;
 };
 

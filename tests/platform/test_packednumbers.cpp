@@ -19,7 +19,9 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::newRow("one byte") << std::vector<quint32>{0, 7, 255, 1} << 1;
         QTest::newRow("to two bytes") << std::vector<quint32>{3, 255, 256, 0, 65535} << 2;
-        QTest::newRow("to four bytes") << std::vector<quint32>{1, 300, 65536, 2} << 4;
+        QTest::newRow("to three bytes") << std::vector<quint32>{1, 300, 65536, 0xFFFFFF, 2} << 3;
+        QTest::newRow("three to four bytes")
+            << std::vector<quint32>{70000, 5, 0x1000000, 0xFFFFFF} << 4;
         QTest::newRow("one byte to four") << std::vector<quint32>{9, 0xFFFFFFFFu, 8} << 4;
         QTest::newRow("none") << std::vector<quint32>{} << 1;
     }
