@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -379,7 +380,11 @@ quint32 DocumentIndex::Blocks::append(QByteArrayView a, QByteArrayView b) {
 }
 
 bool DocumentIndex::Blocks::holds(quint32 k, QByteArrayView a, QByteArrayView b) const {
-    return first(k) == a && second(k) == b;
+    const auto same = [](QByteArrayView x, QByteArrayView y) {
+        return x.size() == y.size() &&
+               (x.isEmpty() || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
+    };
+    return same(first(k), a) && same(second(k), b);
 }
 
 void DocumentIndex::Blocks::clear() {
@@ -457,8 +462,18 @@ quint32 DocumentIndex::tagsFor(QByteArrayView language, QByteArrayView type) {
     return k;
 }
 
+bool DocumentIndex::shared() const {
+    if (store_.use_count() > 1) {
+        return true;
+    }
+    // The last other copy may have gone on another thread: what it read comes before what
+    // this one writes from now on.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return false;
+}
+
 void DocumentIndex::detach() {
-    if (store_.use_count() == 1) {
+    if (!shared()) {
         return;
     }
     // Another copy reads these records: this one appends them again to data of its own.
@@ -476,7 +491,7 @@ void DocumentIndex::detach() {
 }
 
 void DocumentIndex::clear() {
-    if (store_.use_count() > 1) {
+    if (shared()) {
         store_ = std::make_shared<Store>();
     } else {
         Store& s = *store_;
@@ -551,7 +566,7 @@ void DocumentIndex::reserve(qsizetype records, qsizetype textBytes) {
 }
 
 void DocumentIndex::squeeze() {
-    if (store_.use_count() > 1) {
+    if (shared()) {
         return;  // a copy reads the records: they stay as they are
     }
     Store& s = *store_;

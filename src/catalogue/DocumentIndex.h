@@ -209,6 +209,8 @@ private:
         int recentCount_ = 0;
         std::vector<quint32> tagSlots_;
     };
+    // Whether another copy reads this index's data.
+    bool shared() const;
     // Gives this index data of its own before it changes them.
     void detach();
 

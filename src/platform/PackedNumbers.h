@@ -37,9 +37,9 @@ public:
         if (n > maxOf(width_)) {
             widen(n > 0xFFFFFF ? 4 : n > 0xFFFF ? 3 : 2);
         }
-        const size_t at = size_ * size_t(width_);
-        bytes_.resize(at + size_t(width_));
-        put(bytes_.data() + at, width_, n);
+        for (int b = 0; b < width_; ++b) {
+            bytes_.push_back(quint8(n >> (8 * b)));
+        }
         ++size_;
     }
 
