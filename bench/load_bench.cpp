@@ -8,6 +8,8 @@
 // start-up builds from the loaded records. Prints one JSON object a line:
 //   {"what":"load","ms":...,"median_ms":...,"cpu_ms":...,"records":...,"held_mb":...}
 //   {"what":"keys","ms":...,"median_ms":...,"cpu_ms":...,"held_mb":...}
+//   {"what":"match","query":...,"matches":...,"ms":...,"cpu_ms":...}
+//                                                   the matching alone (no window, no grid)
 //   {"what":"message","title":...,"text":...}       whatever a user would have been told
 //   {"what":"rss","peak_mb":...}
 // "ms" is the best run's wall time, "cpu_ms" the least CPU time of a run, "held_mb" what the
@@ -29,6 +31,7 @@
 
 using namespace orvane;
 using namespace orvane::bench;
+using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     int runs = 5;
@@ -87,6 +90,40 @@ int main(int argc, char* argv[]) {
                        {"median_ms", jsonNumber(keyTimes[keyTimes.size() / 2])},
                        {"cpu_ms", jsonNumber(keyCpu.front())},
                        {"held_mb", jsonNumber(keysMb)}});
+    // The matching alone (no window, no grid) on the last run's keys: the contains tests of a
+    // search, each on its own, best of the runs.
+    {
+        DocumentIndex index;
+        LoadRecs(index, [] {});
+        SearchIndex keys;
+        keys.build(index);
+        const std::pair<const char*, SearchCriteria> searches[] = {
+            {"code=K7", {u"K7"_s, {}, {}, {}, {}, {}}},
+            {"sku=05L", {{}, u"05L"_s, {}, {}, {}, {}}},
+            {"name=NOVASEAL", {{}, {}, u"NOVASEAL"_s, {}, {}, {}}},
+            {"name=Z\u00c9PH", {{}, {}, u"Z\u00c9PH"_s, {}, {}, {}}},
+            {"lang=DE", {{}, {}, {}, u"DE"_s, {}, {}}},
+            {"format=SDS", {{}, {}, {}, {}, u"SDS"_s, {}}},
+            {"everything", {}},
+        };
+        for (const auto& [name, criteria] : searches) {
+            double best = 0;
+            double bestCpu = 0;
+            qsizetype matches = 0;
+            for (int run = 0; run < runs; ++run) {
+                Stopwatch timer;
+                matches = keys.match(criteria).size();
+                if (run == 0 || timer.wallMs() < best) {
+                    best = timer.wallMs();
+                    bestCpu = timer.cpuMs();
+                }
+            }
+            printLine("match", {{"query", jsonString(QString::fromUtf8(name))},
+                                {"matches", jsonNumber(qint64(matches))},
+                                {"ms", jsonNumber(best)},
+                                {"cpu_ms", jsonNumber(bestCpu)}});
+        }
+    }
     printLine("rss", {{"peak_mb", jsonNumber(peakResidentMb())}});
     setDesktop(nullptr);
     return 0;

@@ -125,8 +125,8 @@ int main(int argc, char* argv[]) {
                      "indexing the %s records before it\n",
                      index.count(), qPrintable(loadFailure), qPrintable(number(index.count() - 1)));
     }
-    const DocumentSet documents = scanDocuments(
-        recordSources(index), catalogueLocator(home + u'/', ProgramFolder(), mountedMedia()));
+    const DocumentSet documents =
+        scanDocuments(index, catalogueLocator(home + u'/', ProgramFolder(), mountedMedia()));
 
     std::signal(SIGINT, [](int) { stopRequested = true; });
     std::signal(SIGTERM, [](int) { stopRequested = true; });

@@ -220,8 +220,7 @@ void Program::startTextIndex() {
                 }
             });
     fulltext::TextIndexService::Setup setup;
-    const DocumentIndex* index = index_.get();
-    setup.records = [index] { return fulltext::recordSources(*index); };
+    setup.records = *index_;
     setup.locate = fulltext::catalogueLocator(setting, ProgramFolder(), mountedMedia());
     setup.indexFolder = fulltext::defaultIndexFolder(home);
     setup.prebuiltFolder = fulltext::prebuiltIndexFolder(home);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -224,7 +225,7 @@ void readLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding
     const bool cutBytes = encoding == TextEncoding::Windows1252 ||
                           byteOrderMarkLength(bytes) == 0 || isValidUtf8(body);
     const qsizetype lineEstimate = bytescan::count(body, '\n') + 1;
-    index.reserve(index.count() + lineEstimate, index.allText().size() + body.size());
+    index.reserve(index.count() + lineEstimate, body.size());
 
     LineReader reader(index, encoding, cutBytes);
     LineSplitter lines(body);
@@ -335,95 +336,255 @@ void DocumentIndex::TextBuffer::squeeze() {
     }
 }
 
+const unsigned char* DocumentIndex::readLongLength(const unsigned char* p, quint32& length) {
+    length &= 0x7F;
+    for (int shift = 7;; shift += 7) {
+        const quint32 byte = *p++;
+        length |= (byte & 0x7F) << shift;
+        if (byte < 0x80) {
+            return p;
+        }
+    }
+}
+
+quint32 DocumentIndex::appendBlock(TextBuffer& buffer, QByteArrayView first,
+                                   QByteArrayView second) {
+    unsigned char lengths[10];
+    int used = 0;
+    for (const QByteArrayView text : {first, second}) {
+        auto length = quint32(text.size());
+        while (length >= 0x80) {
+            lengths[used++] = static_cast<unsigned char>(length | 0x80);
+            length >>= 7;
+        }
+        lengths[used++] = static_cast<unsigned char>(length);
+    }
+    const auto start = quint32(buffer.size());
+    char* out = buffer.grow(used + first.size() + second.size());
+    std::memcpy(out, lengths, size_t(used));
+    out += used;
+    if (!first.isEmpty()) {
+        std::memcpy(out, first.data(), size_t(first.size()));
+        out += first.size();
+    }
+    if (!second.isEmpty()) {
+        std::memcpy(out, second.data(), size_t(second.size()));
+    }
+    return start;
+}
+
+quint32 DocumentIndex::Blocks::append(QByteArrayView a, QByteArrayView b) {
+    const quint32 start = appendBlock(text, a, b);
+    starts.push_back(start);
+    return quint32(starts.size() - 1);
+}
+
+bool DocumentIndex::Blocks::holds(quint32 k, QByteArrayView a, QByteArrayView b) const {
+    const auto same = [](QByteArrayView x, QByteArrayView y) {
+        return x.size() == y.size() &&
+               (x.isEmpty() || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
+    };
+    return same(first(k), a) && same(second(k), b);
+}
+
+void DocumentIndex::Blocks::clear() {
+    text.clear();
+    starts.clear();
+}
+
+namespace {
+
+quint64 hashOf(QByteArrayView a, QByteArrayView b) {
+    quint64 h = 0xcbf29ce484222325ull;
+    for (const QByteArrayView text : {a, b}) {
+        for (const char c : text) {
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        }
+        h = (h ^ 0xFF) * 0x100000001B3ull;  // no byte of UTF-8: keeps ("ab", "") from ("a", "b")
+    }
+    return h ^ (h >> 29);
+}
+
+// Tags beyond this many are kept per record instead of looked up: a catalogue's languages and
+// types are few, and a table that stays small stays fast.
+constexpr quint32 kMostKnownTags = 1u << 16;
+
+}  // namespace
+
+quint32 DocumentIndex::productFor(QByteArrayView code, QByteArrayView name) {
+    Store& s = *store_;
+    for (int i = 0; i < s.recentCount_; ++i) {
+        const quint32 k = s.recentProducts_[i];
+        if (s.products_.holds(k, code, name)) {
+            // Move it to the front, so a product listed again is found first.
+            std::memmove(s.recentProducts_ + 1, s.recentProducts_, size_t(i) * sizeof(quint32));
+            s.recentProducts_[0] = k;
+            return k;
+        }
+    }
+    const quint32 k = s.products_.append(code, name);
+    constexpr int kept = Store::kRecentProducts;
+    std::memmove(s.recentProducts_ + 1, s.recentProducts_,
+                 size_t(std::min(s.recentCount_, kept - 1)) * sizeof(quint32));
+    s.recentProducts_[0] = k;
+    s.recentCount_ = std::min(s.recentCount_ + 1, kept);
+    return k;
+}
+
+quint32 DocumentIndex::tagsFor(QByteArrayView language, QByteArrayView type) {
+    Store& s = *store_;
+    if (s.tags_.count() >= kMostKnownTags) {
+        return s.tags_.append(language, type);
+    }
+    if (s.tagSlots_.size() < size_t(s.tags_.count()) * 2 + 2) {
+        // Grow the table to four times the tags known, placing each again.
+        std::vector<quint32> table(std::max<size_t>(64, size_t(s.tags_.count()) * 4), 0);
+        const size_t mask = table.size() - 1;
+        for (quint32 k = 0; k < s.tags_.count(); ++k) {
+            size_t at = size_t(hashOf(s.tags_.first(k), s.tags_.second(k))) & mask;
+            while (table[at] != 0) {
+                at = (at + 1) & mask;
+            }
+            table[at] = k + 1;
+        }
+        s.tagSlots_ = std::move(table);
+    }
+    const size_t mask = s.tagSlots_.size() - 1;
+    size_t at = size_t(hashOf(language, type)) & mask;
+    for (; s.tagSlots_[at] != 0; at = (at + 1) & mask) {
+        const quint32 k = s.tagSlots_[at] - 1;
+        if (s.tags_.holds(k, language, type)) {
+            return k;
+        }
+    }
+    const quint32 k = s.tags_.append(language, type);
+    s.tagSlots_[at] = k + 1;
+    return k;
+}
+
+bool DocumentIndex::shared() const {
+    if (store_.use_count() > 1) {
+        return true;
+    }
+    // The last other copy may have gone on another thread: what it read comes before what
+    // this one writes from now on.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return false;
+}
+
+void DocumentIndex::detach() {
+    if (!shared()) {
+        return;
+    }
+    // Another copy reads these records: this one appends them again to data of its own.
+    DocumentIndex shared = *this;
+    store_ = std::make_shared<Store>();
+    const qsizetype records = shared.count();
+    reserve(records, shared.store_->own_.size());
+    for (qsizetype r = 0; r < records; ++r) {
+        QByteArrayView texts[RecordTextFieldCount];
+        for (int k = 0; k < RecordTextFieldCount; ++k) {
+            texts[k] = shared.utf8At(r, RecordField(k));
+        }
+        appendRecord(texts, shared.volumeAt(r));
+    }
+}
+
 void DocumentIndex::clear() {
-    text_.clear();
-    ends_.clear();
-    volumes_.clear();
+    if (shared()) {
+        store_ = std::make_shared<Store>();
+    } else {
+        Store& s = *store_;
+        s.products_.clear();
+        s.tags_.clear();
+        s.own_.clear();
+        s.product_.clear();
+        s.tag_.clear();
+        s.ownAt_.clear();
+        s.volumes_.clear();
+        s.recentCount_ = 0;
+        s.tagSlots_.clear();
+    }
     loaded_ = true;
     ++generation_;
 }
 
 void DocumentIndex::unload() {
-    clear();
-    text_.release();
-    ends_.shrink_to_fit();
-    volumes_.shrink_to_fit();
+    store_ = std::make_shared<Store>();
     loaded_ = false;
+    ++generation_;
 }
 
 qsizetype DocumentIndex::memoryHeld() const {
-    return qsizetype(size_t(text_.capacity()) + ends_.capacity() * sizeof(quint32) +
-                     volumes_.capacity() * sizeof(qint16));
-}
-
-void DocumentIndex::appendRecord() {
-    const auto end = quint32(text_.size());
-    ends_.insert(ends_.end(), RecordTextFieldCount, end);
-    volumes_.push_back(0);
-    loaded_ = true;
-    ++generation_;
+    const Store& s = *store_;
+    size_t bytes =
+        size_t(s.products_.text.capacity() + s.tags_.text.capacity() + s.own_.capacity());
+    for (const std::vector<quint32>* v :
+         {&s.products_.starts, &s.tags_.starts, &s.ownAt_, &s.tagSlots_}) {
+        bytes += v->capacity() * sizeof(quint32);
+    }
+    return qsizetype(bytes + s.product_.capacityBytes() + s.tag_.capacityBytes() +
+                     s.volumes_.capacityBytes());
 }
 
 void DocumentIndex::appendRecord(const QByteArrayView (&texts)[RecordTextFieldCount],
                                  qint16 volume) {
-    qsizetype total = 0;
-    for (const QByteArrayView& t : texts) {
-        total += t.size();
+    detach();
+    Store& s = *store_;
+    auto text = [&](RecordField field) { return texts[int(field)]; };
+    // Each step leaves the records as they were when it raises (running out of room).
+    const quint32 product =
+        productFor(text(RecordField::ProductCode), text(RecordField::ProductName));
+    const quint32 tags = tagsFor(text(RecordField::LanguageCode), text(RecordField::DocumentType));
+    const quint32 own =
+        appendBlock(s.own_, text(RecordField::DocumentPath), text(RecordField::ProductSku));
+    const size_t records = s.volumes_.size();
+    try {
+        s.product_.push_back(product);
+        s.tag_.push_back(tags);
+        s.ownAt_.push_back(own);
+        s.volumes_.push_back(quint32(quint16((volume << 1) ^ (volume >> 15))));
+    } catch (...) {
+        s.product_.truncate(records);
+        s.tag_.truncate(records);
+        s.ownAt_.resize(records);
+        s.volumes_.truncate(records);
+        throw;
     }
-    char* out = text_.grow(total);
-    quint32 end = quint32(text_.size() - total);
-    const size_t base = ends_.size();
-    ends_.resize(base + RecordTextFieldCount);
-    for (int k = 0; k < RecordTextFieldCount; ++k) {
-        if (!texts[k].isEmpty()) {
-            std::memcpy(out, texts[k].data(), size_t(texts[k].size()));
-            out += texts[k].size();
-            end += quint32(texts[k].size());
-        }
-        ends_[base + size_t(k)] = end;
-    }
-    volumes_.push_back(volume);
     loaded_ = true;
     ++generation_;
 }
 
-void DocumentIndex::setLastText(RecordField field, QStringView text) {
-    setLastUtf8(field, text.toUtf8());
-}
-
-void DocumentIndex::setLastUtf8(RecordField field, QByteArrayView utf8) {
-    Q_ASSERT(!volumes_.empty());
-    const size_t base = ends_.size() - RecordTextFieldCount;
-    // Fields come in order, so the buffer still ends where this field begins.
-    Q_ASSERT(ends_[base + size_t(field)] == quint32(text_.size()));
-    char* out = text_.grow(utf8.size());
-    if (!utf8.isEmpty()) {
-        std::memcpy(out, utf8.data(), size_t(utf8.size()));
-    }
-    const auto end = quint32(text_.size());
-    std::fill(ends_.begin() + qsizetype(base) + int(field), ends_.end(), end);
-    ++generation_;
-}
-
-void DocumentIndex::setLastVolume(qint16 volume) {
-    Q_ASSERT(!volumes_.empty());
-    volumes_.back() = volume;
-    ++generation_;
-}
-
 void DocumentIndex::reserve(qsizetype records, qsizetype textBytes) {
-    ends_.reserve(size_t(records) * RecordTextFieldCount);
-    volumes_.reserve(size_t(records));
-    text_.reserve(textBytes);
+    detach();
+    Store& s = *store_;
+    s.ownAt_.reserve(size_t(records));
+    for (PackedNumbers* numbers : {&s.product_, &s.tag_, &s.volumes_}) {
+        numbers->reserve(size_t(records));
+    }
+    s.own_.reserve(textBytes);
 }
 
 void DocumentIndex::squeeze() {
-    text_.squeeze();
-    // A vector can only shrink by copying: worth it when much of its room went unused.
-    if (ends_.capacity() - ends_.size() > ends_.capacity() / 8) {
-        ends_.shrink_to_fit();
-        volumes_.shrink_to_fit();
+    if (shared()) {
+        return;  // a copy reads the records: they stay as they are
     }
+    Store& s = *store_;
+    for (TextBuffer* buffer : {&s.products_.text, &s.tags_.text, &s.own_}) {
+        buffer->squeeze();
+    }
+    // A vector can only shrink by copying: worth it when much of its room went unused.
+    if (s.ownAt_.capacity() - s.ownAt_.size() > s.ownAt_.capacity() / 8) {
+        s.ownAt_.shrink_to_fit();
+        for (PackedNumbers* numbers : {&s.product_, &s.tag_, &s.volumes_}) {
+            numbers->shrink_to_fit();
+        }
+    }
+    s.products_.starts.shrink_to_fit();
+    s.tags_.starts.shrink_to_fit();
+    // The table that finds tags by their texts serves appending only.
+    s.tagSlots_ = {};
+    s.recentCount_ = 0;
 }
 
 namespace {
@@ -599,55 +760,61 @@ QByteArray PathCodeNeedle(QByteArrayView code) {
 
 std::vector<quint32> RecordsWithPathCode(const DocumentIndex& index, QByteArrayView code,
                                          bool firstOnly) {
-    // One scan of the store's text; a hit counts when it lies wholly inside a record's path.
-    const QByteArray needle = PathCodeNeedle(code);
-    std::vector<quint32> found;
-    const QByteArrayView all = index.allText();
-    const quint32* ends = index.fieldEnds();
-    const qsizetype count = index.count();
-    constexpr int fields = RecordTextFieldCount;
-    constexpr int pathField = int(RecordField::DocumentPath);
-    auto recordEnd = [&](qsizetype r) { return ends[r * fields + fields - 1]; };
-    auto pathBegin = [&](qsizetype r) { return ends[r * fields + pathField - 1]; };
-    auto pathEnd = [&](qsizetype r) { return ends[r * fields + pathField]; };
+    return index.recordsWithPathText(PathCodeNeedle(code), firstOnly);
+}
 
+std::vector<quint32> DocumentIndex::recordsWithPathText(QByteArrayView needle,
+                                                        bool firstOnly) const {
+    // One scan of the records' own blocks, one after another in record order; a hit counts
+    // when it lies wholly inside a record's path.
+    std::vector<quint32> found;
+    const qsizetype records = count();
+    const char* const all = store_->own_.data();
+    const auto total = size_t(store_->own_.size());
     size_t pos = 0;
     qsizetype record = 0;
-    const size_t total = size_t(all.size());
-    while (pos < total && record < count) {
+    while (pos < total && record < records) {
         const char* hit =
-            bytescan::find(all.data() + pos, total - pos, needle.data(), size_t(needle.size()));
+            bytescan::find(all + pos, total - pos, needle.data(), size_t(needle.size()));
         if (hit == nullptr) {
             break;
         }
-        const auto offset = quint32(hit - all.data());
-        // The first record ending after the hit holds its first byte. Hits come close after one
-        // another, so gallop forward from the last record before searching by halves.
+        const auto offset = quint32(hit - all);
+        // The last record whose block begins at or before the hit holds it. Hits come close
+        // after one another, so gallop forward from the last record before searching by halves.
         qsizetype lo = record;
         qsizetype step = 1;
-        while (lo + step < count && recordEnd(lo + step) <= offset) {
+        while (lo + step < records && store_->ownAt_[size_t(lo + step)] <= offset) {
             lo += step;
             step *= 2;
         }
-        qsizetype hi = std::min(count - 1, lo + step);
+        qsizetype hi = std::min(records - 1, lo + step);
         while (lo < hi) {
-            const qsizetype mid = lo + (hi - lo) / 2;
-            if (recordEnd(mid) <= offset) {
-                lo = mid + 1;
+            const qsizetype mid = lo + (hi - lo + 1) / 2;
+            if (store_->ownAt_[size_t(mid)] <= offset) {
+                lo = mid;
             } else {
-                hi = mid;
+                hi = mid - 1;
             }
         }
         record = lo;
-        if (offset >= pathBegin(record) && offset + quint32(needle.size()) <= pathEnd(record)) {
+        const QByteArrayView path = utf8At(record, RecordField::DocumentPath);
+        const auto pathBegin = quint32(path.data() - all);
+        const auto pathEnd = pathBegin + quint32(path.size());
+        if (offset >= pathBegin && offset + quint32(needle.size()) <= pathEnd) {
             found.push_back(quint32(record));
             if (firstOnly) {
                 break;
             }
-            pos = recordEnd(record);
             ++record;
-        } else {
+            pos = record < records ? store_->ownAt_[size_t(record)] : total;
+        } else if (offset < pathBegin) {
             pos = offset + 1;
+        } else {
+            // Past the start of the path's last possible place: on with the next record.
+            ++record;
+            pos = std::max<size_t>(offset + 1,
+                                   record < records ? store_->ownAt_[size_t(record)] : total);
         }
     }
     return found;

@@ -8,9 +8,11 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/Failure.h"
+#include "platform/PackedNumbers.h"
 #include "platform/TextFile.h"
 
 namespace orvane {
@@ -43,18 +45,27 @@ struct DocumentRecord {
 // The ordered store of the catalogue's records, numbered from 1 in file order. It is either
 // never loaded or loaded (possibly empty).
 //
-// A catalogue can hold a million records, so the store keeps no strings per record: every
-// field's text lies in one shared UTF-8 buffer, one record's six texts after another, and each
-// record holds six 32-bit end offsets and its volume. Readers get QStrings (or the raw UTF-8)
+// A catalogue can hold a million records, so the store keeps no strings per record, and no
+// text twice where it can tell cheaply that it repeats. A record's six texts lie in three
+// blocks of two: its product (code and name), which the sheets of a product share; its tags
+// (language code and document type), which come from a small set and are kept once each; and
+// its own block (path and SKU). A block is the two lengths (7 bits a byte, the high bit telling
+// that more follow) and then the two texts, as UTF-8. A record holds the numbers of its product
+// and tags, where its own block begins, and its volume. Readers get QStrings (or the raw UTF-8)
 // per field.
 class DocumentIndex {
 public:
+    DocumentIndex() = default;
+    // A copy shares the records until either changes; it may be read on another thread.
+    DocumentIndex(const DocumentIndex&) = default;
+    DocumentIndex& operator=(const DocumentIndex&) = default;
+
     bool isLoaded() const { return loaded_; }
 
     // The last record number. Raises 9 (subscript out of range) while never loaded.
     qint32 LastRecord() const;
     // The number of records; 0 while never loaded.
-    qint32 count() const { return qint32(volumes_.size()); }
+    qint32 count() const { return qint32(store_->volumes_.size()); }
 
     // Raise 9 for a number outside 1..count().
     DocumentRecord record(qint32 number) const;
@@ -64,14 +75,39 @@ public:
 
     // Without range checks, for walks that know their numbers are valid (0-based).
     QByteArrayView utf8At(qsizetype index, RecordField field) const {
-        const size_t k = size_t(index) * RecordTextFieldCount + size_t(field);
-        const quint32 begin = k == 0 ? 0 : ends_[k - 1];
-        return QByteArrayView(text_.data() + begin, qsizetype(ends_[k] - begin));
+        const auto r = size_t(index);
+        switch (field) {
+            case RecordField::ProductCode:
+                return store_->products_.first(store_->product_[r]);
+            case RecordField::ProductName:
+                return store_->products_.second(store_->product_[r]);
+            case RecordField::DocumentPath:
+                return blockText(store_->own_.data() + store_->ownAt_[r], false);
+            case RecordField::LanguageCode:
+                return store_->tags_.first(store_->tag_[r]);
+            case RecordField::DocumentType:
+                return store_->tags_.second(store_->tag_[r]);
+            case RecordField::ProductSku:
+                return blockText(store_->own_.data() + store_->ownAt_[r], true);
+        }
+        return {};
     }
-    // The whole text buffer and the six end offsets per record, for building search keys.
-    QByteArrayView allText() const { return QByteArrayView(text_.data(), text_.size()); }
-    const quint32* fieldEnds() const { return ends_.data(); }
-    qint16 volumeAt(qsizetype index) const { return volumes_[size_t(index)]; }
+    qint16 volumeAt(qsizetype index) const {
+        const quint32 n = store_->volumes_[size_t(index)];
+        return qint16(qint32(n >> 1) ^ -qint32(n & 1));
+    }
+
+    // What records share, for scans that look at each shared text once: the number of a
+    // record's product (its code and name) and of its tags (its language code and type), each
+    // below productCount() (tagCount()), and their texts. Two records with the same number
+    // have the same texts; the same texts may still have two numbers.
+    quint32 productAt(qsizetype index) const { return store_->product_[size_t(index)]; }
+    quint32 productCount() const { return store_->products_.count(); }
+    QByteArrayView productCode(quint32 product) const { return store_->products_.first(product); }
+    QByteArrayView productName(quint32 product) const { return store_->products_.second(product); }
+    quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
+    quint32 tagCount() const { return store_->tags_.count(); }
+    QByteArrayView tagLanguage(quint32 tags) const { return store_->tags_.first(tags); }
 
     // Drops every record; the store is loaded from then on.
     void clear();
@@ -84,18 +120,14 @@ public:
     // Bytes held by the store's buffers (their capacity, resident or not).
     qsizetype memoryHeld() const;
 
-    // Appending. A new record starts with every text empty and volume 0; its fields are then set
-    // in field order (a field may be skipped, never set after a later one).
-    void appendRecord();
-    void setLastText(RecordField field, QStringView text);
-    // `utf8` must be valid UTF-8.
-    void setLastUtf8(RecordField field, QByteArrayView utf8);
-    void setLastVolume(qint16 volume);
-    // Appends a whole record at once: its six texts (valid UTF-8, field order) and volume.
+    // Appends a record: its six texts (valid UTF-8, field order) and volume.
     void appendRecord(const QByteArrayView (&texts)[RecordTextFieldCount], qint16 volume);
     void reserve(qsizetype records, qsizetype textBytes);
     // Gives back room reserved for a load and not used.
     void squeeze();
+
+    // The records (0-based, ascending) whose path holds `text`; with `firstOnly`, the first.
+    std::vector<quint32> recordsWithPathText(QByteArrayView text, bool firstOnly) const;
 
 private:
     // A growable byte buffer. It grows with realloc, which moves large blocks by remapping
@@ -123,11 +155,68 @@ private:
         qsizetype capacity_ = 0;
     };
 
+    // Where the first (or second) text of the block at `block` lies.
+    static QByteArrayView blockText(const char* block, bool second) {
+        const auto* p = reinterpret_cast<const unsigned char*>(block);
+        quint32 first = *p++;
+        if (first >= 0x80) [[unlikely]] {
+            p = readLongLength(p, first);
+        }
+        quint32 other = *p++;
+        if (other >= 0x80) [[unlikely]] {
+            p = readLongLength(p, other);
+        }
+        const char* text = reinterpret_cast<const char*>(p);
+        return second ? QByteArrayView(text + first, qsizetype(other))
+                      : QByteArrayView(text, qsizetype(first));
+    }
+    // Reads on a length whose first byte (taken already, in `length`) has its high bit set.
+    static const unsigned char* readLongLength(const unsigned char* p, quint32& length);
+    // Appends a block of two texts to `buffer`; gives where it begins.
+    static quint32 appendBlock(TextBuffer& buffer, QByteArrayView first, QByteArrayView second);
+
+    // Numbered blocks: a block's number finds where it begins.
+    struct Blocks {
+        TextBuffer text;
+        std::vector<quint32> starts;
+        quint32 count() const { return quint32(starts.size()); }
+        QByteArrayView first(quint32 k) const { return blockText(text.data() + starts[k], false); }
+        QByteArrayView second(quint32 k) const { return blockText(text.data() + starts[k], true); }
+        quint32 append(QByteArrayView a, QByteArrayView b);
+        bool holds(quint32 k, QByteArrayView a, QByteArrayView b) const;
+        void clear();
+    };
+
+    quint32 productFor(QByteArrayView code, QByteArrayView name);
+    quint32 tagsFor(QByteArrayView language, QByteArrayView type);
+
+    // The records' data. Copies of an index share it until one of them changes (which then
+    // takes data of its own first), so a copy can be read on another thread while this one is
+    // loaded again.
+    struct Store {
+        Blocks products_;
+        Blocks tags_;
+        TextBuffer own_;
+        PackedNumbers product_;       // per record
+        PackedNumbers tag_;           // per record
+        std::vector<quint32> ownAt_;  // per record: where its own block begins in own_
+        PackedNumbers volumes_;       // per record, as zigzag (0, -1, 1, -2 ... as 0, 1, 2, 3)
+        // The products appended last (a catalogue lists a product's sheets together), newest
+        // first; and the tags known by their texts (hashed, open addressing, number + 1 per
+        // slot).
+        static constexpr int kRecentProducts = 4;
+        quint32 recentProducts_[kRecentProducts] = {};
+        int recentCount_ = 0;
+        std::vector<quint32> tagSlots_;
+    };
+    // Whether another copy reads this index's data.
+    bool shared() const;
+    // Gives this index data of its own before it changes them.
+    void detach();
+
     bool loaded_ = false;
     quint64 generation_ = 0;
-    TextBuffer text_;
-    std::vector<quint32> ends_;  // RecordTextFieldCount per record
-    std::vector<qint16> volumes_;
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
 };
 
 // Appends a record for one index line (without its line end) and fills it from the line.

@@ -231,22 +231,13 @@ public:
     }
 
 private:
-    // A record's fields lie one after the other in the index's text; with their lengths and
-    // the volume they make the record.
-    QByteArrayView recordText(qsizetype i) const {
-        const quint32* ends = index_.fieldEnds();
-        const size_t base = size_t(i) * RecordTextFieldCount;
-        const quint32 begin = i == 0 ? 0 : ends[base - 1];
-        return index_.allText().sliced(begin, ends[base + RecordTextFieldCount - 1] - begin);
-    }
-
+    // Two records are equal when their six texts and their volumes are.
     bool sameRecord(qsizetype a, qsizetype b) const {
-        if (index_.volumeAt(a) != index_.volumeAt(b) || recordText(a) != recordText(b)) {
+        if (index_.volumeAt(a) != index_.volumeAt(b)) {
             return false;
         }
         for (int k = 0; k < RecordTextFieldCount; ++k) {
-            if (index_.utf8At(a, RecordField(k)).size() !=
-                index_.utf8At(b, RecordField(k)).size()) {
+            if (index_.utf8At(a, RecordField(k)) != index_.utf8At(b, RecordField(k))) {
                 return false;
             }
         }
@@ -254,11 +245,11 @@ private:
     }
 
     quint64 recordHash(qsizetype i) const {
-        const QByteArrayView text = recordText(i);
-        quint64 h =
-            std::hash<std::string_view>()(std::string_view(text.data(), size_t(text.size())));
+        quint64 h = 0;
         for (int k = 0; k < RecordTextFieldCount; ++k) {
-            h = h * 0x100000001B3ull + quint64(index_.utf8At(i, RecordField(k)).size());
+            const QByteArrayView text = index_.utf8At(i, RecordField(k));
+            h = h * 0x100000001B3ull +
+                std::hash<std::string_view>()(std::string_view(text.data(), size_t(text.size())));
         }
         return h * 0x100000001B3ull + quint64(quint16(index_.volumeAt(i)));
     }

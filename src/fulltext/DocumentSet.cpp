@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/Terms.h"
@@ -30,18 +31,23 @@ std::vector<RecordSource> recordSources(const DocumentIndex& index) {
     return out;
 }
 
-DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
-                          const std::atomic<bool>* stop) {
+namespace {
+
+// `recordAt(r)` gives record r as a RecordSource, or nothing when its path is empty.
+template <typename RecordAt>
+DocumentSet scanRecords(size_t count, const RecordAt& recordAt, const DocumentLocator& locate,
+                        const std::atomic<bool>* stop) {
     DocumentSet set;
-    set.recordDocument.assign(records.size(), -1);
-    for (size_t r = 0; r < records.size(); ++r) {
+    set.recordDocument.assign(count, -1);
+    for (size_t r = 0; r < count; ++r) {
         if (stop != nullptr && r % 256 == 0 && stop->load()) {
             break;
         }
-        const RecordSource& record = records[r];
-        if (record.path.isEmpty()) {
+        const std::optional<RecordSource> source = recordAt(r);
+        if (!source) {
             continue;
         }
+        const RecordSource& record = *source;
         QString relative = record.path;
         relative.replace(u'\\', u'/');
         const QString key = QString::number(record.volume) + u'/' + relative;
@@ -74,6 +80,44 @@ DocumentSet scanDocuments(const std::vector<RecordSource>& records, const Docume
         set.recordDocument[r] = number;
     }
     return set;
+}
+
+}  // namespace
+
+DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
+                          const std::atomic<bool>* stop) {
+    return scanRecords(
+        records.size(),
+        [&](size_t r) -> std::optional<RecordSource> {
+            if (records[r].path.isEmpty()) {
+                return std::nullopt;
+            }
+            return records[r];
+        },
+        locate, stop);
+}
+
+DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
+                          const std::atomic<bool>* stop) {
+    // Each record's texts are read as they are needed: a million records copied out at once
+    // would hold more memory than the index itself.
+    return scanRecords(
+        size_t(index.count()),
+        [&](size_t r) -> std::optional<RecordSource> {
+            const QByteArrayView path = index.utf8At(qsizetype(r), RecordField::DocumentPath);
+            if (path.isEmpty()) {
+                return std::nullopt;
+            }
+            RecordSource source;
+            source.volume = index.volumeAt(qsizetype(r));
+            source.path = QString::fromUtf8(path);
+            source.languageCode =
+                QString::fromUtf8(index.utf8At(qsizetype(r), RecordField::LanguageCode));
+            source.documentType =
+                QString::fromUtf8(index.utf8At(qsizetype(r), RecordField::DocumentType));
+            return source;
+        },
+        locate, stop);
 }
 
 }  // namespace orvane::fulltext

@@ -64,5 +64,9 @@ std::vector<RecordSource> recordSources(const DocumentIndex& index);
 // Stops early, with the documents found so far, once `stop` is set.
 DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
                           const std::atomic<bool>* stop = nullptr);
+// The same for the records of an index, read one at a time (a copy of an index shares its
+// records, so one taken on the window's thread can be read here).
+DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
+                          const std::atomic<bool>* stop = nullptr);
 
 }  // namespace orvane::fulltext

@@ -27,15 +27,16 @@ void TextIndexService::start(Setup setup) {
     }
     indexFolder_ = setup.indexFolder;
     prebuiltFolder_ = setup.prebuiltFolder;
-    thread_ = std::thread([this, setup = std::move(setup)]() mutable { run(std::move(setup)); });
+    thread_ = std::thread([this, setup = std::move(setup)]() mutable { run(setup); });
 }
 
-void TextIndexService::run(Setup setup) {
+void TextIndexService::run(Setup& setup) {
     // The window comes first: this thread and the workers it starts (which inherit it) run at
     // a low priority.
     (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-    auto documents = std::make_shared<const DocumentSet>(scanDocuments(
-        setup.records ? setup.records() : std::vector<RecordSource>(), setup.locate, &stop_));
+    auto documents =
+        std::make_shared<const DocumentSet>(scanDocuments(setup.records, setup.locate, &stop_));
+    setup.records = DocumentIndex();  // the records are not needed any more
     if (stop_) {
         return;
     }

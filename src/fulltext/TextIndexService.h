@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/DocumentIndex.h"
 #include "fulltext/DocumentSet.h"
 #include "fulltext/IndexStore.h"
 
@@ -23,9 +24,9 @@ class TextIndexService : public QObject {
 
 public:
     struct Setup {
-        // Gathers the records; called on the service's thread (the index must outlive the
-        // service and stay as it is).
-        std::function<std::vector<RecordSource>()> records;
+        // The records: a copy of the index, which shares its records and is read on the
+        // service's thread (the window's index may be loaded again meanwhile).
+        DocumentIndex records;
         DocumentLocator locate;
         QString indexFolder;
         QString prebuiltFolder;
@@ -64,7 +65,7 @@ Q_SIGNALS:
     void unavailable(const QString& reason);
 
 private:
-    void run(Setup setup);
+    void run(Setup& setup);
     void refresh();
 
     std::thread thread_;

@@ -66,4 +66,68 @@ const char* find(const char* haystack, size_t size, const char* needle, size_t l
     return nullptr;
 }
 
+namespace {
+
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+
+bool equalUpperCased(const char* text, const char* needle, size_t length) {
+    for (size_t k = 0; k < length; ++k) {
+        if (upperAscii(text[k]) != needle[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+__m128i upperAscii16(__m128i bytes) {
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
+    return _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+}
+#endif
+
+}  // namespace
+
+const char* findUpperCased(const char* haystack, size_t size, const char* needle, size_t length) {
+    if (length == 0) {
+        return haystack;
+    }
+    if (length > size) {
+        return nullptr;
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Candidates as find takes them, the haystack's sixteen bytes upper-cased first.
+    const size_t a = length >= 4 ? 1 : 0;
+    const size_t b = length - 1 - a;
+    const __m128i atA = _mm_set1_epi8(needle[a]);
+    const __m128i atB = _mm_set1_epi8(needle[b]);
+    for (; i + length + 15 <= size; i += 16) {
+        const __m128i bytesA =
+            upperAscii16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a)));
+        const __m128i bytesB =
+            upperAscii16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b)));
+        auto mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesB, atB))));
+        while (mask != 0) {
+            const auto bit = unsigned(__builtin_ctz(mask));
+            if (equalUpperCased(haystack + i + bit, needle, length)) {
+                return haystack + i + bit;
+            }
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + length <= size; ++i) {
+        if (upperAscii(haystack[i]) == needle[0] &&
+            equalUpperCased(haystack + i + 1, needle + 1, length - 1)) {
+            return haystack + i;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace orvane::bytescan

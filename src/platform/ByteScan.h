@@ -116,6 +116,17 @@ inline bool contains(QByteArrayView haystack, QByteArrayView needle) {
                                        size_t(needle.size())) != nullptr;
 }
 
+// The first place where `haystack`, its letters a-z read as A-Z, holds `needle`, or nullptr
+// (an empty needle is found at the start). The needle is compared as it stands: a needle with
+// a lower-case letter is never found. Made for ASCII haystacks; other bytes compare as they are.
+const char* findUpperCased(const char* haystack, size_t size, const char* needle, size_t length);
+
+// Whether `haystack`, read as findUpperCased reads it, holds `needle`; never when empty.
+inline bool containsUpperCased(QByteArrayView haystack, QByteArrayView needle) {
+    return !haystack.isEmpty() && findUpperCased(haystack.data(), size_t(haystack.size()),
+                                                 needle.data(), size_t(needle.size())) != nullptr;
+}
+
 // The last place of `byte`, or -1.
 inline qsizetype lastIndexOf(QByteArrayView bytes, char byte) {
     for (qsizetype i = bytes.size() - 1; i >= 0; --i) {

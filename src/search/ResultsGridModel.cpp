@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/Failure.h"
+
 namespace orvane {
 
 ResultsGridModel::ResultsGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -105,6 +107,9 @@ quint32 ResultsGridModel::storeOwn(OwnRow&& own) {
         own_[slot] = std::move(own);
         return slot;
     }
+    if (own_.size() > kMostRef) {
+        raise(failures::OutOfMemory);  // beyond what a row holds
+    }
     own_.push_back(std::move(own));
     return quint32(own_.size() - 1);
 }
@@ -183,6 +188,9 @@ void ResultsGridModel::appendText(const QString& text) {
 void ResultsGridModel::appendRecords(const QList<quint32>& keys) {
     if (keys.isEmpty()) {
         return;
+    }
+    if (*std::max_element(keys.begin(), keys.end()) > kMostRef) {
+        raise(failures::OutOfMemory);  // beyond what a row holds
     }
     const int first = int(rows_.size());
     if (!batching_) {

@@ -97,10 +97,12 @@ public:
 
 private:
     enum class Kind : quint32 { Empty, Record, Own };
+    // Four bytes a row: a million rows are a search that matches every record.
     struct Row {
-        Kind kind = Kind::Empty;
-        quint32 ref = 0;  // the record key, or the index of the row's own text
+        Kind kind : 2 = Kind::Empty;
+        quint32 ref : 30 = 0;  // the record key, or the index of the row's own text
     };
+    static constexpr quint32 kMostRef = (1u << 30) - 1;
     struct OwnRow {
         QString text;
         std::array<qint32, kColumns> begin{};

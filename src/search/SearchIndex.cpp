@@ -8,31 +8,22 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/ByteScan.h"
+#include "platform/Failure.h"
 #include "platform/Utf8.h"
 #include "search/GridColumns.h"
 #include "search/PathSegments.h"
 
 namespace orvane {
-
-namespace {
-
-bool equal(QByteArrayView a, QByteArrayView b) {
-    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
-QByteArrayView fieldOf(const DocumentIndex& index, qsizetype record, RecordField field) {
-    return index.utf8At(record, field);
-}
-
-}  // namespace
 
 namespace {
 
@@ -113,8 +104,11 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
     while (i < n) {
         const unsigned char c = in[i];
         if (c < 0x80) {
-            out[w++] = char(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-            ++i;
+            // A run of ASCII between other characters, sixteen bytes at a time.
+            const qsizetype run =
+                bytescan::upperAsciiPrefix(utf8.data() + i, qsizetype(n - i), out.data() + w);
+            w += size_t(run);
+            i += size_t(run);
             continue;
         }
         const utf8::Char read = utf8::decode(in + i, in + n);
@@ -142,60 +136,142 @@ void Utf8UpperCase::append(QByteArrayView utf8, std::vector<char>& out) {
     out.resize(w);
 }
 
-void SearchIndex::Column::clear() {
+void SearchIndex::Segments::clear() {
     text.clear();
-    starts.clear();
-    keyOf.clear();
-    hasLastSource = false;
+    starts.assign(1, 0);
+    numbers.clear();
 }
 
-bool SearchIndex::Column::repeatLast(QByteArrayView source) {
-    if (!hasLastSource || source.size() != lastSource.size() ||
-        (!source.isEmpty() &&
-         std::memcmp(source.data(), lastSource.data(), size_t(source.size())) != 0)) {
+namespace {
+
+// Byte strings found by their bytes, each with a number. The map keeps views: the bytes must
+// stay where they are while it is used.
+class ByteMap {
+public:
+    const quint32* find(QByteArrayView bytes) const {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hashOf(bytes) & mask; slots_[at].data != nullptr; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (QByteArrayView(slot.data, slot.size) == bytes) {
+                return &slot.value;
+            }
+        }
+        return nullptr;
+    }
+    // `bytes` must not be in the map yet.
+    void insert(QByteArrayView bytes, quint32 value) {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            std::vector<Slot> old =
+                std::exchange(slots_, std::vector<Slot>(std::max<size_t>(64, slots_.size() * 2)));
+            used_ = 0;
+            for (const Slot& slot : old) {
+                if (slot.data != nullptr) {
+                    place({slot.data, slot.size, slot.value});
+                }
+            }
+        }
+        // An empty view has no data: it stands for itself with a pointer that is not null.
+        static const char empty = 0;
+        place({bytes.isEmpty() ? &empty : bytes.data(), qsizetype(bytes.size()), value});
+    }
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        qsizetype size = 0;
+        quint32 value = 0;
+    };
+    static size_t hashOf(QByteArrayView bytes) {
+        quint64 h = 0xcbf29ce484222325ull;
+        for (const char c : bytes) {
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        }
+        return size_t(h ^ (h >> 29));
+    }
+    void place(const Slot& slot) {
+        const size_t mask = slots_.size() - 1;
+        size_t at = hashOf(QByteArrayView(slot.data, slot.size)) & mask;
+        while (slots_[at].data != nullptr) {
+            at = (at + 1) & mask;
+        }
+        slots_[at] = slot;
+        ++used_;
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+// Whether the uppercase of a text, as Utf8UpperCase makes it, holds the needle.
+class UpperContains {
+public:
+    explicit UpperContains(QByteArrayView needle, Utf8UpperCase& upper)
+        : needle_(needle), upper_(upper) {}
+    bool operator()(QByteArrayView text) {
+        if (bytescan::isAscii(text)) {
+            return bytescan::containsUpperCased(text, needle_);
+        }
+        scratch_.clear();
+        upper_.append(text, scratch_);
+        return bytescan::contains(QByteArrayView(scratch_.data(), qsizetype(scratch_.size())),
+                                  needle_);
+    }
+
+private:
+    QByteArrayView needle_;
+    Utf8UpperCase& upper_;
+    std::vector<char> scratch_;
+};
+
+}  // namespace
+
+namespace {
+
+// Whether `upper` is `text` with its letters a-z as A-Z and nothing else changed.
+bool isAsciiFold(QByteArrayView text, QByteArrayView upper) {
+    if (text.size() != upper.size()) {
         return false;
     }
-    if (shared) {
-        keyOf.push_back(keyOf.back());
-        return true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c) != upper[i]) {
+            return false;
+        }
     }
-    const size_t from = starts.back();
-    const size_t old = text.size();
-    starts.push_back(quint32(old));
-    text.resize(old + (old - from));  // the last key and its NUL
-    std::memcpy(text.data() + old, text.data() + from, old - from);
     return true;
 }
 
-void SearchIndex::Column::appendUpper(QByteArrayView utf8, Utf8UpperCase& upper) {
-    if (shared) {
-        keyOf.push_back(quint32(starts.size()));
-    }
-    starts.push_back(quint32(text.size()));
-    upper.append(utf8, text);
-    text.push_back('\0');
-    lastSource = utf8;
-    hasLastSource = true;
-}
+}  // namespace
 
-void SearchIndex::Column::appendUpper(const QString& value) {
-    if (shared) {
-        keyOf.push_back(quint32(starts.size()));
+void SearchIndex::ProductKeys::build(const DocumentIndex& index, bool names) {
+    Utf8UpperCase upper;
+    products.clear();
+    starts.clear();
+    text.clear();
+    for (quint32 k = 0; k < index.productCount(); ++k) {
+        const QByteArrayView field = names ? index.productName(k) : index.productCode(k);
+        if (bytescan::isAscii(field)) {
+            continue;
+        }
+        const size_t from = text.size();
+        upper.append(field, text);
+        if (isAsciiFold(field, QByteArrayView(text.data() + from, qsizetype(text.size() - from)))) {
+            text.resize(from);
+            continue;
+        }
+        if (text.size() > std::numeric_limits<quint32>::max()) {
+            raise(failures::OutOfMemory);
+        }
+        products.push_back(k);
+        starts.push_back(quint32(from));
     }
     starts.push_back(quint32(text.size()));
-    const QByteArray upper = value.toUpper().toUtf8();
-    text.insert(text.end(), upper.begin(), upper.end());
-    text.push_back('\0');
-    hasLastSource = false;
-}
-
-void SearchIndex::Column::finish() {
-    starts.push_back(quint32(text.size()));
-    if (shared) {
-        // Room was made for a key per record; runs left most of it unused.
-        text.shrink_to_fit();
-        starts.shrink_to_fit();
+    for (auto* v : {&products, &starts}) {
+        v->shrink_to_fit();
     }
+    text.shrink_to_fit();
 }
 
 bool SearchIndex::isBuiltFor(const DocumentIndex& index) const {
@@ -210,64 +286,26 @@ void SearchIndex::build(const DocumentIndex& index) {
     rows_.setIndex(&index);
     count_ = index.count();
 
-    // Room for each key as long as its field (uppercasing rarely changes a length), so the
-    // buffers are not copied while they grow.
-    const RecordField plain[] = {RecordField::ProductCode, RecordField::ProductSku,
-                                 RecordField::ProductName, RecordField::LanguageCode};
-    Column* plainColumns[] = {&code_, &sku_, &name_, &language_};
-    code_.shared = true;
-    name_.shared = true;
-    qsizetype pathBytes = 0;
-    for (int c = 0; c < 4; ++c) {
-        qsizetype bytes = 0;
-        for (qsizetype r = 0; r < count_; ++r) {
-            bytes += fieldOf(index, r, plain[c]).size() + 1;
-        }
-        plainColumns[c]->clear();
-        plainColumns[c]->text.reserve(size_t(bytes));
-        plainColumns[c]->starts.reserve(size_t(count_) + 1);
-        if (plainColumns[c]->shared) {
-            plainColumns[c]->keyOf.reserve(size_t(count_));
-        }
-    }
-    for (qsizetype r = 0; r < count_; ++r) {
-        pathBytes += fieldOf(index, r, RecordField::DocumentPath).size();
-    }
-    for (Column* segments : {&format_, &subformat_}) {
-        segments->clear();
-        segments->text.reserve(size_t(std::min(pathBytes / 3, qsizetype(count_) * 16)));
-        segments->starts.reserve(size_t(count_) + 1);
-    }
-
-    // The plain keys, pure work on bytes, are built on a second thread while this one cuts and
-    // restores the path segments (whose rare failures are reported from here, as ever).
-    const auto buildPlain = [&] {
-        Utf8UpperCase upper;
-        for (qsizetype r = 0; r < count_; ++r) {
-            // A product's sheets are consecutive records with the same code, SKU and name: a
-            // field that repeats the one before has the same key.
-            for (int c = 0; c < 4; ++c) {
-                const QByteArrayView field = fieldOf(index, r, plain[c]);
-                if (!plainColumns[c]->repeatLast(field)) {
-                    plainColumns[c]->appendUpper(field, upper);
-                }
-            }
-        }
+    // The products' keys, pure work on bytes, are made on a second thread while this one cuts
+    // and restores the path segments (whose rare failures are reported from here, as ever).
+    const auto buildProductKeys = [&] {
+        codes_.build(index, false);
+        names_.build(index, true);
     };
-    std::exception_ptr plainFailed;
+    std::exception_ptr productKeysFailed;
     std::optional<std::thread> worker;
     constexpr qsizetype kWorthAThread = 2000;
     if (count_ >= kWorthAThread) {
         try {
             worker.emplace([&] {
                 try {
-                    buildPlain();
+                    buildProductKeys();
                 } catch (...) {
-                    plainFailed = std::current_exception();
+                    productKeysFailed = std::current_exception();
                 }
             });
         } catch (const std::system_error&) {
-            // No thread to be had: the keys are built here after all.
+            // No thread to be had: the keys are made here after all.
         }
     }
     const auto joinWorker = qScopeGuard([&] {
@@ -276,61 +314,87 @@ void SearchIndex::build(const DocumentIndex& index) {
         }
     });
     if (!worker) {
-        buildPlain();
+        buildProductKeys();
     }
 
     Utf8UpperCase upper;
-    // Segments with tokens, restored and uppercased: a catalogue has few distinct ones.
-    // Keyed by views into the store, which stays as it is while the keys are built.
-    std::unordered_map<std::string_view, std::string> restored;
-    constexpr size_t kMostRestored = 4096;
+    struct Kind {
+        Segments* segments;
+        ByteMap written;  // a segment as the path holds it -> its key's number
+        std::unordered_map<std::string, quint32> keys;  // a key -> its number
+        QByteArrayView last;
+        quint32 lastKey = 0;
+        bool hasLast = false;
+    };
+    Kind kinds[2] = {{&format_, {}, {}, {}, 0, false}, {&subformat_, {}, {}, {}, 0, false}};
+    for (Kind& kind : kinds) {
+        kind.segments->clear();
+        kind.segments->numbers.reserve(size_t(count_));
+    }
+    std::vector<char> key;
+    // The number of a key, a new one when it is new.
+    const auto numberOf = [](Kind& kind, const std::vector<char>& key) {
+        const auto [at, added] =
+            kind.keys.try_emplace(std::string(key.data(), key.size()), kind.segments->count());
+        if (added) {
+            Segments& s = *kind.segments;
+            s.text.insert(s.text.end(), key.begin(), key.end());
+            s.starts.push_back(quint32(s.text.size()));
+        }
+        return at->second;
+    };
     for (qsizetype r = 0; r < count_; ++r) {
         // The segments as DecodeDocumentPath cuts them; a path with fewer than two dashes has
         // neither.
-        const QByteArrayView path = fieldOf(index, r, RecordField::DocumentPath);
+        const QByteArrayView path = index.utf8At(r, RecordField::DocumentPath);
         const PathCut<QByteArrayView> cut = cutDocumentPath(path);
-        for (const auto& [segment, column] :
-             {std::pair{cut.format, &format_}, std::pair{cut.subformat, &subformat_}}) {
-            if (column->repeatLast(segment)) {
+        for (int k = 0; k < 2; ++k) {
+            Kind& kind = kinds[k];
+            const QByteArrayView segment = k == 0 ? cut.format : cut.subformat;
+            if (kind.hasLast && segment == kind.last) {
+                kind.segments->numbers.push_back(kind.lastKey);
                 continue;
             }
-            if (!mayHoldToken(segment)) {
-                column->appendUpper(segment, upper);
-                continue;
-            }
-            const std::string_view bytes(segment.data(), size_t(segment.size()));
-            const auto known = restored.find(bytes);
-            if (known != restored.end()) {
-                column->starts.push_back(quint32(column->text.size()));
-                column->text.insert(column->text.end(), known->second.begin(), known->second.end());
-                column->text.push_back('\0');
+            quint32 number = 0;
+            if (const quint32* known = kind.written.find(segment)) {
+                number = *known;
             } else {
-                const QString value = RestoreSpecialCharacters(QString::fromUtf8(segment));
-                column->appendUpper(value);
-                // Restoring gives an empty text only after reporting a failure: not kept, so
-                // that the failure is reported again wherever it happens again.
-                if (value.isEmpty()) {
+                key.clear();
+                bool keep = true;
+                if (!mayHoldToken(segment)) {
+                    upper.append(segment, key);
+                } else {
+                    const QString value = RestoreSpecialCharacters(QString::fromUtf8(segment));
+                    const QByteArray bytes = value.toUpper().toUtf8();
+                    key.assign(bytes.begin(), bytes.end());
+                    // Restoring gives an empty text only after reporting a failure: not kept,
+                    // so that the failure is reported again wherever it happens again.
+                    keep = !value.isEmpty();
+                }
+                number = numberOf(kind, key);
+                if (!keep) {
+                    kind.segments->numbers.push_back(number);
+                    kind.hasLast = false;
                     continue;
                 }
-                if (restored.size() < kMostRestored) {
-                    const size_t from = column->starts.back();
-                    restored.emplace(bytes, std::string(column->text.data() + from,
-                                                        column->text.size() - from - 1));
-                }
+                kind.written.insert(segment, number);
             }
-            column->lastSource = segment;
-            column->hasLastSource = true;
+            kind.segments->numbers.push_back(number);
+            kind.last = segment;
+            kind.lastKey = number;
+            kind.hasLast = true;
         }
+    }
+    for (Segments* segments : {&format_, &subformat_}) {
+        segments->text.shrink_to_fit();
+        segments->starts.shrink_to_fit();
     }
     if (worker) {
         worker->join();
         worker.reset();
     }
-    if (plainFailed) {
-        std::rethrow_exception(plainFailed);
-    }
-    for (Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
-        column->finish();
+    if (productKeysFailed) {
+        std::rethrow_exception(productKeysFailed);
     }
     source_ = &index;
     generation_ = index.generation();
@@ -338,99 +402,15 @@ void SearchIndex::build(const DocumentIndex& index) {
 
 qsizetype SearchIndex::memoryHeld() const {
     qsizetype bytes = 0;
-    for (const Column* column : {&code_, &sku_, &name_, &language_, &format_, &subformat_}) {
-        bytes +=
-            qsizetype(column->text.capacity() +
-                      (column->starts.capacity() + column->keyOf.capacity()) * sizeof(quint32));
+    for (const ProductKeys* k : {&codes_, &names_}) {
+        bytes += qsizetype(k->text.capacity() +
+                           (k->products.capacity() + k->starts.capacity()) * sizeof(quint32));
+    }
+    for (const Segments* s : {&format_, &subformat_}) {
+        bytes += qsizetype(s->text.capacity() + s->starts.capacity() * sizeof(quint32) +
+                           s->numbers.capacityBytes());
     }
     return bytes;
-}
-
-SearchIndex::Records SearchIndex::containing(const Column& column, QByteArrayView needle) const {
-    Records found;
-    if (needle.contains('\0')) {
-        // Such a criterion could straddle two keys in the joined buffer: test key by key.
-        for (qsizetype r = 0; r < count_; ++r) {
-            if (bytescan::contains(column.key(r), needle)) {
-                found.push_back(quint32(r));
-            }
-        }
-        return found;
-    }
-    const char* base = column.text.data();
-    const size_t total = column.text.size();
-    size_t pos = 0;
-    auto from = column.starts.begin();
-    qsizetype record = 0;  // of a shared column: the first record not yet passed
-    while (pos < total) {
-        const char* hit =
-            bytescan::find(base + pos, total - pos, needle.data(), size_t(needle.size()));
-        if (hit == nullptr) {
-            break;
-        }
-        const auto offset = quint32(hit - base);
-        // The key that holds the hit: the last one starting at or before it. Hits are mostly a
-        // few keys apart, so gallop forward before searching by halves.
-        auto bound = from;
-        qsizetype step = 1;
-        while (column.starts.end() - bound > step && bound[step] <= offset) {
-            bound += step;
-            step *= 2;
-        }
-        const auto next = std::upper_bound(
-            bound, bound + std::min<qsizetype>(step + 1, column.starts.end() - bound), offset);
-        const auto key = quint32(next - column.starts.begin()) - 1;
-        if (column.shared) {
-            // The records of the key's run: they come after those of the keys found before.
-            while (record < count_ && column.keyOf[size_t(record)] < key) {
-                ++record;
-            }
-            for (; record < count_ && column.keyOf[size_t(record)] == key; ++record) {
-                found.push_back(quint32(record));
-            }
-        } else {
-            found.push_back(key);
-        }
-        pos = *next;  // go on with the next key
-        from = next;
-    }
-    return found;
-}
-
-SearchIndex::Records SearchIndex::filterContaining(const Records& from, const Column& column,
-                                                   QByteArrayView needle) const {
-    Records found;
-    for (const quint32 r : from) {
-        if (bytescan::contains(column.key(r), needle)) {
-            found.push_back(r);
-        }
-    }
-    return found;
-}
-
-SearchIndex::Records SearchIndex::segmentTest(const Records* from, const Column& segments,
-                                              QByteArrayView criterion,
-                                              const Records& pathHits) const {
-    Records found;
-    auto hit = pathHits.begin();
-    auto test = [&](quint32 r) {
-        while (hit != pathHits.end() && *hit < r) {
-            ++hit;
-        }
-        if (equal(segments.key(r), criterion) || (hit != pathHits.end() && *hit == r)) {
-            found.push_back(r);
-        }
-    };
-    if (from != nullptr) {
-        for (const quint32 r : *from) {
-            test(r);
-        }
-    } else {
-        for (qsizetype r = 0; r < count_; ++r) {
-            test(quint32(r));
-        }
-    }
-    return found;
 }
 
 QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
@@ -452,38 +432,85 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
             return numbers;
         }
     }
+    const DocumentIndex& index = *source_;
 
     std::optional<Records> passing;  // none: every record so far
-    // Few enough candidates are tested one by one; otherwise one scan of the whole buffer.
-    auto few = [&] { return passing && qsizetype(passing->size()) < count_ / 8; };
-
-    const std::pair<int, std::pair<const QString*, const Column*>> containsTests[] = {
-        {280, {&criteria.productCode, &code_}},
-        {290, {&criteria.productSku, &sku_}},
-        {330, {&criteria.productName, &name_}},
-        {380, {&criteria.language, &language_}},
+    // Keeps the records (of those passing so far) for which `test` holds.
+    const auto keep = [&](auto&& test) {
+        Records kept;
+        if (passing) {
+            for (const quint32 r : *passing) {
+                if (test(r)) {
+                    kept.push_back(r);
+                }
+            }
+        } else {
+            for (qsizetype r = 0; r < count_; ++r) {
+                if (test(quint32(r))) {
+                    kept.push_back(quint32(r));
+                }
+            }
+        }
+        passing = std::move(kept);
     };
-    for (const auto& [statement, test] : containsTests) {
+    std::optional<Utf8UpperCase> upper;
+
+    // A text that records share is tested once: `known` holds its outcome by its number
+    // (-1 while not yet tested).
+    enum Shared { Code, Name, Language, Own };
+    const std::tuple<int, const QString*, Shared> containsTests[] = {
+        {280, &criteria.productCode, Code},
+        {290, &criteria.productSku, Own},
+        {330, &criteria.productName, Name},
+        {380, &criteria.language, Language},
+    };
+    std::vector<qint8> known;
+    for (const auto& [statement, criterion, shared] : containsTests) {
         at(statement);
-        if (test.first->isEmpty()) {
+        if (criterion->isEmpty()) {
             continue;
         }
-        const QByteArray needle = test.first->toUtf8();
-        if (!passing) {
-            passing = containing(*test.second, needle);
-        } else if (few()) {
-            passing = filterContaining(*passing, *test.second, needle);
-        } else {
-            const Records hits = containing(*test.second, needle);
-            Records both;
-            std::set_intersection(passing->begin(), passing->end(), hits.begin(), hits.end(),
-                                  std::back_inserter(both));
-            passing = std::move(both);
+        if (!upper) {
+            upper.emplace();
+        }
+        const QByteArray needle = criterion->toUtf8();
+        UpperContains contains(needle, *upper);
+        switch (shared) {
+            case Own:
+                keep([&](quint32 r) { return contains(index.utf8At(r, RecordField::ProductSku)); });
+                break;
+            case Code:
+            case Name: {
+                // Each product once: its text folded as it is scanned, or its uppercased copy.
+                const ProductKeys& keys = shared == Code ? codes_ : names_;
+                known.resize(index.productCount());
+                size_t keyed = 0;
+                for (quint32 p = 0; p < index.productCount(); ++p) {
+                    if (keyed < keys.products.size() && keys.products[keyed] == p) {
+                        known[p] = bytescan::contains(keys.key(keyed++), needle);
+                    } else {
+                        known[p] = bytescan::containsUpperCased(
+                            shared == Code ? index.productCode(p) : index.productName(p), needle);
+                    }
+                }
+                keep([&](quint32 r) { return known[index.productAt(r)] != 0; });
+                break;
+            }
+            case Language:
+                known.assign(index.tagCount(), -1);
+                keep([&](quint32 r) {
+                    const quint32 t = index.tagsAt(r);
+                    if (known[t] < 0) {
+                        known[t] = contains(index.tagLanguage(t));
+                    }
+                    return known[t] != 0;
+                });
+                break;
         }
     }
 
     at(391);  // the segments were cut when the keys were built
-    const std::pair<int, std::pair<const QString*, const Column*>> segmentTests[] = {
+    const std::pair<int, std::pair<const QString*, const Segments*>> segmentTests[] = {
         {500, {&criteria.format, &format_}},
         {550, {&criteria.subformat, &subformat_}},
     };
@@ -493,18 +520,30 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
             continue;
         }
         const QByteArray value = test.first->toUtf8();
+        const Segments& segments = *test.second;
+        std::vector<char> equal(segments.count());
+        for (quint32 k = 0; k < segments.count(); ++k) {
+            equal[k] = segments.key(k) == QByteArrayView(value);
+        }
         Records pathHits;
-        if (few()) {
+        // Few candidates are looked at one by one; otherwise one scan of all paths.
+        if (passing && qsizetype(passing->size()) < count_ / 8) {
             const QByteArray inPath = PathCodeNeedle(value);
             for (const quint32 r : *passing) {
-                if (bytescan::contains(source_->utf8At(r, RecordField::DocumentPath), inPath)) {
+                if (bytescan::contains(index.utf8At(r, RecordField::DocumentPath), inPath)) {
                     pathHits.push_back(r);
                 }
             }
         } else {
-            pathHits = RecordsWithPathCode(*source_, value);
+            pathHits = RecordsWithPathCode(index, value);
         }
-        passing = segmentTest(passing ? &*passing : nullptr, *test.second, value, pathHits);
+        auto hit = pathHits.begin();
+        keep([&](quint32 r) {
+            while (hit != pathHits.end() && *hit < r) {
+                ++hit;
+            }
+            return equal[segments.of(r)] != 0 || (hit != pathHits.end() && *hit == r);
+        });
     }
 
     at(570);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/DocumentIndex.h"
+#include "platform/PackedNumbers.h"
 #include "search/ResultsGridModel.h"
 
 namespace orvane {
@@ -63,15 +64,15 @@ private:
     std::vector<char> bytes_;
 };
 
-// Per-record search keys, built once after the index is loaded so that a search is a scan of
-// contiguous memory: the uppercased product code, SKU, name and language code, and the
-// uppercased format and subformat segments decoded (and restored) from each record's path.
+// What a search needs beyond the store, built once after the index is loaded: the format and
+// subformat segments decoded (and restored) from each record's path, uppercased. A catalogue
+// has few distinct segments, so each is kept once and a record holds the numbers of its two.
 //
-// Each kind of key lies in one UTF-8 buffer, the records' keys one after another, each closed
-// by a NUL, with a 32-bit start offset per record. A criterion is then found with one memmem
-// over the whole buffer; a hit belongs to the record whose key it lies in (a criterion holds no
-// NUL, so no hit straddles two keys). UTF-8 matches byte for byte exactly where the texts match
-// character for character.
+// The contains tests need no copies: they read the store's texts, a text shared by records
+// (a product's code and name, a language code) once, and compare the uppercase of each text
+// with the criterion. The uppercase of an ASCII text is taken while it is scanned (its letters
+// a-z as A-Z); any other text is uppercased by Utf8UpperCase first. UTF-8 matches byte for byte
+// exactly where the texts match character for character.
 class SearchIndex {
 public:
     // Builds the keys of every record of `index`; does nothing when they were built for this
@@ -93,49 +94,40 @@ public:
     qsizetype memoryHeld() const;
 
 private:
-    // The keys of one kind. A column whose records come in runs of one value (a product's
-    // code and name, repeated for each of its sheets) shares one key among the records of a
-    // run; other columns hold a key per record.
-    struct Column {
-        std::vector<char> text;       // each key followed by a NUL
+    // The distinct uppercased segments of one kind, and each record's number among them.
+    struct Segments {
+        std::vector<char> text;       // the keys one after another
         std::vector<quint32> starts;  // one per key, then the end
-        // Of a shared column: per record, the number of its key (ascending); else empty, key r
-        // being record r's.
-        std::vector<quint32> keyOf;
-        bool shared = false;
-        quint32 keyNumber(qsizetype record) const {
-            return shared ? keyOf[size_t(record)] : quint32(record);
+        PackedNumbers numbers;        // per record
+        quint32 count() const { return quint32(starts.size() - 1); }
+        QByteArrayView key(quint32 k) const {
+            return QByteArrayView(text.data() + starts[k], qsizetype(starts[k + 1] - starts[k]));
         }
-        QByteArrayView keyAt(quint32 k) const {
-            return QByteArrayView(text.data() + starts[k],
-                                  qsizetype(starts[size_t(k) + 1] - starts[k]) - 1);
-        }
-        QByteArrayView key(qsizetype record) const { return keyAt(keyNumber(record)); }
-        // The source text of the last key, when it came straight from a field.
-        QByteArrayView lastSource;
-        bool hasLastSource = false;
-
+        quint32 of(qsizetype record) const { return numbers[size_t(record)]; }
         void clear();
-        // True (and the last key given again to this record) when `source` repeats the last
-        // key's source.
-        bool repeatLast(QByteArrayView source);
-        void appendUpper(QByteArrayView utf8, Utf8UpperCase& upper);
-        void appendUpper(const QString& text);
-        void finish();
+    };
+
+    // Uppercased copies of the few products' codes (or names) whose uppercase is not their
+    // ASCII fold; every other text (all ASCII, or with characters that have no case, such as
+    // "®") is scanned as it stands, its letters a-z read as A-Z. Keyed product i is
+    // products[i], its key spanning starts[i]..starts[i + 1].
+    struct ProductKeys {
+        std::vector<quint32> products;  // ascending
+        std::vector<quint32> starts;    // one per keyed product, then the end
+        std::vector<char> text;
+        QByteArrayView key(size_t i) const {
+            return QByteArrayView(text.data() + starts[i], qsizetype(starts[i + 1] - starts[i]));
+        }
+        void build(const DocumentIndex& index, bool names);
     };
 
     using Records = std::vector<quint32>;  // 0-based, ascending
 
-    Records containing(const Column& column, QByteArrayView needle) const;
-    Records filterContaining(const Records& from, const Column& column,
-                             QByteArrayView needle) const;
-    Records segmentTest(const Records* from, const Column& segments, QByteArrayView criterion,
-                        const Records& pathHits) const;
-
     const DocumentIndex* source_ = nullptr;
     quint64 generation_ = 0;
     qsizetype count_ = 0;
-    Column code_, sku_, name_, language_, format_, subformat_;
+    Segments format_, subformat_;
+    ProductKeys codes_, names_;
     DocumentRows rows_;
 };
 

@@ -360,6 +360,141 @@ private slots:
         QCOMPARE(index.count(), 0);
     }
 
+    // Records are kept with their products and tags shared where they repeat and with lengths
+    // of one to three bytes: every record must read back exactly as appended, whatever the
+    // order of repeats (a product listed again after others, texts that join alike).
+    void recordsReadBackAsAppended_data() {
+        QTest::addColumn<QList<DocumentRecord>>("records");
+        const QString long127(127, u'x');
+        const QString long128(128, u'y');
+        const QString long20000 = QString(20000, u'\u00e9');  // 40,000 bytes: three-byte length
+        QTest::newRow("a product's sheets") << QList<DocumentRecord>{
+            rec(u"A1"_s, u"Glue"_s, u"p-1"_s, u"EN"_s, u"PDF"_s, 1, u"s1"_s),
+            rec(u"A1"_s, u"Glue"_s, u"p-2"_s, u"DE"_s, u"RTF"_s, 2, u"s2"_s),
+            rec(u"A1"_s, u"Glue"_s, u"p-3"_s, u"EN"_s, u"PDF"_s, 1, u"s3"_s)};
+        QTest::newRow("same code, other name, and back") << QList<DocumentRecord>{
+            rec(u"A1"_s, u"Glue"_s), rec(u"A1"_s, QString()), rec(u"A1"_s, u"Glue"_s),
+            rec(u"A1"_s, u"glue"_s), rec(u"A1"_s, u"Glue"_s)};
+        QTest::newRow("texts that join alike")
+            << QList<DocumentRecord>{rec(u"ab"_s, QString(), u"p"_s, u"ab"_s, QString()),
+                                     rec(u"a"_s, u"b"_s, u"p"_s, u"a"_s, u"b"_s),
+                                     rec(QString(), u"ab"_s, u"p"_s, QString(), u"ab"_s),
+                                     rec(u"ab"_s, QString(), u"p"_s, u"ab"_s, QString())};
+        QTest::newRow("more products between repeats")
+            << QList<DocumentRecord>{rec(u"P1"_s), rec(u"P2"_s), rec(u"P3"_s), rec(u"P4"_s),
+                                     rec(u"P5"_s), rec(u"P6"_s), rec(u"P1"_s), rec(u"P3"_s)};
+        QTest::newRow("lengths across a byte") << QList<DocumentRecord>{
+            rec(long127, long128, long128, long127, long128, 3, long127),
+            rec(long128, long127, long127, long128, long127, -3, long128),
+            rec(long20000, u"n"_s, long20000, long20000, QString(), 0, long20000)};
+        QTest::newRow("all empty") << QList<DocumentRecord>{rec({}), rec({}), rec({})};
+    }
+    void recordsReadBackAsAppended() {
+        QFETCH(QList<DocumentRecord>, records);
+        DocumentIndex index;
+        index.clear();
+        for (const DocumentRecord& r : records) {
+            QByteArray utf8[RecordTextFieldCount] = {
+                r.ProductCode.toUtf8(),  r.ProductName.toUtf8(),  r.DocumentPath.toUtf8(),
+                r.LanguageCode.toUtf8(), r.DocumentType.toUtf8(), r.ProductSku.toUtf8()};
+            QByteArrayView texts[RecordTextFieldCount];
+            std::copy(std::begin(utf8), std::end(utf8), std::begin(texts));
+            index.appendRecord(texts, r.Volume);
+        }
+        QCOMPARE(index.count(), qint32(records.size()));
+        for (qint32 n = 1; n <= index.count(); ++n) {
+            QCOMPARE(describe(index.record(n)), describe(records[n - 1]));
+            QCOMPARE(index.record(n), records[n - 1]);
+        }
+        // A record's product and tags numbers stand for its texts.
+        for (qint32 a = 0; a < index.count(); ++a) {
+            for (qint32 b = 0; b < index.count(); ++b) {
+                if (index.productAt(a) == index.productAt(b)) {
+                    QCOMPARE(records[a].ProductName, records[b].ProductName);
+                    QCOMPARE(records[a].ProductCode, records[b].ProductCode);
+                }
+                if (index.tagsAt(a) == index.tagsAt(b)) {
+                    QCOMPARE(records[a].LanguageCode, records[b].LanguageCode);
+                    QCOMPARE(records[a].DocumentType, records[b].DocumentType);
+                }
+            }
+        }
+    }
+
+    // A copy shares the records and keeps them while the index it came from is loaded again,
+    // appended to or unloaded (the full-text scan reads such a copy on its own thread).
+    void copiesKeepTheirRecords() {
+        DocumentIndex index;
+        index.clear();
+        AddIndexLine(index, u"A;::;Glue;::;p-1;::;EN;::;PDF;::;1;::;s1;::;"_s);
+        AddIndexLine(index, u"A;::;Glue;::;p-2;::;DE;::;PDF;::;2;::;s2;::;"_s);
+        const QList<DocumentRecord> before = {index.record(1), index.record(2)};
+
+        DocumentIndex copy = index;
+        AddIndexLine(index, u"B;::;Paint;::;p-3;::;EN;::;PDF;::;1;::;s3;::;"_s);
+        QCOMPARE(index.count(), 3);
+        QCOMPARE(index.record(1), before[0]);
+        QCOMPARE(index.record(3).ProductName, u"Paint"_s);
+        QCOMPARE(copy.count(), 2);
+        QCOMPARE(copy.record(2), before[1]);
+
+        DocumentIndex second = index;
+        index.clear();
+        AddIndexLine(index, u"C;::;Oil;::;;::;;::;;::;1;::;;::;"_s);
+        QCOMPARE(second.count(), 3);
+        QCOMPARE(second.record(3).ProductCode, u"B"_s);
+        index.unload();
+        QCOMPARE(copy.record(1), before[0]);
+        QCOMPARE(second.record(2), before[1]);
+        QCOMPARE(index.count(), 0);
+        // The copy, changed in its turn, leaves the other copies alone.
+        AddIndexLine(copy, u"D;::;Wax;::;;::;;::;;::;1;::;;::;"_s);
+        QCOMPARE(copy.count(), 3);
+        QCOMPARE(second.count(), 3);
+        QCOMPARE(second.record(3).ProductCode, u"B"_s);
+    }
+
+    // The scan for "-CODE-" over all records' paths at once agrees with each path on its own:
+    // hits in the SKU or across into it, at a path's ends, in empty paths, and paths of 45
+    // bytes, whose length is written as the byte '-' just before them.
+    void pathCodesAgreeWithEachPath() {
+        QRandomGenerator random(5);
+        const QString pieces[] = {u"-"_s, u"F1"_s, u"-F1-"_s, u"x"_s, u"\u00e9"_s, u"-F"_s};
+        DocumentIndex index;
+        index.clear();
+        QStringList paths;
+        for (int r = 0; r < 3000; ++r) {
+            auto text = [&] {
+                QString t;
+                if (random.bounded(6) == 0) {
+                    t = QString(45, u'-');  // the length byte is a dash too
+                    t[int(random.bounded(45))] = u'x';
+                    return t;
+                }
+                for (int n = int(random.bounded(6)); n > 0; --n) {
+                    t += pieces[random.bounded(int(std::size(pieces)))];
+                }
+                return t;
+            };
+            const QString path = text();
+            paths.append(path);
+            AddIndexLine(index,
+                         u"C;::;N;::;"_s + path + u";::;EN;::;PDF;::;1;::;"_s + text() + u";::;"_s);
+        }
+        for (const QString& code : {u"F1"_s, u"F"_s, u""_s, u"x"_s, u"\u00e9"_s, u"1-F"_s}) {
+            std::vector<quint32> expected;
+            for (int r = 0; r < paths.size(); ++r) {
+                if (paths[r].contains(u'-' + code + u'-')) {
+                    expected.push_back(quint32(r));
+                }
+            }
+            const QByteArray utf8 = code.toUtf8();
+            QCOMPARE(RecordsWithPathCode(index, utf8), expected);
+            const std::vector<quint32> first = RecordsWithPathCode(index, utf8, true);
+            QCOMPARE(first, expected.empty() ? expected : std::vector<quint32>{expected[0]});
+        }
+    }
+
     void loadRecs_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("records");

@@ -35,8 +35,7 @@ private slots:
         QSignalSpy finished(&service, &TextIndexService::finished);
         // Nothing is known before the scan: nothing matches, the window does not wait.
         QVERIFY(service.recordMatches(u"acetone"_s).empty());
-        service.start({[&index] { return recordSources(index); },
-                       catalogueLocator(catalogue.home() + u'/', QString()),
+        service.start({index, catalogueLocator(catalogue.home() + u'/', QString()),
                        catalogue.indexFolder(), QString(), 2});
         QVERIFY(finished.wait(20000));
         QVERIFY(service.isComplete());
@@ -55,9 +54,8 @@ private slots:
         QVERIFY(loadCatalogueIndex(catalogue.home(), index).isEmpty());
         TextIndexService service;
         QSignalSpy unavailable(&service, &TextIndexService::unavailable);
-        service.start({[&index] { return recordSources(index); },
-                       catalogueLocator(catalogue.home() + u'/', QString()), blocker + u"/index",
-                       QString(), 1});
+        service.start({index, catalogueLocator(catalogue.home() + u'/', QString()),
+                       blocker + u"/index", QString(), 1});
         QVERIFY(unavailable.wait(20000));
         QVERIFY(!service.isComplete());
         QVERIFY(service.unavailableReason().contains(blocker));

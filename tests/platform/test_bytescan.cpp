@@ -139,6 +139,45 @@ private slots:
         QVERIFY(!bytescan::contains(QByteArrayView(), needle));
     }
 
+    // The haystack read with a-z as A-Z, the needle as it stands: every place and length, the
+    // letters' neighbours ('`', '{', '@', '['), bytes above ASCII, and needles that cannot be
+    // found because they hold a lower-case letter.
+    void findUpperCased_data() {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("needle");
+        QTest::newRow("one letter") << QByteArray("q") << QByteArray("Q");
+        QTest::newRow("mixed case") << QByteArray("kA7") << QByteArray("KA7");
+        QTest::newRow("dashed") << QByteArray("-f1-") << QByteArray("-F1-");
+        QTest::newRow("neighbours") << QByteArray("`z{@") << QByteArray("`Z{@");
+        QTest::newRow("brackets stay") << QByteArray("[a]") << QByteArray("[A]");
+        QTest::newRow("long") << QByteArray("NovaSeal Primer Extra")
+                              << QByteArray("NOVASEAL PRIMER EXTRA");
+        QTest::newRow("high bytes") << QByteArray("\xC3\xA9t") << QByteArray("\xC3\xA9T");
+        QTest::newRow("lower-case needle") << QByteArray("ab") << QByteArray("ab");
+    }
+    void findUpperCased() {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, needle);
+        std::vector<QByteArray> texts = variants(written);
+        QByteArray nearMiss = written;
+        nearMiss[nearMiss.size() - 1] = '#';
+        for (const QByteArray& miss : variants(nearMiss)) {
+            texts.push_back(miss);
+        }
+        for (const QByteArray& text : texts) {
+            const char* found = bytescan::findUpperCased(text.constData(), size_t(text.size()),
+                                                         needle.constData(), size_t(needle.size()));
+            QByteArray upper = text;
+            for (char& c : upper) {
+                c = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+            }
+            const qsizetype expected = plainFind(upper, needle);
+            QCOMPARE(found == nullptr ? -1 : found - text.constData(), expected);
+            QCOMPARE(bytescan::containsUpperCased(text, needle), expected >= 0);
+        }
+        QVERIFY(!bytescan::containsUpperCased(QByteArrayView(), needle));
+    }
+
     void lastIndexOf() {
         for (const QByteArray& text : variants("-")) {
             QCOMPARE(bytescan::lastIndexOf(text, '-'), text.lastIndexOf('-'));

@@ -503,6 +503,69 @@ private slots:
                  QString::fromUtf8(bytes).toUpper().toUtf8());
     }
 
+    // The scans fold ASCII as they read and take uppercased copies of other texts: each
+    // field below, in every text column, must match exactly the criteria its uppercase holds
+    // (QString::toUpper's, one character becoming several or an ASCII letter included), and
+    // no others. Enough records (with the fields among plain ones) to use the key thread.
+    void foldingAgreesWithUpperCase_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("criteria");
+        QTest::newRow("sharp s") << u"stra\u00dfe"_s
+                                 << QStringList{u"STRASSE"_s, u"SS"_s, u"\u00df"_s, u"\u1e9e"_s};
+        QTest::newRow("dotless and dotted i")
+            << u"\u0131zmir \u0130stanbul i"_s
+            << QStringList{u"IZMIR"_s, u"\u0130STANBUL"_s, u"ISTANBUL"_s, u" I"_s, u"\u0131"_s};
+        QTest::newRow("long s and ligature")
+            << u"\u017Fo\ufb00"_s << QStringList{u"SOFF"_s, u"\u017F"_s, u"FF"_s, u"\ufb00"_s};
+        QTest::newRow("one to two characters")
+            << u"\u0149n x\u01f0"_s
+            << QStringList{u"\u02bcN"_s, u"\u02bcNN"_s, u"XJ"_s, u"J\u030c"_s};
+        QTest::newRow("Greek and micro")
+            << u"\u03c3\u03c2 5\u00b5g"_s
+            << QStringList{u"\u03a3\u03a3"_s, u"5\u039cG"_s, u"5\u00b5G"_s, u"\u00b5"_s};
+        QTest::newRow("y diaeresis and Kelvin")
+            << u"\u00ff \u212a k"_s << QStringList{u"\u0178"_s, u"\u212a K"_s, u"K K"_s};
+        QTest::newRow("beyond the BMP")
+            << u"a\U0001F600b\U00010428"_s
+            << QStringList{u"A\U0001F600B"_s, u"\U00010400"_s, u"B\U00010428"_s};
+        QTest::newRow("mostly ASCII, one accent far in")
+            << u"novaseal primer extra strong industrial grade \u00e9dition"_s
+            << QStringList{u"NOVASEAL"_s, u"GRADE \u00c9D"_s, u"\u00c9DITION"_s, u"novaseal"_s};
+        QTest::newRow("symbols without case")
+            << u"Ultradur\u00ae x\u2122 \u00abpro\u00bb"_s
+            << QStringList{u"ULTRADUR\u00ae"_s, u"X\u2122 \u00abPRO"_s, u"ultradur"_s,
+                           u"\u00ae X"_s};
+        QTest::newRow("byte-order mark first")
+            << u"\ufeffab"_s << QStringList{u"AB"_s, u"\ufeff"_s, u"\ufeffAB"_s};
+        QTest::newRow("byte-order mark alone") << u"\ufeff"_s << QStringList{u"\ufeff"_s};
+    }
+    void foldingAgreesWithUpperCase() {
+        QFETCH(QString, field);
+        QFETCH(QStringList, criteria);
+        DocumentIndex index;
+        index.clear();
+        for (int r = 0; r < 2400; ++r) {
+            const QString f = r % 300 == 7 ? field : u"plain"_s + QString::number(r / 5);
+            const QString g = r % 300 == 150 ? field : u"other"_s;
+            AddIndexLine(index, f + u";::;"_s + f + u";::;d-f-s-x;::;"_s + g +
+                                    u";::;PDF;::;1;::;"_s + g + u";::;"_s);
+        }
+        SearchIndex keys;
+        keys.build(index);
+        for (const QString& criterion : criteria) {
+            for (int column = 0; column < 4; ++column) {
+                SearchCriteria c;
+                QString* set[] = {&c.productCode, &c.productName, &c.language, &c.productSku};
+                *set[column] = criterion;
+                const QList<quint32> expected = matchedRecordByRecord(index, c);
+                QCOMPARE(keys.match(c), expected);
+                // (The store reads a leading byte-order mark away, as QString::fromUtf8 does.)
+                QCOMPARE(expected.isEmpty(),
+                         !QString::fromUtf8(field.toUtf8()).toUpper().contains(criterion));
+            }
+        }
+    }
+
     // A product's sheets come one after another with the same fields: keys reused from the record
     // before (and segments restored once) give the same matches as every record on its own.
     void keysOfRepeatedFieldsAgreeWithRecordByRecordRules() {

@@ -90,6 +90,10 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         guard.at(580);
         grid.setRowSource(&keys.rows());
         grid.AddRecordRows(matches);
+        // The rows hold the numbers now; a million of them need not be held twice while the
+        // grid lays its rows out.
+        const bool matchedNone = matches.isEmpty();
+        matches = QList<quint32>();
         guard.at(600);
 
         guard.at(700);
@@ -108,7 +112,7 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         controls.setMessage(u"Search found " + QString::number(count) + u" documents" + note);
         guard.at(750);
         // Only when nothing matched: a first match with an empty product code is still a match.
-        if (matches.isEmpty()) {
+        if (matchedNone) {
             if (!suggestion.isEmpty()) {
                 controls.setMessage(u"Search found no documents - did you mean \"" + suggestion +
                                     u"\"?" + note);
