@@ -17,6 +17,26 @@ namespace orvane::rtf {
 
 namespace {
 
+// The text engine keeps the object a format belongs to (the frame a block ends, say) when the
+// format is set again: formats compare without it, and a format set keeps the one it replaces.
+bool sameFormat(const QTextFormat& wanted, const QTextFormat& held) {
+    if (!held.hasProperty(QTextFormat::ObjectIndex)) {
+        return wanted == held;
+    }
+    QTextFormat plain = held;
+    plain.clearProperty(QTextFormat::ObjectIndex);
+    return wanted == plain;
+}
+
+template <typename Format>
+Format replacing(const Format& wanted, const Format& held) {
+    Format set = wanted;
+    if (held.hasProperty(QTextFormat::ObjectIndex)) {
+        set.setProperty(QTextFormat::ObjectIndex, held.property(QTextFormat::ObjectIndex));
+    }
+    return set;
+}
+
 bool startsFrame(const QTextCursor& cursor) {
     return cursor.currentFrame() && cursor.position() == cursor.currentFrame()->firstPosition();
 }
@@ -472,7 +492,10 @@ void DocumentBuilder::text(const QString& text, const QTextCharFormat& format, i
 void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
+        track();
         cursor_.insertImage(format);
+        cursorCharFormat_ = format;
+        blockEmpty_ = false;
         ++blockLength_;
         blockHasContent_ = true;
         paragraphEnded_ = false;
@@ -489,14 +512,35 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
     enterLevel(level);
     if (open_.empty()) {
         formatParagraph(block);
-        cursor_.setBlockCharFormat(format);
-        cursor_.insertBlock();
-        if (block.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
-            // The new block takes the ended one's format until its own end; not its page break.
-            QTextBlockFormat next = cursor_.blockFormat();
-            next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-            cursor_.setBlockFormat(next);
+        track();
+        if (!sameFormat(format, blockCharFormat_)) {
+            cursor_.setBlockCharFormat(format);
+            blockCharFormat_ = replacing(format, blockCharFormat_);
+            if (blockEmpty_) {
+                cursorCharFormat_ = format;
+            }
         }
+        // The new block takes the ended one's format until its own end, but not its page
+        // break, and the cursor's char format as its own (an image's, as a character).
+        QTextBlockFormat next = blockFormat_;
+        if (block.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+            next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        }
+        QTextCharFormat nextChar = cursorCharFormat_;
+        nextChar.clearProperty(QTextFormat::ObjectType);
+        nextChar.clearProperty(QTextFormat::ObjectIndex);
+        Q_ASSERT(blockFormat_ == cursor_.blockFormat());
+        Q_ASSERT(blockCharFormat_ == cursor_.blockCharFormat());
+        Q_ASSERT(nextChar == [this] {
+            QTextCharFormat asked = cursor_.charFormat();
+            asked.clearProperty(QTextFormat::ObjectType);
+            return asked;
+        }());
+        cursor_.insertBlock(next, nextChar);
+        blockFormat_ = next;
+        blockCharFormat_ = nextChar;
+        cursorCharFormat_ = nextChar;
+        blockEmpty_ = true;
         blockLength_ = 0;
         blockRuns_ = 0;
         blockHasContent_ = false;
@@ -562,6 +606,7 @@ void DocumentBuilder::closeTable() {
         cursor_.deletePreviousChar();
     }
     writeTable(*table, cursor_, startsFrame(cursor_));
+    tracked_ = false;
     blockLength_ = 0;
     blockRuns_ = 0;
     pieces_.clear();
@@ -576,8 +621,29 @@ void DocumentBuilder::finish(const QTextBlockFormat& block) {
     }
 }
 
+void DocumentBuilder::track() {
+    if (tracked_) {
+        return;
+    }
+    blockFormat_ = cursor_.blockFormat();
+    blockCharFormat_ = cursor_.blockCharFormat();
+    cursorCharFormat_ = cursor_.charFormat();
+    blockEmpty_ = cursor_.block().length() <= 1;
+    tracked_ = true;
+}
+
+void DocumentBuilder::insertText(const QString& text, const QTextCharFormat& format) {
+    cursor_.insertText(text, format);
+    if (!text.isEmpty()) {
+        cursorCharFormat_ = format;
+        blockEmpty_ = false;
+    }
+}
+
 void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format) {
+    track();
     if (blockRuns_ >= maxBlockRuns) {
+        tracked_ = false;
         cursor_.insertBlock();
         pieces_.push_back(ContinuesOnTheLine);
         blockLength_ = 0;
@@ -597,32 +663,38 @@ void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format
         Continuation piece = ContinuesOnTheLine;
         if (cut >= 0) {
             const bool lineBreak = text[cut] == QChar::LineSeparator;
-            cursor_.insertText(text.first(lineBreak ? cut : cut + 1).toString(), format);
+            insertText(text.first(lineBreak ? cut : cut + 1).toString(), format);
             text = text.sliced(cut + 1);
             piece = lineBreak ? ContinuesAfterLineBreak : ContinuesOnTheLine;
         } else {
             if (room > 0 && text[room - 1].isHighSurrogate()) {
                 --room;  // a character is not cut in two
             }
-            cursor_.insertText(text.first(room).toString(), format);
+            insertText(text.first(room).toString(), format);
             text = text.sliced(room);
         }
+        tracked_ = false;
         cursor_.insertBlock();
         pieces_.push_back(piece);
         blockLength_ = 0;
         blockRuns_ = 1;
     }
     if (!text.isEmpty()) {
-        cursor_.insertText(text.toString(), format);
+        insertText(text.toString(), format);
         blockLength_ += text.size();
     }
 }
 
 void DocumentBuilder::formatParagraph(const QTextBlockFormat& block) {
     if (pieces_.empty()) {
-        cursor_.setBlockFormat(block);
+        track();
+        if (!sameFormat(block, blockFormat_)) {
+            cursor_.setBlockFormat(block);
+            blockFormat_ = replacing(block, blockFormat_);
+        }
         return;
     }
+    tracked_ = false;
     // The paragraph's blocks, last first: only its first has the first-line indent and the
     // space above, only its last the space below.
     QTextBlock piece = cursor_.block();

@@ -110,6 +110,9 @@ private:
     void insertBody(QStringView text, const QTextCharFormat& format);
     // Gives the paragraph the cursor ends, in all its blocks, its format.
     void formatParagraph(const QTextBlockFormat& block);
+    // Reads the formats of the cursor's block back from the document when they are not known.
+    void track();
+    void insertText(const QString& text, const QTextCharFormat& format);
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
@@ -119,6 +122,16 @@ private:
     int blockRuns_ = 0;                 // runs in the cursor's block
     std::vector<Continuation> pieces_;  // how each block of the open paragraph after its first
                                         // goes on from the one before
+    // The formats of the cursor's block in the body, kept here while `tracked_`, so that a
+    // paragraph mark changes a format only when it differs and a new block is inserted with
+    // the formats it takes without asking the document: each question costs a search through
+    // the whole document, and a file of tiny paragraphs asks three for each.
+    bool tracked_ = false;
+    QTextBlockFormat blockFormat_;
+    QTextCharFormat blockCharFormat_;
+    QTextCharFormat cursorCharFormat_;  // what the cursor's char format is (the last
+                                        // character's, or the block's when it is empty)
+    bool blockEmpty_ = true;
 };
 
 }  // namespace orvane::rtf
