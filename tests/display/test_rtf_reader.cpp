@@ -190,6 +190,8 @@ private slots:
     void regressionInputsLoad();
     void deepNestingKeepsText();
     void everyTruncationLoads();
+    void buildInStepsEqualsBuildAtOnce_data();
+    void buildInStepsEqualsBuildAtOnce();
 };
 
 void RtfReaderTest::tokenizerCuts_data() {
@@ -816,6 +818,50 @@ void RtfReaderTest::everyTruncationLoads() {
             Q_UNUSED(orvane::rtf::plainText(*document));
         }
     }
+}
+
+void RtfReaderTest::buildInStepsEqualsBuildAtOnce_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    for (const char* name : {"formatting.rtf", "table.rtf", "nested.rtf", "lists-links.rtf",
+                             "encodings.rtf", "rows-without-trowd.rtf", "mixed-widths.rtf"}) {
+        QTest::newRow(name) << fixture(name);
+    }
+    QByteArray paragraphs = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+    for (int i = 0; i < 300; ++i) {
+        paragraphs += "\\pard" + QByteArray(i % 3 == 0 ? "\\cbpat1\\li200 " : " ") +
+                      (i % 7 == 0 ? "{\\b b}" : "") + QByteArray::number(i) +
+                      (i % 50 == 0 ? "\\page " : "\\par ");
+    }
+    QTest::newRow("paragraphs of changing formats and page breaks") << paragraphs + "}";
+    QTest::newRow("notes, a table first, a picture, a paragraph left open") << QByteArray(
+        "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+        "\\pard x{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} one "
+        "{\\footnote inner}}\\par{\\pict\\wmetafile8\\picw100\\pich50 0100}\\par "
+        "y{\\footnote two}\\par last}");
+    QByteArray runs = "{\\rtf1 " + QByteArray(12000, 'w') + " ";
+    for (int i = 0; i < 1500; ++i) {
+        runs += "{\\b x} yyy ";
+    }
+    QTest::newRow("long paragraphs cut into blocks") << runs + "\\par}";
+}
+
+void RtfReaderTest::buildInStepsEqualsBuildAtOnce() {
+    // Steps whose deadline has always passed read a few dozen tokens each: a step ends almost
+    // anywhere, inside a group, a run, a table or a note.
+    QFETCH(QByteArray, rtf);
+    const auto atOnce = orvane::rtf::readRtf(rtf);
+    QTextDocument stepped;
+    orvane::rtf::DocumentBuild build(rtf, &stepped);
+    int steps = 1;
+    while (!build.step(QDeadlineTimer(0))) {
+        ++steps;
+    }
+    QVERIFY(build.finished());
+    QCOMPARE_GT(steps, 1);
+    QCOMPARE(stepped.blockCount(), atOnce->blockCount());
+    QCOMPARE(orvane::rtf::plainText(stepped), orvane::rtf::plainText(*atOnce));
+    QCOMPARE(stepped.toHtml(), atOnce->toHtml());
+    QVERIFY(!stepped.isUndoRedoEnabled() == !atOnce->isUndoRedoEnabled());
 }
 
 ORVANE_TEST_MAIN(RtfReaderTest)

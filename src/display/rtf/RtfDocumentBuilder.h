@@ -98,6 +98,9 @@ public:
     void rowEnd(const RowDefinition& row, int level);
     // True when the body's current paragraph has content (outside tables).
     bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
+    // Goes on after something else may have read the document: the formats of the cursor's
+    // block are read from it again.
+    void resume() { tracked_ = false; }
     // Writes any table still open and gives the last paragraph its format.
     void finish(const QTextBlockFormat& block);
 
