@@ -75,6 +75,7 @@ void RtfViewer::showHighlights(int current) {
 }
 
 void RtfViewer::findText(const QString& text, bool matchCase) {
+    complete();
     // As the text grows, the match stays where it was when it still matches there.
     const int from = textCursor().selectionStart();
     findText_ = text;
@@ -109,6 +110,7 @@ void RtfViewer::clearFind() {
 }
 
 void RtfViewer::highlightWords(const QStringList& words) {
+    complete();
     findText_.clear();
     highlights_.clear();
     for (const QString& word : words) {
@@ -124,6 +126,7 @@ void RtfViewer::highlightWords(const QStringList& words) {
 }
 
 QList<SectionHeading> RtfViewer::sections() const {
+    complete();
     QStringList paragraphs;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         paragraphs.append(block.text());
@@ -191,6 +194,7 @@ void RtfViewer::applyZoomToDocument() {
     if (qFuzzyCompare(target, zoomApplied_)) {
         return;
     }
+    complete();  // every run takes the new size
     QTextDocument* doc = document();
     const double defaultSize =
         doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : font().pointSizeF();

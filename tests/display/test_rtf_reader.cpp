@@ -18,6 +18,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfReader.h"
 #include "display/rtf/RtfTokenizer.h"
 #include "support/TestMain.h"
@@ -182,6 +183,7 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void tableMarksOutsideTablesLoseNothing();
+    void longTablesShowAsOne_data();
     void longTablesShowAsOne();
     void longParagraphsKeepTheirText_data();
     void longParagraphsKeepTheirText();
@@ -637,15 +639,30 @@ void RtfReaderTest::tableMarksOutsideTablesLoseNothing() {
     QCOMPARE(text, u"abcde"_s);
 }
 
+void RtfReaderTest::longTablesShowAsOne_data() {
+    // Long tables are written a block of rows at a time while they are read: what a later row
+    // says (borders) holds for the blocks written before it.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("borderedRow");  // -1: every row has borders
+    QTest::addColumn<double>("border");
+    QTest::newRow("bordered rows after a paragraph") << QByteArray("Before\\par\n") << -1 << 1.0;
+    QTest::newRow("one late bordered row") << QByteArray("Before\\par\n") << 290 << 1.0;
+    QTest::newRow("no borders, table first") << QByteArray() << 300 << 0.0;
+}
+
 void RtfReaderTest::longTablesShowAsOne() {
     // 300 rows of two cells, the first cell of rows 60 to 70 merged down into one.
-    QByteArray rtf = "{\\rtf1 Before\\par\n";
-    QString expected = u"Before\n"_s;
+    QFETCH(QByteArray, before);
+    QFETCH(int, borderedRow);
+    QFETCH(double, border);
+    QByteArray rtf = "{\\rtf1 " + before;
+    QString expected = before.isEmpty() ? QString() : u"Before\n"_s;
     for (int r = 0; r < 300; ++r) {
         const QByteArray merge = r == 60 ? "\\clvmgf" : (r > 60 && r <= 70 ? "\\clvmrg" : "");
         // Merged cells hold no text of their own, as word processors write them.
         const QByteArray first = r > 60 && r <= 70 ? QByteArray() : "a" + QByteArray::number(r);
-        rtf += "\\trowd\\trbrdrt\\brdrs" + merge + "\\cellx2000\\cellx5000\\pard\\intbl " + first +
+        const QByteArray borders = borderedRow < 0 || r == borderedRow ? "\\trbrdrt\\brdrs" : "";
+        rtf += "\\trowd" + borders + merge + "\\cellx2000\\cellx5000\\pard\\intbl " + first +
                "\\cell b" + QByteArray::number(r) + "\\cell\\row\n";
         expected += (r > 60 && r <= 70 ? u""_s : u"a%1"_s.arg(r)) + u"\tb%1\n"_s.arg(r);
     }
@@ -661,7 +678,7 @@ void RtfReaderTest::longTablesShowAsOne() {
         rows += table->rows();
         QCOMPARE(table->format().columnWidthConstraints(),
                  tables[0]->format().columnWidthConstraints());
-        QCOMPARE(table->format().border(), 1.0);
+        QCOMPARE(table->format().border(), border);
         // The block between two tables takes no room.
         if (table != tables.last()) {
             const QTextBlock joint = document->findBlock(table->lastPosition() + 1);
@@ -671,6 +688,11 @@ void RtfReaderTest::longTablesShowAsOne() {
         }
     }
     QCOMPARE(rows, 300);
+    // Before a table first in the document, the empty block the text engine keeps is no
+    // paragraph; after a paragraph, no empty one stands between it and the table.
+    const QTextBlock above = document->findBlock(tables[0]->firstPosition() - 1);
+    QCOMPARE(above.blockFormat().hasProperty(orvane::rtf::TableAnchorProperty), before.isEmpty());
+    QCOMPARE(above.text(), before.isEmpty() ? QString() : u"Before"_s);
     // The merge is not cut by a block's end.
     const QTextCursor merged = document->find(u"a60"_s);
     QVERIFY(!merged.isNull());

@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
@@ -77,6 +78,11 @@ struct DocumentBuilder::Table {
     };
 
     std::vector<Row> rows = std::vector<Row>(1);
+    // A long table in the body is written a row block at a time as soon as the block is
+    // complete: the rows left in `rows` are those not written yet.
+    bool borders = false;  // a row ended so far has borders
+    bool started = false;  // blocks of it are written
+    std::vector<QPointer<QTextTable>> written;
 
     Cell& cell() { return rows.back().cells.back(); }
 };
@@ -192,15 +198,12 @@ std::vector<Rows> rowBlocks(Rows rows) {
     return blocks;
 }
 
-// Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
-// `atFrameStart`: the cursor stands at the start of the document or of a cell.
-void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
-    bool borders = false;
-    for (const Table::Row& row : table.rows) {
-        borders = borders || row.definition.borders;
-    }
-    bool first = true;
-    for (const Rows rows : rowBlocks(table.rows)) {
+// Writes row blocks at the cursor, each a table of its own, and leaves the cursor after them.
+// `first`: the first block of its table, and then `atFrameStart`: the cursor stands at the
+// start of the document or of a cell. `written` gathers the tables written.
+void writeBlocks(const std::vector<Rows>& blocks, bool borders, QTextCursor& cursor, bool first,
+                 bool atFrameStart, std::vector<QPointer<QTextTable>>* written = nullptr) {
+    for (const Rows rows : blocks) {
         if (first && cursor.block().length() == 1 && atFrameStart) {
             QTextBlockFormat anchor = cursor.blockFormat();
             anchor.setProperty(TableAnchorProperty, true);
@@ -219,14 +222,27 @@ void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
         first = false;
         Grid grid = tableGrid(rows);
         mergeAcross(rows, grid);
-        QTextTable* written = cursor.insertTable(static_cast<int>(rows.size()), grid.columns,
-                                                 tableFormat(rows, grid, borders));
-        fillCells(rows, grid, written);
+        QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), grid.columns,
+                                               tableFormat(rows, grid, borders));
+        fillCells(rows, grid, table);
         // Merges last, once every cell has its content.
-        mergeCells(rows, grid, written);
-        cursor = written->lastCursorPosition();
+        mergeCells(rows, grid, table);
+        if (written) {
+            written->emplace_back(table);
+        }
+        cursor = table->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
     }
+}
+
+// Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
+// `atFrameStart`: the cursor stands at the start of the document or of a cell.
+void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
+    bool borders = false;
+    for (const Table::Row& row : table.rows) {
+        borders = borders || row.definition.borders;
+    }
+    writeBlocks(rowBlocks(table.rows), borders, cursor, true, atFrameStart);
 }
 
 Grid tableGrid(Rows rows) {
@@ -575,7 +591,46 @@ void DocumentBuilder::rowEnd(const RowDefinition& definition, int level) {
     }
     row.definition = definition;
     row.ended = true;
+    table.borders = table.borders || definition.borders;
     table.rows.emplace_back();
+    if (open_.size() == 1) {
+        writeCompleteBlocks();
+    }
+}
+
+void DocumentBuilder::writeCompleteBlocks() {
+    Table& table = *open_.front();
+    // The row begun after the last \row is not complete. A block is complete once the rows
+    // after it have begun another: blocks are cut from the first row of the table on, each
+    // where the rows since the last cut say, whatever comes later.
+    const size_t ended = table.rows.size() - 1;
+    if (ended < 2 * static_cast<size_t>(rowsPerBlock)) {
+        return;
+    }
+    std::vector<Rows> blocks = rowBlocks(Rows(table.rows.data(), ended));
+    blocks.pop_back();
+    if (blocks.empty()) {
+        return;
+    }
+    size_t rows = 0;
+    for (const Rows block : blocks) {
+        rows += block.size();
+    }
+    if (!table.started) {
+        startBodyTable();
+    }
+    writeBlocks(blocks, table.borders, cursor_, !table.started, startsFrame(cursor_),
+                &table.written);
+    table.started = true;
+    table.rows.erase(table.rows.begin(), table.rows.begin() + static_cast<qsizetype>(rows));
+}
+
+void DocumentBuilder::startBodyTable() {
+    if (!blockHasContent_ && paragraphEnded_) {
+        // A table goes after the paragraph before it; the empty one the paragraph mark opened
+        // would show as a blank line above the table.
+        cursor_.deletePreviousChar();
+    }
 }
 
 void DocumentBuilder::closeTable() {
@@ -590,7 +645,7 @@ void DocumentBuilder::closeTable() {
     if (!last.ended && last.cells.size() == 1 && last.cells.front().blank()) {
         table->rows.pop_back();
     }
-    if (table->rows.empty()) {
+    if (table->rows.empty() && !table->started) {
         return;
     }
     if (!open_.empty()) {
@@ -600,12 +655,21 @@ void DocumentBuilder::closeTable() {
         open_.back()->cell().items.push_back(std::move(item));
         return;
     }
-    if (!blockHasContent_ && paragraphEnded_) {
-        // A table goes after the paragraph before it; the empty one the paragraph mark opened
-        // would show as a blank line above the table.
-        cursor_.deletePreviousChar();
+    if (!table->started) {
+        startBodyTable();
+        writeTable(*table, cursor_, startsFrame(cursor_));
+    } else {
+        // The rest of a table written in blocks as it came; a row with borders late in the
+        // table gives the blocks before it borders too, as when the table is written at once.
+        writeBlocks(rowBlocks(table->rows), table->borders, cursor_, false, false);
+        for (const QPointer<QTextTable>& written : table->written) {
+            if (written && written->format().border() != (table->borders ? 1 : 0)) {
+                QTextTableFormat format = written->format();
+                format.setBorder(table->borders ? 1 : 0);
+                written->setFormat(format);
+            }
+        }
     }
-    writeTable(*table, cursor_, startsFrame(cursor_));
     tracked_ = false;
     blockLength_ = 0;
     blockRuns_ = 0;

@@ -109,6 +109,10 @@ public:
 private:
     void enterLevel(int level);
     void closeTable();
+    // Writes the row blocks of the body's table that no later row can change.
+    void writeCompleteBlocks();
+    // Before the first block of a table in the body.
+    void startBodyTable();
     // Inserts a run into the body, cutting the block where it grows too long.
     void insertBody(QStringView text, const QTextCharFormat& format);
     // Gives the paragraph the cursor ends, in all its blocks, its format.
