@@ -23,11 +23,11 @@ namespace orvane {
 
 namespace {
 
-// The first part of a document is built for up to this long before it shows (enough for a
-// screen of any sheet but one that opens with a very long table, which is written whole);
-// the rest in steps of this long between events, each followed by the layout of what it added.
+// The first part of a document is built for up to this long before it shows (a screen of
+// any sheet); the rest in steps of about this long between events, each followed by the
+// layout of what it added (which takes longer than building it).
 int firstPartMilliseconds = 120;
-constexpr int stepMilliseconds = 10;
+constexpr int stepMilliseconds = 4;
 
 // From block number `from` on (updated to the last block looked at): true when the document
 // holds a character other than a blank, a line end or a picture. Content only comes after what
@@ -51,6 +51,8 @@ bool showsCharacters(const QTextDocument& document, int& from) {
 struct RtfViewer::Build {
     std::unique_ptr<rtf::DocumentBuild> document;
     QPointer<rtf::LayoutSteps> layout;
+    // The paragraphs looked at so far: the whole sheet's at its end, spread over the steps.
+    SectionHeadingScan sections;
 };
 
 RtfViewer::RtfViewer(QWidget* parent) : QTextBrowser(parent) {
@@ -72,6 +74,7 @@ QString RtfViewer::text() const {
 
 void RtfViewer::setText(const QString& text) {
     stopBuilding();
+    sectionsKnown_ = false;
     setPlainText(text);
     blank_ = orvane::isBlank(text);
     documentReplaced();
@@ -79,6 +82,7 @@ void RtfViewer::setText(const QString& text) {
 
 void RtfViewer::setFile(const QString& path) {
     stopBuilding();
+    sectionsKnown_ = false;
     file_ = path;
     QByteArray bytes;
     QFile file(path);
@@ -106,7 +110,9 @@ void RtfViewer::setFile(const QString& path) {
     setDocument(loaded.release());
     delete previous;
     if (!done) {
-        build_ = std::make_unique<Build>(Build{std::move(build), layout});
+        build_ = std::make_unique<Build>();
+        build_->document = std::move(build);
+        build_->layout = layout;
         buildTimer_->start();
     }
     documentReplaced();
@@ -130,8 +136,18 @@ void RtfViewer::buildStep() {
     if (build_->layout && !build_->layout->finished() && build_->layout->step()) {
         return;
     }
-    if (build_->document->step(QDeadlineTimer(stepMilliseconds))) {
+    if (build_->document->step(QDeadlineTimer(stepMilliseconds), true)) {
         buildEnded();
+    } else {
+        scanSections(false);
+    }
+}
+
+void RtfViewer::scanSections(bool all) {
+    SectionHeadingScan& scan = build_->sections;
+    for (QTextBlock block = document()->findBlockByNumber(static_cast<int>(scan.count()));
+         block.isValid() && (all || block.next().isValid()); block = block.next()) {
+        scan.add(block.text());
     }
 }
 
@@ -143,6 +159,9 @@ void RtfViewer::finishBuilding() {
 }
 
 void RtfViewer::buildEnded() {
+    scanSections(true);
+    sections_ = build_->sections.headings();
+    sectionsKnown_ = true;
     build_.reset();
     buildTimer_->stop();
     emit documentComplete();

@@ -89,6 +89,9 @@ private:
     // One step of the build between events (after the layout has caught up with it).
     void buildStep();
     void buildEnded();
+    // Looks for section headings in the blocks built since the last look (all but the last
+    // block, which may still grow, unless `all`).
+    void scanSections(bool all);
     void stopBuilding();
     // The whole document for readers that are const.
     void complete() const { const_cast<RtfViewer*>(this)->finishBuilding(); }
@@ -105,6 +108,9 @@ private:
     std::unique_ptr<Build> build_;
     QTimer* buildTimer_ = nullptr;
     bool blank_ = true;
+    // The section headings of a document that was built in steps, found as it came.
+    bool sectionsKnown_ = false;
+    QList<SectionHeading> sections_;
     QList<QTextCursor> highlights_;
     int current_ = -1;
     QString findText_;

@@ -127,6 +127,9 @@ void RtfViewer::highlightWords(const QStringList& words) {
 
 QList<SectionHeading> RtfViewer::sections() const {
     complete();
+    if (sectionsKnown_) {
+        return sections_;
+    }
     QStringList paragraphs;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         paragraphs.append(block.text());

@@ -875,7 +875,7 @@ void RtfReaderTest::buildInStepsEqualsBuildAtOnce() {
     QTextDocument stepped;
     orvane::rtf::DocumentBuild build(rtf, &stepped);
     int steps = 1;
-    while (!build.step(QDeadlineTimer(0))) {
+    while (!build.step(QDeadlineTimer(0), steps % 2 == 0)) {
         ++steps;
     }
     QVERIFY(build.finished());

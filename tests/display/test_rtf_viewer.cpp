@@ -175,8 +175,12 @@ void RtfViewerTest::longSheetShowsFirstAndLaysOutTheRestInSteps() {
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
 
-    // Loaded, and no event handled since: the first screen is laid out, the rest is not yet.
+    // Loaded (built whole before it shows, as a short sheet is), and no event handled since:
+    // the first screen is laid out, the rest is not yet.
+    orvane::RtfViewer::setFirstPartMilliseconds(600000);
     viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QVERIFY(!viewer.building());
     QTextDocument* document = viewer.document();
     QVERIFY(laidOut(document->firstBlock()));
     // (Blocks by number: a cursor placed in a block would lay out up to it.)
@@ -219,7 +223,9 @@ void RtfViewerTest::longSheetPrintsWhole() {
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    orvane::RtfViewer::setFirstPartMilliseconds(600000);
     viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
     QVERIFY(!laidOut(viewer.document()->lastBlock()));
     const qsizetype printed = pages(u"viewer.pdf"_s, [&viewer](QPrinter& p) { viewer.print(&p); });
     const auto alone = orvane::rtf::readRtfFile(path);
@@ -253,6 +259,17 @@ void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
     QCOMPARE(viewer.document()->blockCount(), alone->blockCount());
     QCOMPARE(viewer.document()->toHtml(), alone->toHtml());
     QTRY_VERIFY_WITH_TIMEOUT(laidOut(viewer.document()->lastBlock()), 60000);
+    // The headings found as the sheet came are those of the whole sheet.
+    QStringList paragraphs;
+    for (QTextBlock block = alone->begin(); block.isValid(); block = block.next()) {
+        paragraphs << block.text();
+    }
+    const QList<orvane::SectionHeading> expected = orvane::findSectionHeadings(paragraphs);
+    const QList<orvane::SectionHeading> found = viewer.sections();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.size(), expected.size());
+    QCOMPARE(found[0].paragraph, expected[0].paragraph);
+    QCOMPARE(found[0].text, expected[0].text);
 
     // Another sheet in its place stops the build of the first.
     orvane::RtfViewer::setFirstPartMilliseconds(0);

@@ -622,6 +622,7 @@ void DocumentBuilder::writeCompleteBlocks() {
     writeBlocks(blocks, table.borders, cursor_, !table.started, startsFrame(cursor_),
                 &table.written);
     table.started = true;
+    tableBlocksWritten_ += static_cast<qint64>(blocks.size());
     table.rows.erase(table.rows.begin(), table.rows.begin() + static_cast<qsizetype>(rows));
 }
 

@@ -96,6 +96,8 @@ public:
     void paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format, int level);
     void cellEnd(const QTextBlockFormat& block, int level);
     void rowEnd(const RowDefinition& row, int level);
+    // The row blocks of long tables written so far while their tables were still being read.
+    qint64 tableBlocksWritten() const { return tableBlocksWritten_; }
     // True when the body's current paragraph has content (outside tables).
     bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
     // Goes on after something else may have read the document: the formats of the cursor's
@@ -133,6 +135,7 @@ private:
     // paragraph mark changes a format only when it differs and a new block is inserted with
     // the formats it takes without asking the document: each question costs a search through
     // the whole document, and a file of tiny paragraphs asks three for each.
+    qint64 tableBlocksWritten_ = 0;
     bool tracked_ = false;
     QTextBlockFormat blockFormat_;
     QTextCharFormat blockCharFormat_;

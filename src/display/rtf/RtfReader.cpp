@@ -149,14 +149,14 @@ public:
 
     // Reads on until the end or until the deadline has passed (looked at every few tokens, so
     // that at least a few are read); true once the whole document is built.
-    bool run(const QDeadlineTimer& deadline);
+    bool run(const QDeadlineTimer& deadline, bool shortSteps = false);
     bool finished() const { return phase_ == Phase::Done; }
 
 private:
     GroupState& state() { return stack_.back(); }
 
     // Reads tokens to the end of the input, or until the deadline has passed (false then).
-    bool readTokens(const QDeadlineTimer& deadline);
+    bool readTokens(const QDeadlineTimer& deadline, bool shortSteps);
     void openGroup();
     void closeGroup();
     void skipCurrentGroup();
@@ -248,12 +248,12 @@ private:
     bool formatValid_ = false;
 };
 
-bool Interpreter::run(const QDeadlineTimer& deadline) {
+bool Interpreter::run(const QDeadlineTimer& deadline, bool shortSteps) {
     // Nothing else writes into the document between two steps but zoom and the like may have
     // asked it questions: the builder reads its block's formats again.
     builder_.resume();
     if (phase_ == Phase::Text) {
-        if (!readTokens(deadline)) {
+        if (!readTokens(deadline, shortSteps)) {
             return false;
         }
         flushRun();
@@ -280,7 +280,7 @@ bool Interpreter::run(const QDeadlineTimer& deadline) {
             started_ = true;
             noteOpen_ = true;
         }
-        if (!readTokens(deadline)) {
+        if (!readTokens(deadline, shortSteps)) {
             return false;
         }
         flushRun();
@@ -294,13 +294,16 @@ bool Interpreter::run(const QDeadlineTimer& deadline) {
     return true;
 }
 
-bool Interpreter::readTokens(const QDeadlineTimer& deadline) {
-    // The clock is read every this many tokens: a token costs far less than reading it.
+bool Interpreter::readTokens(const QDeadlineTimer& deadline, bool shortSteps) {
+    // The clock is read every this many tokens: a token costs far less than reading it. A
+    // block of table rows written ends a short step too.
     constexpr int tokensPerLook = 16;
     int untilLook = tokensPerLook;
+    const qint64 tableBlocks = builder_.tableBlocksWritten();
     while (true) {
         if (--untilLook == 0) {
-            if (deadline.hasExpired()) {
+            if (deadline.hasExpired() ||
+                (shortSteps && builder_.tableBlocksWritten() != tableBlocks)) {
                 return false;
             }
             untilLook = tokensPerLook;
@@ -1467,7 +1470,7 @@ bool DocumentBuild::finished() const {
     return !state_->interpreter;
 }
 
-bool DocumentBuild::step(const QDeadlineTimer& deadline) {
+bool DocumentBuild::step(const QDeadlineTimer& deadline, bool shortSteps) {
     if (finished() || !state_->document) {
         state_->end();
         return true;
@@ -1476,7 +1479,7 @@ bool DocumentBuild::step(const QDeadlineTimer& deadline) {
     // again to place the cursor, which costs the paragraph's length each time.
     QTextCursor edit(state_->document);
     edit.beginEditBlock();
-    const bool done = state_->interpreter->run(deadline);
+    const bool done = state_->interpreter->run(deadline, shortSteps);
     edit.endEditBlock();
     if (done) {
         state_->end();

@@ -31,7 +31,9 @@ public:
     // Builds on until the deadline has passed (the clock is read every few tokens, so
     // each step gets on even when the deadline has already passed; a table is written whole
     // at its end); true once the document is complete.
-    bool step(const QDeadlineTimer& deadline);
+    // With `shortSteps`, a step also ends after a block of table rows is written (the window
+    // lays it out before the next).
+    bool step(const QDeadlineTimer& deadline, bool shortSteps = false);
     // Builds the rest at once.
     void finish();
     bool finished() const;
