@@ -15,7 +15,7 @@
 //    "longest_stall_ms"                  the longest time the window answered no event between
 //                                        "Idle" and complete
 //    "status"}                           the status text after the double-click
-// and then, per sheet loaded again, a find of its last words at once (it needs the whole
+// and then, per sheet loaded again, a find of its last line at once (it needs the whole
 // sheet, still being built then):
 //   {"what":"find","file":...,"words":...,"found":...,"find_ms","find_cpu_ms"}
 // Wall times, and the processor time of the process over the same span ("_cpu_ms"). Run it
@@ -120,10 +120,16 @@ bool laidOut(const QTextDocument& document) {
     return document.pageSize().isNull() || (last.layout() && last.layout()->lineCount() > 0);
 }
 
-// The last few words of the sheet's text, to find.
+// The sheet's last line of text (of a table row, its last cell), to find.
 QString lastWords(const QString& text) {
-    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
-    return words.mid(std::max<qsizetype>(0, words.size() - 3)).join(u' ');
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString line = lines[i].split(u'\t').last().simplified();  // a row's last cell
+        if (!line.isEmpty()) {
+            return line;
+        }
+    }
+    return QString();
 }
 
 }  // namespace
