@@ -200,24 +200,17 @@ std::vector<Rows> rowBlocks(Rows rows) {
 
 // Writes row blocks at the cursor, each a table of its own, and leaves the cursor after them.
 // `first`: the first block of its table, and then `atFrameStart`: the cursor stands at the
-// start of the document or of a cell. `written` gathers the tables written.
+// start of the document or of a cell. `more`: blocks of the table follow in a later call.
+// `written` gathers the tables written.
 void writeBlocks(const std::vector<Rows>& blocks, bool borders, QTextCursor& cursor, bool first,
-                 bool atFrameStart, std::vector<QPointer<QTextTable>>* written = nullptr) {
-    for (const Rows rows : blocks) {
+                 bool atFrameStart, bool more,
+                 std::vector<QPointer<QTextTable>>* written = nullptr) {
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const Rows rows = blocks[b];
         if (first && cursor.block().length() == 1 && atFrameStart) {
             QTextBlockFormat anchor = cursor.blockFormat();
             anchor.setProperty(TableAnchorProperty, true);
             cursor.setBlockFormat(anchor);
-        } else if (!first) {
-            // The empty block the text engine keeps between two tables: no paragraph, and no
-            // height, so that the blocks read as one table.
-            QTextBlockFormat joint;
-            joint.setProperty(TableAnchorProperty, true);
-            joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
-            cursor.setBlockFormat(joint);
-            QTextCharFormat tiny;
-            tiny.setFontPointSize(1);
-            cursor.setBlockCharFormat(tiny);
         }
         first = false;
         Grid grid = tableGrid(rows);
@@ -232,6 +225,19 @@ void writeBlocks(const std::vector<Rows>& blocks, bool borders, QTextCursor& cur
         }
         cursor = table->lastCursorPosition();
         cursor.movePosition(QTextCursor::NextBlock);
+        if (b + 1 < blocks.size() || more) {
+            // The empty block the text engine keeps between two tables: no paragraph, and no
+            // height, so that the blocks read as one table. (Set at once: the format of the
+            // block after a table belongs to the table's end, and a later change to it would
+            // lay the table out again.)
+            QTextBlockFormat joint;
+            joint.setProperty(TableAnchorProperty, true);
+            joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
+            cursor.setBlockFormat(joint);
+            QTextCharFormat tiny;
+            tiny.setFontPointSize(1);
+            cursor.setBlockCharFormat(tiny);
+        }
     }
 }
 
@@ -242,7 +248,7 @@ void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
     for (const Table::Row& row : table.rows) {
         borders = borders || row.definition.borders;
     }
-    writeBlocks(rowBlocks(table.rows), borders, cursor, true, atFrameStart);
+    writeBlocks(rowBlocks(table.rows), borders, cursor, true, atFrameStart, false);
 }
 
 Grid tableGrid(Rows rows) {
@@ -619,7 +625,7 @@ void DocumentBuilder::writeCompleteBlocks() {
     if (!table.started) {
         startBodyTable();
     }
-    writeBlocks(blocks, table.borders, cursor_, !table.started, startsFrame(cursor_),
+    writeBlocks(blocks, table.borders, cursor_, !table.started, startsFrame(cursor_), true,
                 &table.written);
     table.started = true;
     tableBlocksWritten_ += static_cast<qint64>(blocks.size());
@@ -662,7 +668,7 @@ void DocumentBuilder::closeTable() {
     } else {
         // The rest of a table written in blocks as it came; a row with borders late in the
         // table gives the blocks before it borders too, as when the table is written at once.
-        writeBlocks(rowBlocks(table->rows), table->borders, cursor_, false, false);
+        writeBlocks(rowBlocks(table->rows), table->borders, cursor_, false, false, false);
         for (const QPointer<QTextTable>& written : table->written) {
             if (written && written->format().border() != (table->borders ? 1 : 0)) {
                 QTextTableFormat format = written->format();
