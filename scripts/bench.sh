@@ -23,7 +23,8 @@
 #   BENCH_SHAPES        catalogue shapes to measure, space-separated (standard unless set; see
 #                       orvane-gen-catalogue: long-names accents codes long-paths sparse utf8
 #                       mixed); each shape is generated into build/bench-data/SHAPE/RECORDS
-#   BENCH_RTF           0 leaves out the RTF reader's section at the end
+#   BENCH_RTF           0 leaves out the RTF reader's section at the end (the reader on
+#                       generated shapes, then the time to show sheets in the window)
 #   BENCH_RTF_UNITS     units of each generated RTF shape (2500; the larger input has 4x)
 #   FULLTEXT_DOCS, FULLTEXT_ONLY: the full-text part at the end (see there)
 set -euo pipefail
@@ -297,6 +298,38 @@ if [ "${BENCH_RTF:-1}" != 0 ]; then
     echo
     echo "== RTF reader: a table of 3,000 rows, $(($(stat -c %s "$table") / 1000)) kB =="
     "$rtf" --time "$table" | sed '1s/^/read (wall) /; 1s/$/ ms/'
+
+    # Time to show in the real window, under Xvfb when it is there (else offscreen): a 4 MB
+    # sheet with a 3,000-row table, a 28 MB one with 20,000 rows, 4 MB of tiny paragraphs and
+    # 4 MB of tiny cells, each opened by a double-click on its row.
+    cmake --build "$build" --target orvane-show-bench -j2 >&2
+    big="$data/rtf-table-20000.rtf"
+    [ -f "$big" ] && [ "$big" -nt "$rtf" ] || "$rtf" --make-table 20000 "$big" >/dev/null
+    paragraphs="$data/rtf-tiny-paragraphs.rtf"
+    [ -f "$paragraphs" ] && [ "$paragraphs" -nt "$rtf" ] ||
+        "$rtf" --make-shape tiny-paragraphs 620000 "$paragraphs" >/dev/null
+    cells="$data/rtf-tiny-cells.rtf"
+    [ -f "$cells" ] && [ "$cells" -nt "$rtf" ] ||
+        "$rtf" --make-shape tiny-cells 25000 "$cells" >/dev/null
+    show=("$build/bench/orvane-show-bench")
+    if command -v xvfb-run >/dev/null; then
+        show=(xvfb-run -a env QT_QPA_PLATFORM=xcb "${show[@]}")
+    fi
+    echo
+    echo "== RTF sheets in the window: double-click to Idle, first screen, whole sheet (ms) =="
+    printf '   %-28s %7s %15s %15s %17s %9s %9s\n' sheet MB "Idle wall/cpu" "screen wall/cpu" \
+        "complete wall/cpu" "stall" "find"
+    for sheet in "$table" "$big" "$paragraphs" "$cells"; do
+        "${show[@]}" "$sheet" 2>/dev/null | python3 -c '
+import json, os, sys
+rows = [json.loads(l) for l in sys.stdin if l.startswith("{")]
+show = next(r for r in rows if r["what"] == "show")
+find = next((r for r in rows if r["what"] == "find"), {"find_ms": float("nan")})
+print("   %-28s %7.1f %7.0f/%-7.0f %7.0f/%-7.0f %8.0f/%-8.0f %9.0f %9.0f" % (
+    os.path.basename(show["file"]), show["bytes"] / 1e6, show["idle_ms"], show["idle_cpu_ms"],
+    show["paint_ms"], show["paint_cpu_ms"], show["complete_ms"], show["complete_cpu_ms"],
+    show["longest_stall_ms"], find["find_ms"]))'
+    done
 fi
 
 # The full-text index ("Text in Document") on generated catalogues of realistic sheets, a

@@ -313,6 +313,19 @@ std::vector<Shape> shapes() {
                   return documentStart() + QByteArray(units, '{') + "deep" +
                          QByteArray(units, '}') + "}\n";
               }},
+        each("tiny-paragraphs", [](int i) -> QByteArray { return n(i % 100) + "\\par\n"; }),
+        each("tiny-cells",
+             [](int i) -> QByteArray {
+                 QByteArray row = "\\trowd";
+                 for (int c = 1; c <= 8; ++c) {
+                     row += "\\cellx" + n(c * 1000);
+                 }
+                 row += "\\pard\\intbl ";
+                 for (int c = 0; c < 8; ++c) {
+                     row += n((i + c) % 10) + "\\cell ";
+                 }
+                 return row + "\\row\n";
+             }),
         each("paragraph-marks",
              [](int i) -> QByteArray { return "\\pard\\plain p" + n(i) + "\\par\n"; }),
         each("section-marks",

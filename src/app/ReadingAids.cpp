@@ -103,6 +103,11 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     w_.tbar->addWidget(recent_);
 
     zoom_ = new ViewerZoom(w_.rtfDoc, w_.wbDoc, this);
+    connect(w_.rtfDoc, &RtfViewer::documentComplete, this, [this] {
+        if (shownViewer() == kRtf) {
+            fillSections();
+        }
+    });
 
     // The keys. Each works on the sheet shown and does nothing without one, but Ctrl+F, which
     // then brings the search panel.
@@ -278,7 +283,8 @@ void ReadingAids::fillSections() {
     sections_->clear();
     QList<SectionHeading> headings;
     const int shown = shownViewer();
-    if (shown == kRtf) {
+    if (shown == kRtf && !w_.rtfDoc->building()) {
+        // (A sheet still being built fills the list when it is complete.)
         headings = w_.rtfDoc->sections();
     } else if (shown == kWeb) {
         headings = w_.wbDoc->sections();
@@ -379,7 +385,7 @@ bool ReadingAids::wasOpened(const RecentDocument& document) const {
                QFileInfo(path).fileName().compare(name, Qt::CaseInsensitive) == 0;
     };
     if (document.type == u"RTF") {
-        return !w_.rtfDoc->isHidden() && named(w_.rtfDoc->file()) && !isBlank(w_.rtfDoc->text());
+        return !w_.rtfDoc->isHidden() && named(w_.rtfDoc->file()) && !w_.rtfDoc->isBlank();
     }
     if (document.type == u"HTML") {
         return !w_.wbDoc->isHidden() && w_.wbDoc->view() &&

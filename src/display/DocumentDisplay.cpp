@@ -150,7 +150,7 @@ bool showDocument(const DisplayControls& c, Guard& guard, const QString& docType
         if (ishow == 1) {
             showViewer(c.rtfDoc);
         }
-        if (isBlank(c.rtfDoc->text())) {
+        if (c.rtfDoc->isBlank()) {
             showMissingFile(c, location);
             return false;
         }

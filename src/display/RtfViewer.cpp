@@ -3,48 +3,122 @@
 
 #include "display/RtfViewer.h"
 
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <memory>
 
 #include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
+#include "platform/Blanks.h"
 
 namespace orvane {
+
+namespace {
+
+// The first part of a document is built for up to this long before it shows (a screen of
+// any sheet); the rest in steps of about this long between events, each followed by the
+// layout of what it added (which takes longer than building it).
+int firstPartMilliseconds = 120;
+constexpr int stepMilliseconds = 4;
+
+// From block number `from` on (updated to the last block looked at): true when the document
+// holds a character other than a blank, a line end or a picture. Content only comes after what
+// has been built, so such a character stays once there.
+bool showsCharacters(const QTextDocument& document, int& from) {
+    for (QTextBlock block = document.findBlockByNumber(qMax(0, from)); block.isValid();
+         block = block.next()) {
+        from = block.blockNumber();
+        for (const QChar c : block.text()) {
+            if (!c.isSpace() && c != QChar::ObjectReplacementCharacter && c != u'\uFDD0' &&
+                c != u'\uFDD1') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+struct RtfViewer::Build {
+    std::unique_ptr<rtf::DocumentBuild> document;
+    QPointer<rtf::LayoutSteps> layout;
+    // The paragraphs looked at so far: the whole sheet's at its end, spread over the steps.
+    SectionHeadingScan sections;
+};
 
 RtfViewer::RtfViewer(QWidget* parent) : QTextBrowser(parent) {
     setReadOnly(true);
     // Links in a data sheet show as links but lead nowhere inside the viewer.
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    buildTimer_ = new QTimer(this);
+    buildTimer_->setInterval(0);
+    connect(buildTimer_, &QTimer::timeout, this, &RtfViewer::buildStep);
 }
 
+RtfViewer::~RtfViewer() = default;
+
 QString RtfViewer::text() const {
+    complete();
     return rtf::plainText(*document());
 }
 
 void RtfViewer::setText(const QString& text) {
+    stopBuilding();
+    sectionsKnown_ = false;
     setPlainText(text);
+    blank_ = orvane::isBlank(text);
     documentReplaced();
 }
 
 void RtfViewer::setFile(const QString& path) {
+    stopBuilding();
+    sectionsKnown_ = false;
     file_ = path;
-    // The document is built away from the widget, so its layout is not redone per run.
-    std::unique_ptr<QTextDocument> loaded = rtf::readRtfFile(path);
+    QByteArray bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+    }
+    auto loaded = std::make_unique<QTextDocument>();
+    auto build = std::make_unique<rtf::DocumentBuild>(std::move(bytes), loaded.get());
+    // The first part is built away from the widget, so its layout is not redone per run; then
+    // as much more as shows that the sheet holds something.
+    bool done = build->step(QDeadlineTimer(firstPartMilliseconds));
+    int scanned = 0;
+    bool shows = showsCharacters(*loaded, scanned);
+    while (!done && !shows) {
+        done = build->step(QDeadlineTimer(stepMilliseconds));
+        shows = showsCharacters(*loaded, scanned);
+    }
+    blank_ = !shows && orvane::isBlank(rtf::plainText(*loaded));
     // The first screen shows at once; the rest is laid out in short steps between events.
-    rtf::LayoutSteps::attach(loaded.get());
+    rtf::LayoutSteps* layout = rtf::LayoutSteps::attach(loaded.get());
     // A document of ours goes when replaced; the first one belongs to the text control, which
     // deletes it itself.
     QTextDocument* previous = document()->parent() == this ? document() : nullptr;
     loaded->setParent(this);
     setDocument(loaded.release());
     delete previous;
+    if (!done) {
+        build_ = std::make_unique<Build>();
+        build_->document = std::move(build);
+        build_->layout = layout;
+        buildTimer_->start();
+    }
     documentReplaced();
 }
 
@@ -63,7 +137,74 @@ void RtfViewer::paintEvent(QPaintEvent* event) {
     decorations(rtf::DecorationLayer::Lines);
 }
 
+void RtfViewer::setFirstPartMilliseconds(int milliseconds) {
+    firstPartMilliseconds = milliseconds;
+}
+
+bool RtfViewer::isBlank() const {
+    return blank_;
+}
+
+void RtfViewer::buildStep() {
+    if (!build_) {
+        buildTimer_->stop();
+        return;
+    }
+    // The layout first reaches the end of what is built, in its own steps: a build step then
+    // lays out only what it adds.
+    if (build_->layout && !build_->layout->finished() && build_->layout->step()) {
+        return;
+    }
+    if (build_->document->step(QDeadlineTimer(stepMilliseconds), true)) {
+        buildEnded();
+    } else {
+        scanSections(false);
+    }
+}
+
+void RtfViewer::scanSections(bool all) {
+    SectionHeadingScan& scan = build_->sections;
+    for (QTextBlock block = document()->findBlockByNumber(static_cast<int>(scan.count()));
+         block.isValid() && (all || block.next().isValid()); block = block.next()) {
+        scan.add(block.text());
+    }
+}
+
+void RtfViewer::finishBuilding() {
+    if (build_) {
+        build_->document->finish();
+        buildEnded();
+    }
+}
+
+void RtfViewer::buildEnded() {
+    scanSections(true);
+    sections_ = build_->sections.headings();
+    sectionsKnown_ = true;
+    build_.reset();
+    buildTimer_->stop();
+    emit documentComplete();
+}
+
+void RtfViewer::stopBuilding() {
+    build_.reset();
+    buildTimer_->stop();
+}
+
+void RtfViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        finishBuilding();
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+void RtfViewer::contextMenuEvent(QContextMenuEvent* event) {
+    finishBuilding();  // the menu offers Select All
+    QTextBrowser::contextMenuEvent(event);
+}
+
 void RtfViewer::print(QPrinter* printer) const {
+    complete();
     printAtWrittenSize(printer);
 }
 

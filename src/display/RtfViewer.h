@@ -7,9 +7,12 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 
+#include <memory>
+
 #include "display/SectionHeadings.h"
 
 class QPrinter;
+class QTimer;
 
 namespace orvane {
 
@@ -19,12 +22,26 @@ class RtfViewer : public QTextBrowser {
     Q_OBJECT
 public:
     explicit RtfViewer(QWidget* parent = nullptr);
+    ~RtfViewer() override;
 
+    // The plain text of the whole document.
     QString text() const;
     void setText(const QString& text);
     // Loads the RTF file at the path; a file that cannot be read or is no RTF loads as empty.
+    // The first part of a long sheet shows at once; the rest is built between events.
     void setFile(const QString& path);
     QString file() const { return file_; }
+
+    // True while the rest of the loaded document is still being built between events.
+    bool building() const { return static_cast<bool>(build_); }
+    // Builds the rest of the loaded document at once. Whatever reads the whole document calls
+    // it first: the text, find and highlights, the sections, printing, zoom, select all.
+    void finishBuilding();
+    // True when the document shows nothing but blanks (known without building the rest).
+    bool isBlank() const;
+    // How long the first part of a document is built before it shows (for tests, which show
+    // small sheets in steps too).
+    static void setFirstPartMilliseconds(int milliseconds);
 
     // Prints the shown document on a printer that has been set up (the print dialog is the
     // caller's business), at its written size whatever the zoom.
@@ -60,12 +77,26 @@ signals:
     void findResult(int current, int total);
     // Ctrl with the wheel: +1 to zoom in, -1 to zoom out. The owner sets the level.
     void zoomStep(int direction);
+    // The document that was still being built when it showed is complete.
+    void documentComplete();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // One step of the build between events (after the layout has caught up with it).
+    void buildStep();
+    void buildEnded();
+    // Looks for section headings in the blocks built since the last look (all but the last
+    // block, which may still grow, unless `all`).
+    void scanSections(bool all);
+    void stopBuilding();
+    // The whole document for readers that are const.
+    void complete() const { const_cast<RtfViewer*>(this)->finishBuilding(); }
+
     // A new document (or new text) came in: nothing of the last one's highlights remains, and
     // the zoom level is applied to it.
     void documentReplaced();
@@ -74,6 +105,13 @@ private:
     void showHighlights(int current);
 
     QString file_;
+    struct Build;  // the build of the loaded document still under way, and its layout's steps
+    std::unique_ptr<Build> build_;
+    QTimer* buildTimer_ = nullptr;
+    bool blank_ = true;
+    // The section headings of a document that was built in steps, found as it came.
+    bool sectionsKnown_ = false;
+    QList<SectionHeading> sections_;
     QList<QTextCursor> highlights_;
     int current_ = -1;
     QString findText_;

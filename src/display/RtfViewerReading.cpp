@@ -76,6 +76,7 @@ void RtfViewer::showHighlights(int current) {
 }
 
 void RtfViewer::findText(const QString& text, bool matchCase) {
+    complete();
     // As the text grows, the match stays where it was when it still matches there.
     const int from = textCursor().selectionStart();
     findText_ = text;
@@ -110,6 +111,7 @@ void RtfViewer::clearFind() {
 }
 
 void RtfViewer::highlightWords(const QStringList& words) {
+    complete();
     findText_.clear();
     highlights_.clear();
     for (const QString& word : words) {
@@ -125,6 +127,10 @@ void RtfViewer::highlightWords(const QStringList& words) {
 }
 
 QList<SectionHeading> RtfViewer::sections() const {
+    complete();
+    if (sectionsKnown_) {
+        return sections_;
+    }
     QStringList paragraphs;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         paragraphs.append(block.text());
@@ -192,6 +198,7 @@ void RtfViewer::applyZoomToDocument() {
     if (qFuzzyCompare(target, zoomApplied_)) {
         return;
     }
+    complete();  // every run takes the new size
     QTextDocument* doc = document();
     const double defaultSize =
         doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : font().pointSizeF();

@@ -157,21 +157,27 @@ int sectionHeadingNumber(const QString& paragraph, bool* worded) {
 }
 
 QList<SectionHeading> findSectionHeadings(const QStringList& paragraphs) {
-    QList<SectionHeading> wordedCandidates;
-    QList<SectionHeading> bareCandidates;
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        bool worded = false;
-        const int number = sectionHeadingNumber(paragraphs[i], &worded);
-        if (number == 0) {
-            continue;
-        }
-        (worded ? wordedCandidates : bareCandidates)
-            .append(SectionHeading{number, collapsed(paragraphs[i]), i});
+    SectionHeadingScan scan;
+    for (const QString& paragraph : paragraphs) {
+        scan.add(paragraph);
     }
-    if (!wordedCandidates.isEmpty()) {
-        return longestRisingRun(wordedCandidates);
+    return scan.headings();
+}
+
+void SectionHeadingScan::add(const QString& paragraph) {
+    bool worded = false;
+    const int number = sectionHeadingNumber(paragraph, &worded);
+    if (number != 0) {
+        (worded ? worded_ : bare_).append(SectionHeading{number, collapsed(paragraph), count_});
     }
-    QList<SectionHeading> bare = longestRisingRun(bareCandidates);
+    ++count_;
+}
+
+QList<SectionHeading> SectionHeadingScan::headings() const {
+    if (!worded_.isEmpty()) {
+        return longestRisingRun(worded_);
+    }
+    QList<SectionHeading> bare = longestRisingRun(bare_);
     if (bare.size() < kMinBareHeadings || bare.last().number < kMinBareLastNumber) {
         return {};
     }

@@ -35,4 +35,18 @@ int sectionHeadingNumber(const QString& paragraph, bool* worded = nullptr);
 // The headings of a sheet, in paragraph order, numbers strictly rising.
 QList<SectionHeading> findSectionHeadings(const QStringList& paragraphs);
 
+// findSectionHeadings for a sheet whose paragraphs come a part at a time: each paragraph is
+// added once, in order, and the headings are the same.
+class SectionHeadingScan {
+public:
+    void add(const QString& paragraph);
+    qsizetype count() const { return count_; }
+    QList<SectionHeading> headings() const;
+
+private:
+    qsizetype count_ = 0;
+    QList<SectionHeading> worded_;
+    QList<SectionHeading> bare_;
+};
+
 }  // namespace orvane

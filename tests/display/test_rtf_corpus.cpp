@@ -73,6 +73,7 @@ private slots:
     void pictures();
     void truncatedFilesLoad_data();
     void truncatedFilesLoad();
+    void everyFileBuildsTheSameInSteps();
 };
 
 void RtfCorpusTest::initTestCase() {
@@ -254,6 +255,21 @@ void RtfCorpusTest::truncatedFilesLoad() {
     for (qsizetype length = 0; length < whole.size(); length += step) {
         const auto document = orvane::rtf::readRtf(whole.first(length));
         Q_UNUSED(orvane::rtf::plainText(*document));
+    }
+}
+
+void RtfCorpusTest::everyFileBuildsTheSameInSteps() {
+    // The viewer builds a long sheet in steps between events; each real file, built in steps
+    // of a few tokens, comes out as it does at once.
+    const QStringList names = QDir(corpusFolder()).entryList({u"*.rtf"_s}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QByteArray bytes = corpusFile(name);
+        const auto atOnce = orvane::rtf::readRtf(bytes);
+        QTextDocument stepped;
+        orvane::rtf::DocumentBuild build(bytes, &stepped);
+        while (!build.step(QDeadlineTimer(0))) {
+        }
+        QVERIFY2(stepped.toHtml() == atOnce->toHtml(), qPrintable(name));
     }
 }
 

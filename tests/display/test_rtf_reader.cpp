@@ -18,6 +18,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfReader.h"
 #include "display/rtf/RtfTokenizer.h"
 #include "support/TestMain.h"
@@ -182,6 +183,7 @@ private slots:
     void damagedInput_data();
     void damagedInput();
     void tableMarksOutsideTablesLoseNothing();
+    void longTablesShowAsOne_data();
     void longTablesShowAsOne();
     void longParagraphsKeepTheirText_data();
     void longParagraphsKeepTheirText();
@@ -190,6 +192,8 @@ private slots:
     void regressionInputsLoad();
     void deepNestingKeepsText();
     void everyTruncationLoads();
+    void buildInStepsEqualsBuildAtOnce_data();
+    void buildInStepsEqualsBuildAtOnce();
 };
 
 void RtfReaderTest::tokenizerCuts_data() {
@@ -635,15 +639,30 @@ void RtfReaderTest::tableMarksOutsideTablesLoseNothing() {
     QCOMPARE(text, u"abcde"_s);
 }
 
+void RtfReaderTest::longTablesShowAsOne_data() {
+    // Long tables are written a block of rows at a time while they are read: what a later row
+    // says (borders) holds for the blocks written before it.
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("borderedRow");  // -1: every row has borders
+    QTest::addColumn<double>("border");
+    QTest::newRow("bordered rows after a paragraph") << QByteArray("Before\\par\n") << -1 << 1.0;
+    QTest::newRow("one late bordered row") << QByteArray("Before\\par\n") << 290 << 1.0;
+    QTest::newRow("no borders, table first") << QByteArray() << 300 << 0.0;
+}
+
 void RtfReaderTest::longTablesShowAsOne() {
     // 300 rows of two cells, the first cell of rows 60 to 70 merged down into one.
-    QByteArray rtf = "{\\rtf1 Before\\par\n";
-    QString expected = u"Before\n"_s;
+    QFETCH(QByteArray, before);
+    QFETCH(int, borderedRow);
+    QFETCH(double, border);
+    QByteArray rtf = "{\\rtf1 " + before;
+    QString expected = before.isEmpty() ? QString() : u"Before\n"_s;
     for (int r = 0; r < 300; ++r) {
         const QByteArray merge = r == 60 ? "\\clvmgf" : (r > 60 && r <= 70 ? "\\clvmrg" : "");
         // Merged cells hold no text of their own, as word processors write them.
         const QByteArray first = r > 60 && r <= 70 ? QByteArray() : "a" + QByteArray::number(r);
-        rtf += "\\trowd\\trbrdrt\\brdrs" + merge + "\\cellx2000\\cellx5000\\pard\\intbl " + first +
+        const QByteArray borders = borderedRow < 0 || r == borderedRow ? "\\trbrdrt\\brdrs" : "";
+        rtf += "\\trowd" + borders + merge + "\\cellx2000\\cellx5000\\pard\\intbl " + first +
                "\\cell b" + QByteArray::number(r) + "\\cell\\row\n";
         expected += (r > 60 && r <= 70 ? u""_s : u"a%1"_s.arg(r)) + u"\tb%1\n"_s.arg(r);
     }
@@ -659,7 +678,7 @@ void RtfReaderTest::longTablesShowAsOne() {
         rows += table->rows();
         QCOMPARE(table->format().columnWidthConstraints(),
                  tables[0]->format().columnWidthConstraints());
-        QCOMPARE(table->format().border(), 1.0);
+        QCOMPARE(table->format().border(), border);
         // The block between two tables takes no room.
         if (table != tables.last()) {
             const QTextBlock joint = document->findBlock(table->lastPosition() + 1);
@@ -669,6 +688,11 @@ void RtfReaderTest::longTablesShowAsOne() {
         }
     }
     QCOMPARE(rows, 300);
+    // Before a table first in the document, the empty block the text engine keeps is no
+    // paragraph; after a paragraph, no empty one stands between it and the table.
+    const QTextBlock above = document->findBlock(tables[0]->firstPosition() - 1);
+    QCOMPARE(above.blockFormat().hasProperty(orvane::rtf::TableAnchorProperty), before.isEmpty());
+    QCOMPARE(above.text(), before.isEmpty() ? QString() : u"Before"_s);
     // The merge is not cut by a block's end.
     const QTextCursor merged = document->find(u"a60"_s);
     QVERIFY(!merged.isNull());
@@ -816,6 +840,50 @@ void RtfReaderTest::everyTruncationLoads() {
             Q_UNUSED(orvane::rtf::plainText(*document));
         }
     }
+}
+
+void RtfReaderTest::buildInStepsEqualsBuildAtOnce_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    for (const char* name : {"formatting.rtf", "table.rtf", "nested.rtf", "lists-links.rtf",
+                             "encodings.rtf", "rows-without-trowd.rtf", "mixed-widths.rtf"}) {
+        QTest::newRow(name) << fixture(name);
+    }
+    QByteArray paragraphs = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+    for (int i = 0; i < 300; ++i) {
+        paragraphs += "\\pard" + QByteArray(i % 3 == 0 ? "\\cbpat1\\li200 " : " ") +
+                      (i % 7 == 0 ? "{\\b b}" : "") + QByteArray::number(i) +
+                      (i % 50 == 0 ? "\\page " : "\\par ");
+    }
+    QTest::newRow("paragraphs of changing formats and page breaks") << paragraphs + "}";
+    QTest::newRow("notes, a table first, a picture, a paragraph left open") << QByteArray(
+        "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+        "\\pard x{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} one "
+        "{\\footnote inner}}\\par{\\pict\\wmetafile8\\picw100\\pich50 0100}\\par "
+        "y{\\footnote two}\\par last}");
+    QByteArray runs = "{\\rtf1 " + QByteArray(12000, 'w') + " ";
+    for (int i = 0; i < 1500; ++i) {
+        runs += "{\\b x} yyy ";
+    }
+    QTest::newRow("long paragraphs cut into blocks") << runs + "\\par}";
+}
+
+void RtfReaderTest::buildInStepsEqualsBuildAtOnce() {
+    // Steps whose deadline has always passed read a few dozen tokens each: a step ends almost
+    // anywhere, inside a group, a run, a table or a note.
+    QFETCH(QByteArray, rtf);
+    const auto atOnce = orvane::rtf::readRtf(rtf);
+    QTextDocument stepped;
+    orvane::rtf::DocumentBuild build(rtf, &stepped);
+    int steps = 1;
+    while (!build.step(QDeadlineTimer(0), steps % 2 == 0)) {
+        ++steps;
+    }
+    QVERIFY(build.finished());
+    QCOMPARE_GT(steps, 1);
+    QCOMPARE(stepped.blockCount(), atOnce->blockCount());
+    QCOMPARE(orvane::rtf::plainText(stepped), orvane::rtf::plainText(*atOnce));
+    QCOMPARE(stepped.toHtml(), atOnce->toHtml());
+    QVERIFY(!stepped.isUndoRedoEnabled() == !atOnce->isUndoRedoEnabled());
 }
 
 ORVANE_TEST_MAIN(RtfReaderTest)

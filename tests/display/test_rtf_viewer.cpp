@@ -15,6 +15,7 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfReader.h"
+#include "platform/Blanks.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -24,6 +25,21 @@ namespace {
 
 QString fixturePath(const char* name) {
     return QStringLiteral(ORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name);
+}
+
+// A sheet of `count` short paragraphs, some bold, a table amid them, and a last section.
+QByteArray shortParagraphs(int count) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rtf +=
+            (i % 5 == 0 ? QByteArray("{\\b Line " + n + "}") : QByteArray("Line " + n)) + "\\par\n";
+        if (i == count / 2) {
+            rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl In table\\cell " + n +
+                   "\\cell\\row\\pard\n";
+        }
+    }
+    return rtf + "SECTION 16: Other information\\par End of sheet\\par}";
 }
 
 // A sheet whose body is one table of `rows` bordered rows of three cells.
@@ -56,6 +72,11 @@ private slots:
     void printsTheDocument();
     void longSheetShowsFirstAndLaysOutTheRestInSteps();
     void longSheetPrintsWhole();
+    void sheetBuiltInStepsEqualsSheetBuiltAtOnce();
+    void readersDuringTheBuildSeeTheWholeSheet_data();
+    void readersDuringTheBuildSeeTheWholeSheet();
+    void blankSheetIsKnownBlank_data();
+    void blankSheetIsKnownBlank();
 };
 
 void RtfViewerTest::fileLoadsAsText() {
@@ -154,8 +175,12 @@ void RtfViewerTest::longSheetShowsFirstAndLaysOutTheRestInSteps() {
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
 
-    // Loaded, and no event handled since: the first screen is laid out, the rest is not yet.
+    // Loaded (built whole before it shows, as a short sheet is), and no event handled since:
+    // the first screen is laid out, the rest is not yet.
+    orvane::RtfViewer::setFirstPartMilliseconds(600000);
     viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QVERIFY(!viewer.building());
     QTextDocument* document = viewer.document();
     QVERIFY(laidOut(document->firstBlock()));
     // (Blocks by number: a cursor placed in a block would lay out up to it.)
@@ -198,13 +223,158 @@ void RtfViewerTest::longSheetPrintsWhole() {
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    orvane::RtfViewer::setFirstPartMilliseconds(600000);
     viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
     QVERIFY(!laidOut(viewer.document()->lastBlock()));
     const qsizetype printed = pages(u"viewer.pdf"_s, [&viewer](QPrinter& p) { viewer.print(&p); });
     const auto alone = orvane::rtf::readRtfFile(path);
     const qsizetype expected = pages(u"alone.pdf"_s, [&alone](QPrinter& p) { alone->print(&p); });
     QVERIFY(expected > 5);
     QCOMPARE(printed, expected);
+}
+
+void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
+    // The first part shows, the rest is built between events, and the sheet the user ends with
+    // is the one read at once.
+    QTemporaryDir folder;
+    const QString path =
+        orvane::test::writeFile(folder.path(), u"short.rtf"_s, shortParagraphs(3000));
+    orvane::RtfViewer::setFirstPartMilliseconds(0);
+    orvane::RtfViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QSignalSpy complete(&viewer, &orvane::RtfViewer::documentComplete);
+    viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QVERIFY(viewer.building());
+    QVERIFY(!viewer.isBlank());
+    QVERIFY(viewer.document()->firstBlock().text().startsWith(u"Line 0"_s));
+    QVERIFY(!viewer.document()->toPlainText().contains(u"End of sheet"_s));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.building(), 60000);
+    QCOMPARE(complete.count(), 1);
+    const auto alone = orvane::rtf::readRtfFile(path);
+    QCOMPARE(viewer.document()->blockCount(), alone->blockCount());
+    QCOMPARE(viewer.document()->toHtml(), alone->toHtml());
+    QTRY_VERIFY_WITH_TIMEOUT(laidOut(viewer.document()->lastBlock()), 60000);
+    // The headings found as the sheet came are those of the whole sheet.
+    QStringList paragraphs;
+    for (QTextBlock block = alone->begin(); block.isValid(); block = block.next()) {
+        paragraphs << block.text();
+    }
+    const QList<orvane::SectionHeading> expected = orvane::findSectionHeadings(paragraphs);
+    const QList<orvane::SectionHeading> found = viewer.sections();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.size(), expected.size());
+    QCOMPARE(found[0].paragraph, expected[0].paragraph);
+    QCOMPARE(found[0].text, expected[0].text);
+
+    // Another sheet in its place stops the build of the first.
+    orvane::RtfViewer::setFirstPartMilliseconds(0);
+    viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QVERIFY(viewer.building());
+    viewer.setFile(fixturePath("table.rtf"));
+    QVERIFY(!viewer.building());
+    QTest::qWait(50);
+    QCOMPARE(viewer.text(),
+             orvane::rtf::plainText(*orvane::rtf::readRtfFile(fixturePath("table.rtf"))));
+    QCOMPARE(complete.count(), 1);
+}
+
+void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet_data() {
+    QTest::addColumn<QString>("reader");
+    for (const char* reader :
+         {"text", "find", "highlight", "sections", "print", "select all", "zoom"}) {
+        QTest::newRow(reader) << QString::fromLatin1(reader);
+    }
+}
+
+void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet() {
+    // Whatever reads the whole sheet while its rest is still to come gets all of it.
+    QFETCH(QString, reader);
+    QTemporaryDir folder;
+    const QString path =
+        orvane::test::writeFile(folder.path(), u"short.rtf"_s, shortParagraphs(3000));
+    orvane::RtfViewer::setFirstPartMilliseconds(0);
+    orvane::RtfViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QVERIFY(viewer.building());
+    QSignalSpy found(&viewer, &orvane::RtfViewer::findResult);
+    if (reader == u"text") {
+        QVERIFY(
+            viewer.text().contains(u"Line 2999\nSECTION 16: Other information\nEnd of sheet"_s));
+    } else if (reader == u"find") {
+        viewer.findText(u"End of sheet"_s, true);
+        QCOMPARE(found.count(), 1);
+        QCOMPARE(found.first().at(1).toInt(), 1);
+        QCOMPARE(viewer.textCursor().selectedText(), u"End of sheet"_s);
+    } else if (reader == u"highlight") {
+        viewer.highlightWords({u"sheet"_s});
+        QCOMPARE(viewer.highlights().size(), 1);
+    } else if (reader == u"sections") {
+        QCOMPARE(viewer.sections().size(), 1);
+        QCOMPARE(viewer.document()->blockCount(), orvane::rtf::readRtfFile(path)->blockCount());
+    } else if (reader == u"print") {
+        const auto pages = [&folder](const QString& name, const auto& print) {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(folder.filePath(name));
+            print(printer);
+            QFile pdf(folder.filePath(name));
+            return pdf.open(QIODevice::ReadOnly)
+                       ? QString::fromLatin1(pdf.readAll())
+                             .count(QRegularExpression(u"/Type /Page\\b"_s))
+                       : -1;
+        };
+        const qsizetype printed =
+            pages(u"viewer.pdf"_s, [&viewer](QPrinter& p) { viewer.print(&p); });
+        const auto alone = orvane::rtf::readRtfFile(path);
+        QCOMPARE(printed, pages(u"alone.pdf"_s, [&alone](QPrinter& p) { alone->print(&p); }));
+    } else if (reader == u"select all") {
+        viewer.setFocus();
+        QTest::keySequence(&viewer, QKeySequence::SelectAll);
+        QVERIFY(viewer.textCursor().selectedText().endsWith(u"\u2029End of sheet\u2029"_s));
+    } else if (reader == u"zoom") {
+        viewer.setZoom(200);
+        const QTextBlock last = viewer.document()->lastBlock().previous();
+        QVERIFY(last.isValid());
+        QCOMPARE(last.text(), u"End of sheet"_s);
+        QCOMPARE(last.begin().fragment().charFormat().fontPointSize(), 20.0);
+    }
+    QVERIFY(!viewer.building());
+}
+
+void RtfViewerTest::blankSheetIsKnownBlank_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("blank");
+    QByteArray blanks = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i) {
+        blanks += "{\\b  }  ";
+    }
+    QTest::newRow("blanks only") << blanks + "}" << true;
+    QTest::newRow("blanks, then a word at the end") << blanks + "x}" << false;
+    QTest::newRow("empty paragraphs") << QByteArray("{\\rtf1 \\par\\par}") << false;
+}
+
+void RtfViewerTest::blankSheetIsKnownBlank() {
+    // Whether the sheet shows anything is known when it shows, however far it has been built.
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, blank);
+    QTemporaryDir folder;
+    const QString path = orvane::test::writeFile(folder.path(), u"blank.rtf"_s, rtf);
+    orvane::RtfViewer::setFirstPartMilliseconds(0);
+    orvane::RtfViewer viewer;
+    viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QCOMPARE(viewer.isBlank(), blank);
+    QCOMPARE(viewer.isBlank(), orvane::isBlank(viewer.text()));
 }
 
 ORVANE_TEST_MAIN(RtfViewerTest)

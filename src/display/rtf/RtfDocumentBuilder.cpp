@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
@@ -16,6 +17,26 @@
 namespace orvane::rtf {
 
 namespace {
+
+// The text engine keeps the object a format belongs to (the frame a block ends, say) when the
+// format is set again: formats compare without it, and a format set keeps the one it replaces.
+bool sameFormat(const QTextFormat& wanted, const QTextFormat& held) {
+    if (!held.hasProperty(QTextFormat::ObjectIndex)) {
+        return wanted == held;
+    }
+    QTextFormat plain = held;
+    plain.clearProperty(QTextFormat::ObjectIndex);
+    return wanted == plain;
+}
+
+template <typename Format>
+Format replacing(const Format& wanted, const Format& held) {
+    Format set = wanted;
+    if (held.hasProperty(QTextFormat::ObjectIndex)) {
+        set.setProperty(QTextFormat::ObjectIndex, held.property(QTextFormat::ObjectIndex));
+    }
+    return set;
+}
 
 bool startsFrame(const QTextCursor& cursor) {
     return cursor.currentFrame() && cursor.position() == cursor.currentFrame()->firstPosition();
@@ -57,6 +78,11 @@ struct DocumentBuilder::Table {
     };
 
     std::vector<Row> rows = std::vector<Row>(1);
+    // A long table in the body is written a row block at a time as soon as the block is
+    // complete: the rows left in `rows` are those not written yet.
+    bool borders = false;  // a row ended so far has borders
+    bool started = false;  // blocks of it are written
+    std::vector<QPointer<QTextTable>> written;
 
     Cell& cell() { return rows.back().cells.back(); }
 };
@@ -172,22 +198,38 @@ std::vector<Rows> rowBlocks(Rows rows) {
     return blocks;
 }
 
-// Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
-// `atFrameStart`: the cursor stands at the start of the document or of a cell.
-void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
-    bool borders = false;
-    for (const Table::Row& row : table.rows) {
-        borders = borders || row.definition.borders;
-    }
-    bool first = true;
-    for (const Rows rows : rowBlocks(table.rows)) {
+// Writes row blocks at the cursor, each a table of its own, and leaves the cursor after them.
+// `first`: the first block of its table, and then `atFrameStart`: the cursor stands at the
+// start of the document or of a cell. `more`: blocks of the table follow in a later call.
+// `written` gathers the tables written.
+void writeBlocks(const std::vector<Rows>& blocks, bool borders, QTextCursor& cursor, bool first,
+                 bool atFrameStart, bool more,
+                 std::vector<QPointer<QTextTable>>* written = nullptr) {
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const Rows rows = blocks[b];
         if (first && cursor.block().length() == 1 && atFrameStart) {
             QTextBlockFormat anchor = cursor.blockFormat();
             anchor.setProperty(TableAnchorProperty, true);
             cursor.setBlockFormat(anchor);
-        } else if (!first) {
+        }
+        first = false;
+        Grid grid = tableGrid(rows);
+        mergeAcross(rows, grid);
+        QTextTable* table = cursor.insertTable(static_cast<int>(rows.size()), grid.columns,
+                                               tableFormat(rows, grid, borders));
+        fillCells(rows, grid, table);
+        // Merges last, once every cell has its content.
+        mergeCells(rows, grid, table);
+        if (written) {
+            written->emplace_back(table);
+        }
+        cursor = table->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+        if (b + 1 < blocks.size() || more) {
             // The empty block the text engine keeps between two tables: no paragraph, and no
-            // height, so that the blocks read as one table.
+            // height, so that the blocks read as one table. (Set at once: the format of the
+            // block after a table belongs to the table's end, and a later change to it would
+            // lay the table out again.)
             QTextBlockFormat joint;
             joint.setProperty(TableAnchorProperty, true);
             joint.setLineHeight(0, QTextBlockFormat::FixedHeight);
@@ -196,17 +238,17 @@ void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
             tiny.setFontPointSize(1);
             cursor.setBlockCharFormat(tiny);
         }
-        first = false;
-        Grid grid = tableGrid(rows);
-        mergeAcross(rows, grid);
-        QTextTable* written = cursor.insertTable(static_cast<int>(rows.size()), grid.columns,
-                                                 tableFormat(rows, grid, borders));
-        fillCells(rows, grid, written);
-        // Merges last, once every cell has its content.
-        mergeCells(rows, grid, written);
-        cursor = written->lastCursorPosition();
-        cursor.movePosition(QTextCursor::NextBlock);
     }
+}
+
+// Writes a gathered table at the cursor, in one go, and leaves the cursor after it.
+// `atFrameStart`: the cursor stands at the start of the document or of a cell.
+void writeTable(const Table& table, QTextCursor& cursor, bool atFrameStart) {
+    bool borders = false;
+    for (const Table::Row& row : table.rows) {
+        borders = borders || row.definition.borders;
+    }
+    writeBlocks(rowBlocks(table.rows), borders, cursor, true, atFrameStart, false);
 }
 
 Grid tableGrid(Rows rows) {
@@ -472,7 +514,10 @@ void DocumentBuilder::text(const QString& text, const QTextCharFormat& format, i
 void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
+        track();
         cursor_.insertImage(format);
+        cursorCharFormat_ = format;
+        blockEmpty_ = false;
         ++blockLength_;
         blockHasContent_ = true;
         paragraphEnded_ = false;
@@ -489,14 +534,35 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
     enterLevel(level);
     if (open_.empty()) {
         formatParagraph(block);
-        cursor_.setBlockCharFormat(format);
-        cursor_.insertBlock();
-        if (block.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
-            // The new block takes the ended one's format until its own end; not its page break.
-            QTextBlockFormat next = cursor_.blockFormat();
-            next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-            cursor_.setBlockFormat(next);
+        track();
+        if (!sameFormat(format, blockCharFormat_)) {
+            cursor_.setBlockCharFormat(format);
+            blockCharFormat_ = replacing(format, blockCharFormat_);
+            if (blockEmpty_) {
+                cursorCharFormat_ = format;
+            }
         }
+        // The new block takes the ended one's format until its own end, but not its page
+        // break, and the cursor's char format as its own (an image's, as a character).
+        QTextBlockFormat next = blockFormat_;
+        if (block.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+            next.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        }
+        QTextCharFormat nextChar = cursorCharFormat_;
+        nextChar.clearProperty(QTextFormat::ObjectType);
+        nextChar.clearProperty(QTextFormat::ObjectIndex);
+        Q_ASSERT(blockFormat_ == cursor_.blockFormat());
+        Q_ASSERT(blockCharFormat_ == cursor_.blockCharFormat());
+        Q_ASSERT(nextChar == [this] {
+            QTextCharFormat asked = cursor_.charFormat();
+            asked.clearProperty(QTextFormat::ObjectType);
+            return asked;
+        }());
+        cursor_.insertBlock(next, nextChar);
+        blockFormat_ = next;
+        blockCharFormat_ = nextChar;
+        cursorCharFormat_ = nextChar;
+        blockEmpty_ = true;
         blockLength_ = 0;
         blockRuns_ = 0;
         blockHasContent_ = false;
@@ -531,7 +597,47 @@ void DocumentBuilder::rowEnd(const RowDefinition& definition, int level) {
     }
     row.definition = definition;
     row.ended = true;
+    table.borders = table.borders || definition.borders;
     table.rows.emplace_back();
+    if (open_.size() == 1) {
+        writeCompleteBlocks();
+    }
+}
+
+void DocumentBuilder::writeCompleteBlocks() {
+    Table& table = *open_.front();
+    // The row begun after the last \row is not complete. A block is complete once the rows
+    // after it have begun another: blocks are cut from the first row of the table on, each
+    // where the rows since the last cut say, whatever comes later.
+    const size_t ended = table.rows.size() - 1;
+    if (ended < 2 * static_cast<size_t>(rowsPerBlock)) {
+        return;
+    }
+    std::vector<Rows> blocks = rowBlocks(Rows(table.rows.data(), ended));
+    blocks.pop_back();
+    if (blocks.empty()) {
+        return;
+    }
+    size_t rows = 0;
+    for (const Rows block : blocks) {
+        rows += block.size();
+    }
+    if (!table.started) {
+        startBodyTable();
+    }
+    writeBlocks(blocks, table.borders, cursor_, !table.started, startsFrame(cursor_), true,
+                &table.written);
+    table.started = true;
+    tableBlocksWritten_ += static_cast<qint64>(blocks.size());
+    table.rows.erase(table.rows.begin(), table.rows.begin() + static_cast<qsizetype>(rows));
+}
+
+void DocumentBuilder::startBodyTable() {
+    if (!blockHasContent_ && paragraphEnded_) {
+        // A table goes after the paragraph before it; the empty one the paragraph mark opened
+        // would show as a blank line above the table.
+        cursor_.deletePreviousChar();
+    }
 }
 
 void DocumentBuilder::closeTable() {
@@ -546,7 +652,7 @@ void DocumentBuilder::closeTable() {
     if (!last.ended && last.cells.size() == 1 && last.cells.front().blank()) {
         table->rows.pop_back();
     }
-    if (table->rows.empty()) {
+    if (table->rows.empty() && !table->started) {
         return;
     }
     if (!open_.empty()) {
@@ -556,12 +662,22 @@ void DocumentBuilder::closeTable() {
         open_.back()->cell().items.push_back(std::move(item));
         return;
     }
-    if (!blockHasContent_ && paragraphEnded_) {
-        // A table goes after the paragraph before it; the empty one the paragraph mark opened
-        // would show as a blank line above the table.
-        cursor_.deletePreviousChar();
+    if (!table->started) {
+        startBodyTable();
+        writeTable(*table, cursor_, startsFrame(cursor_));
+    } else {
+        // The rest of a table written in blocks as it came; a row with borders late in the
+        // table gives the blocks before it borders too, as when the table is written at once.
+        writeBlocks(rowBlocks(table->rows), table->borders, cursor_, false, false, false);
+        for (const QPointer<QTextTable>& written : table->written) {
+            if (written && written->format().border() != (table->borders ? 1 : 0)) {
+                QTextTableFormat format = written->format();
+                format.setBorder(table->borders ? 1 : 0);
+                written->setFormat(format);
+            }
+        }
     }
-    writeTable(*table, cursor_, startsFrame(cursor_));
+    tracked_ = false;
     blockLength_ = 0;
     blockRuns_ = 0;
     pieces_.clear();
@@ -576,8 +692,29 @@ void DocumentBuilder::finish(const QTextBlockFormat& block) {
     }
 }
 
+void DocumentBuilder::track() {
+    if (tracked_) {
+        return;
+    }
+    blockFormat_ = cursor_.blockFormat();
+    blockCharFormat_ = cursor_.blockCharFormat();
+    cursorCharFormat_ = cursor_.charFormat();
+    blockEmpty_ = cursor_.block().length() <= 1;
+    tracked_ = true;
+}
+
+void DocumentBuilder::insertText(const QString& text, const QTextCharFormat& format) {
+    cursor_.insertText(text, format);
+    if (!text.isEmpty()) {
+        cursorCharFormat_ = format;
+        blockEmpty_ = false;
+    }
+}
+
 void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format) {
+    track();
     if (blockRuns_ >= maxBlockRuns) {
+        tracked_ = false;
         cursor_.insertBlock();
         pieces_.push_back(ContinuesOnTheLine);
         blockLength_ = 0;
@@ -597,32 +734,38 @@ void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format
         Continuation piece = ContinuesOnTheLine;
         if (cut >= 0) {
             const bool lineBreak = text[cut] == QChar::LineSeparator;
-            cursor_.insertText(text.first(lineBreak ? cut : cut + 1).toString(), format);
+            insertText(text.first(lineBreak ? cut : cut + 1).toString(), format);
             text = text.sliced(cut + 1);
             piece = lineBreak ? ContinuesAfterLineBreak : ContinuesOnTheLine;
         } else {
             if (room > 0 && text[room - 1].isHighSurrogate()) {
                 --room;  // a character is not cut in two
             }
-            cursor_.insertText(text.first(room).toString(), format);
+            insertText(text.first(room).toString(), format);
             text = text.sliced(room);
         }
+        tracked_ = false;
         cursor_.insertBlock();
         pieces_.push_back(piece);
         blockLength_ = 0;
         blockRuns_ = 1;
     }
     if (!text.isEmpty()) {
-        cursor_.insertText(text.toString(), format);
+        insertText(text.toString(), format);
         blockLength_ += text.size();
     }
 }
 
 void DocumentBuilder::formatParagraph(const QTextBlockFormat& block) {
     if (pieces_.empty()) {
-        cursor_.setBlockFormat(block);
+        track();
+        if (!sameFormat(block, blockFormat_)) {
+            cursor_.setBlockFormat(block);
+            blockFormat_ = replacing(block, blockFormat_);
+        }
         return;
     }
+    tracked_ = false;
     // The paragraph's blocks, last first: only its first has the first-line indent and the
     // space above, only its last the space below.
     QTextBlock piece = cursor_.block();

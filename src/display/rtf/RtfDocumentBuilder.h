@@ -96,8 +96,13 @@ public:
     void paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format, int level);
     void cellEnd(const QTextBlockFormat& block, int level);
     void rowEnd(const RowDefinition& row, int level);
+    // The row blocks of long tables written so far while their tables were still being read.
+    qint64 tableBlocksWritten() const { return tableBlocksWritten_; }
     // True when the body's current paragraph has content (outside tables).
     bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
+    // Goes on after something else may have read the document: the formats of the cursor's
+    // block are read from it again.
+    void resume() { tracked_ = false; }
     // Writes any table still open and gives the last paragraph its format.
     void finish(const QTextBlockFormat& block);
 
@@ -106,10 +111,17 @@ public:
 private:
     void enterLevel(int level);
     void closeTable();
+    // Writes the row blocks of the body's table that no later row can change.
+    void writeCompleteBlocks();
+    // Before the first block of a table in the body.
+    void startBodyTable();
     // Inserts a run into the body, cutting the block where it grows too long.
     void insertBody(QStringView text, const QTextCharFormat& format);
     // Gives the paragraph the cursor ends, in all its blocks, its format.
     void formatParagraph(const QTextBlockFormat& block);
+    // Reads the formats of the cursor's block back from the document when they are not known.
+    void track();
+    void insertText(const QString& text, const QTextCharFormat& format);
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
@@ -119,6 +131,17 @@ private:
     int blockRuns_ = 0;                 // runs in the cursor's block
     std::vector<Continuation> pieces_;  // how each block of the open paragraph after its first
                                         // goes on from the one before
+    // The formats of the cursor's block in the body, kept here while `tracked_`, so that a
+    // paragraph mark changes a format only when it differs and a new block is inserted with
+    // the formats it takes without asking the document: each question costs a search through
+    // the whole document, and a file of tiny paragraphs asks three for each.
+    qint64 tableBlocksWritten_ = 0;
+    bool tracked_ = false;
+    QTextBlockFormat blockFormat_;
+    QTextCharFormat blockCharFormat_;
+    QTextCharFormat cursorCharFormat_;  // what the cursor's char format is (the last
+                                        // character's, or the block's when it is empty)
+    bool blockEmpty_ = true;
 };
 
 }  // namespace orvane::rtf

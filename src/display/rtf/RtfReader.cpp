@@ -4,9 +4,11 @@
 #include "display/rtf/RtfReader.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPointer>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -163,15 +165,21 @@ QString hyperlinkTarget(const QString& instruction) {
 class Interpreter {
 public:
     Interpreter(QByteArrayView bytes, QTextDocument* document)
-        : input_(bytes), tokens_(bytes), document_(document), builder_(document) {}
+        : input_(bytes), tokens_(bytes), document_(document), builder_(document) {
+        stack_.reserve(256);
+        stack_.emplace_back();
+    }
 
-    void run();
+    // Reads on until the end or until the deadline has passed (looked at every few tokens, so
+    // that at least a few are read); true once the whole document is built.
+    bool run(const QDeadlineTimer& deadline, bool shortSteps = false);
+    bool finished() const { return phase_ == Phase::Done; }
 
 private:
     GroupState& state() { return stack_.back(); }
 
-    // Reads tokens to the end of the input; `started`: the document's first word was read.
-    void readTokens(bool started);
+    // Reads tokens to the end of the input, or until the deadline has passed (false then).
+    bool readTokens(const QDeadlineTimer& deadline, bool shortSteps);
     void openGroup();
     void closeGroup();
     void skipCurrentGroup();
@@ -226,6 +234,12 @@ private:
     // readers. A \nonshppict without one is the only picture there is, and shows.
     bool alternativePending_ = false;
     int unicodeSkip_ = 0;
+    // Where the build stands: the text, then the notes one by one.
+    enum class Phase : quint8 { Text, Notes, Done };
+    Phase phase_ = Phase::Text;
+    size_t note_ = 0;
+    bool noteOpen_ = false;
+    bool started_ = false;  // the document's first word was read
 
     // The footnotes and endnotes met (where their content lies in the input), read after the
     // text; the number of the note being read then (0 in the text).
@@ -269,44 +283,74 @@ private:
     bool formatValid_ = false;
 };
 
-void Interpreter::run() {
-    stack_.reserve(256);
-    stack_.emplace_back();
-    readTokens(false);
-    flushRun();
-    if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
-        // A picture cut off by the end of the file shows what it has.
-        finishPicture(picture_, contentLevel());
+bool Interpreter::run(const QDeadlineTimer& deadline, bool shortSteps) {
+    // Nothing else writes into the document between two steps but zoom and the like may have
+    // asked it questions: the builder reads its block's formats again.
+    builder_.resume();
+    if (phase_ == Phase::Text) {
+        if (!readTokens(deadline, shortSteps)) {
+            return false;
+        }
+        flushRun();
+        if (picture_.kind != Picture::Unknown && state().destination == Destination::Picture) {
+            // A picture cut off by the end of the file shows what it has.
+            finishPicture(picture_, contentLevel());
+        }
+        phase_ = Phase::Notes;
     }
     // Footnotes and endnotes follow the text, each a paragraph of its own or more, in the
     // order of their marks (a note inside a note after them all).
-    for (size_t n = 0; n < notes_.size(); ++n) {
-        if (n == 0 || builder_.paragraphOpen()) {
-            paragraphEnd();
+    while (phase_ == Phase::Notes && note_ < notes_.size()) {
+        if (!noteOpen_) {
+            if (note_ == 0 || builder_.paragraphOpen()) {
+                paragraphEnd();
+            }
+            stack_.assign(1, GroupState());
+            stack_.back().chars.font = defaultFont_;
+            overflow_ = 0;
+            unicodeSkip_ = 0;
+            noteNumber_ = static_cast<int>(note_) + 1;
+            noteStart_ = notes_[note_].first;
+            tokens_ = Tokenizer(input_.sliced(notes_[note_].first, notes_[note_].second));
+            started_ = true;
+            noteOpen_ = true;
         }
-        stack_.assign(1, GroupState());
-        stack_.back().chars.font = defaultFont_;
-        overflow_ = 0;
-        unicodeSkip_ = 0;
-        noteNumber_ = static_cast<int>(n) + 1;
-        noteStart_ = notes_[n].first;
-        tokens_ = Tokenizer(input_.sliced(notes_[n].first, notes_[n].second));
-        readTokens(true);
+        if (!readTokens(deadline, shortSteps)) {
+            return false;
+        }
         flushRun();
+        noteOpen_ = false;
+        ++note_;
     }
-    builder_.finish(blockFormat(state().para));
+    if (phase_ != Phase::Done) {
+        builder_.finish(blockFormat(state().para));
+        phase_ = Phase::Done;
+    }
+    return true;
 }
 
-void Interpreter::readTokens(bool started) {
+bool Interpreter::readTokens(const QDeadlineTimer& deadline, bool shortSteps) {
+    // The clock is read every this many tokens: a token costs far less than reading it. A
+    // block of table rows written ends a short step too.
+    constexpr int tokensPerLook = 16;
+    int untilLook = tokensPerLook;
+    const qint64 tableBlocks = builder_.tableBlocksWritten();
     while (true) {
+        if (--untilLook == 0) {
+            if (deadline.hasExpired() ||
+                (shortSteps && builder_.tableBlocksWritten() != tableBlocks)) {
+                return false;
+            }
+            untilLook = tokensPerLook;
+        }
         const Token token = tokens_.next();
         if (token.kind == Token::End) {
-            break;
+            return true;
         }
-        if (!started) {
+        if (!started_) {
             // The document group's own brace, and blanks before its \rtf, are no content.
-            started = token.kind == Token::ControlWord;
-            if (!started) {
+            started_ = token.kind == Token::ControlWord;
+            if (!started_) {
                 continue;
             }
         }
@@ -1616,17 +1660,76 @@ void Interpreter::finishPicture(const Picture& picture, int level) {
 
 }  // namespace
 
+struct DocumentBuild::State {
+    QByteArray bytes;
+    QPointer<QTextDocument> document;
+    bool undo = false;
+    std::unique_ptr<Interpreter> interpreter;  // none when the bytes are no RTF
+
+    State(QByteArray input, QTextDocument* target) : bytes(std::move(input)), document(target) {
+        document->clear();
+        undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        if (looksLikeRtf(bytes)) {
+            interpreter = std::make_unique<Interpreter>(
+                QByteArrayView(bytes).sliced(bytes.indexOf('{')), document);
+        }
+    }
+    // The document as it was asked for once the build ends, or is left unfinished.
+    void end() {
+        interpreter.reset();
+        if (document) {
+            document->setUndoRedoEnabled(undo);
+        }
+    }
+};
+
+DocumentBuild::DocumentBuild(QByteArray bytes, QTextDocument* document)
+    : state_(std::make_unique<State>(std::move(bytes), document)) {
+    if (!state_->interpreter) {
+        state_->end();
+    }
+}
+
+DocumentBuild::~DocumentBuild() {
+    state_->end();
+}
+
+bool DocumentBuild::finished() const {
+    return !state_->interpreter;
+}
+
+bool DocumentBuild::step(const QDeadlineTimer& deadline, bool shortSteps) {
+    if (finished() || !state_->document) {
+        state_->end();
+        return true;
+    }
+    // One edit block around each step: outside one, every insertion lays out its paragraph
+    // again to place the cursor, which costs the paragraph's length each time.
+    QTextCursor edit(state_->document);
+    edit.beginEditBlock();
+    const bool done = state_->interpreter->run(deadline, shortSteps);
+    edit.endEditBlock();
+    if (done) {
+        state_->end();
+    }
+    return done;
+}
+
+void DocumentBuild::finish() {
+    step(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
 void readRtf(QByteArrayView bytes, QTextDocument* document) {
     document->clear();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     if (looksLikeRtf(bytes)) {
-        // One edit block around the whole build: outside one, every insertion lays out its
-        // paragraph again to place the cursor, which costs the paragraph's length each time.
+        // One edit block around the whole build (as in DocumentBuild::step).
         QTextCursor edit(document);
         edit.beginEditBlock();
         Interpreter interpreter(bytes.sliced(bytes.indexOf('{')), document);
-        interpreter.run();
+        interpreter.run(QDeadlineTimer(QDeadlineTimer::Forever));
         edit.endEditBlock();
     }
     document->setUndoRedoEnabled(undo);

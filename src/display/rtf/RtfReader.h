@@ -3,7 +3,9 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <memory>
@@ -13,6 +15,33 @@
 class QTextDocument;
 
 namespace orvane::rtf {
+
+// Builds a document from RTF bytes in steps, so that a window can show the first part while
+// the rest is still being read. The steps together build the document `readRtf` builds at
+// once; nothing else may write into the document before the build has finished. A build
+// dropped before its end leaves the part built so far.
+class DocumentBuild {
+public:
+    // Clears `document`; the build begins with the first step.
+    DocumentBuild(QByteArray bytes, QTextDocument* document);
+    ~DocumentBuild();
+    DocumentBuild(const DocumentBuild&) = delete;
+    DocumentBuild& operator=(const DocumentBuild&) = delete;
+
+    // Builds on until the deadline has passed (the clock is read every few tokens, so
+    // each step gets on even when the deadline has already passed; a table is written whole
+    // at its end); true once the document is complete.
+    // With `shortSteps`, a step also ends after a block of table rows is written (the window
+    // lays it out before the next).
+    bool step(const QDeadlineTimer& deadline, bool shortSteps = false);
+    // Builds the rest at once.
+    void finish();
+    bool finished() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Builds `document` (cleared first) from RTF bytes. Bytes that are not RTF at all leave it
 // empty; anything that starts like RTF is read as far as it goes, whatever its structure.
