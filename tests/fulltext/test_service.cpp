@@ -80,8 +80,7 @@ private slots:
         TextIndexService service;
         QSignalSpy waiting(&service, &TextIndexService::waiting);
         QSignalSpy finished(&service, &TextIndexService::finished);
-        service.start({[&index] { return recordSources(index); },
-                       catalogueLocator(catalogue.home() + u'/', QString()),
+        service.start({index, catalogueLocator(catalogue.home() + u'/', QString()),
                        catalogue.indexFolder(), QString(), 1});
         QVERIFY(waiting.wait(20000));
         QVERIFY(service.isWaiting());
