@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "catalogue/DocumentIndex.h"
@@ -54,8 +55,11 @@ QString DocumentSet::path(qint32 document) const {
     }
     QByteArrayView name;
     if (entry.ownName) {
-        const qint64 start = document == 0 ? 0 : entries_[size_t(document) - 1].nameEnd;
-        name = QByteArrayView(names_).sliced(start, entry.nameEnd - start);
+        const auto own = std::lower_bound(
+            ownNames_.begin(), ownNames_.end(), document,
+            [](const std::pair<qint32, qint64>& a, qint32 b) { return a.first < b; });
+        const qint64 start = own == ownNames_.begin() ? 0 : std::prev(own)->second;
+        name = QByteArrayView(names_).sliced(start, own->second - start);
     } else {
         const QByteArrayView key = keyUtf8(document);
         name = key.sliced(key.lastIndexOf('/') + 1);
@@ -105,8 +109,8 @@ qint32 DocumentSet::find(QByteArrayView key) const {
 }
 
 size_t DocumentSet::memoryBytes() const {
-    size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(Entry) +
-                   size_t(keys_.capacity()) + size_t(names_.capacity()) +
+    size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(Entry) + size_t(keys_.capacity()) +
+                   size_t(names_.capacity()) + ownNames_.capacity() * sizeof(ownNames_.front()) +
                    table_.capacity() * sizeof(qint32) + recordDocument_.capacity() * sizeof(qint32);
     for (const QByteArray& folder : folders_) {
         bytes += sizeof(folder) + size_t(folder.capacity());
@@ -133,7 +137,6 @@ public:
         Entry entry;
         set_.keys_.append(key);
         entry.keyEnd = set_.keys_.size();
-        entry.nameEnd = set_.names_.size();
         entry.format = quint8(format);
         if (!stemmer.empty()) {
             auto known = std::find(set_.stemmers_.begin(), set_.stemmers_.end(), stemmer);
@@ -153,7 +156,7 @@ public:
             const QByteArrayView keyName = key.sliced(key.lastIndexOf('/') + 1);
             if (name != keyName) {
                 set_.names_.append(name);
-                entry.nameEnd = set_.names_.size();
+                set_.ownNames_.emplace_back(number, set_.names_.size());
                 entry.ownName = true;
             }
         }
@@ -166,6 +169,7 @@ public:
         set_.entries_.shrink_to_fit();
         set_.keys_.squeeze();
         set_.names_.squeeze();
+        set_.ownNames_.shrink_to_fit();
         return std::move(set_);
     }
 
@@ -185,7 +189,8 @@ private:
 
     void insert(qint32 document) {
         std::vector<qint32>& table = set_.table_;
-        if (size_t(document + 1) * 2 > table.size()) {
+        // At most three slots in four taken.
+        if (size_t(document + 1) * 4 > table.size() * 3) {
             table.assign(std::max<size_t>(64, table.size() * 2), -1);
             for (qint32 d = 0; d < document; ++d) {
                 place(d);

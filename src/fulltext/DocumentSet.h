@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fulltext/TextExtraction.h"
@@ -53,7 +54,7 @@ public:
 
     QByteArrayView keyUtf8(qint32 document) const;
     QString key(qint32 document) const { return QString::fromUtf8(keyUtf8(document)); }
-    QString path(qint32 document) const;  // "" when no file is there
+    QString path(qint32 document) const;                // "" when no file is there
     const std::string& stemmer(qint32 document) const;  // "" for none
     DocumentFormat format(qint32 document) const {
         return DocumentFormat(entries_[size_t(document)].format);
@@ -83,7 +84,6 @@ private:
         qint64 size = -1;
         qint64 modified = 0;  // milliseconds since the epoch
         qint64 keyEnd = 0;    // in keys_; the key starts where the one before ends
-        qint64 nameEnd = 0;   // in names_, likewise, when ownName
         qint32 folder = -1;   // in folders_; -1 when no file is there
         quint16 stemmer = 0;  // 1 + its place in stemmers_; 0 for none
         quint8 format = quint8(DocumentFormat::Other);
@@ -92,9 +92,12 @@ private:
 
     std::vector<Entry> entries_;
     QByteArray keys_;
-    QByteArray names_;              // the file names that are not the key's (case, say)
+    // The file names that are not the key's (letter case, say): each document that has one,
+    // in order, with where its name ends in names_ (it starts where the one before ends).
+    QByteArray names_;
+    std::vector<std::pair<qint32, qint64>> ownNames_;
     std::vector<QByteArray> folders_;  // UTF-8, each with its final '/'
-    std::vector<qint32> table_;     // open addressing over the keys: document numbers, -1 free
+    std::vector<qint32> table_;        // open addressing over the keys: document numbers, -1 free
     std::vector<qint32> recordDocument_;
     std::vector<std::string> stemmers_;
 };

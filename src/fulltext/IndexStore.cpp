@@ -414,8 +414,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                     if (n >= toRead.size() || quit.load() || stopped()) {
                         break;
                     }
-                    Prepared prepared =
-                        prepare(set.document(qint32(toRead[n].index)), n, stemmers);
+                    Prepared prepared = prepare(set.document(qint32(toRead[n].index)), n, stemmers);
                     std::unique_lock lock(mutex);
                     room.wait(lock, [&] { return queue.size() < queueLimit || quit.load(); });
                     if (quit.load()) {
