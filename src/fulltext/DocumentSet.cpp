@@ -50,7 +50,7 @@ QByteArrayView DocumentSet::keyUtf8(qint32 document) const {
 
 QString DocumentSet::path(qint32 document) const {
     const Entry& entry = entries_[size_t(document)];
-    if (entry.folder < 0) {
+    if (entry.file < 0) {
         return {};
     }
     QByteArrayView name;
@@ -64,7 +64,7 @@ QString DocumentSet::path(qint32 document) const {
         const QByteArrayView key = keyUtf8(document);
         name = key.sliced(key.lastIndexOf('/') + 1);
     }
-    const QByteArray& folder = folders_[size_t(entry.folder)];
+    const QByteArray& folder = folders_[size_t(files_[size_t(entry.file)].folder)];
     QByteArray whole;
     whole.reserve(folder.size() + name.size());
     whole.append(folder).append(name);
@@ -77,8 +77,7 @@ const std::string& DocumentSet::stemmer(qint32 document) const {
 }
 
 std::string DocumentSet::version(qint32 document) const {
-    const Entry& entry = entries_[size_t(document)];
-    return std::to_string(entry.size) + ':' + std::to_string(entry.modified);
+    return std::to_string(size(document)) + ':' + std::to_string(modified(document));
 }
 
 SourceDocument DocumentSet::document(qint32 document) const {
@@ -109,7 +108,8 @@ qint32 DocumentSet::find(QByteArrayView key) const {
 }
 
 size_t DocumentSet::memoryBytes() const {
-    size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(Entry) + size_t(keys_.capacity()) +
+    size_t bytes = sizeof(*this) + entries_.capacity() * sizeof(Entry) +
+                   files_.capacity() * sizeof(File) + size_t(keys_.capacity()) +
                    size_t(names_.capacity()) + ownNames_.capacity() * sizeof(ownNames_.front()) +
                    table_.capacity() * sizeof(qint32) + recordDocument_.capacity() * sizeof(qint32);
     for (const QByteArray& folder : folders_) {
@@ -147,11 +147,14 @@ public:
         }
         if (!file.isEmpty()) {
             const QFileInfo info(file);
-            entry.size = info.size();
-            entry.modified = info.lastModified().toMSecsSinceEpoch();
+            DocumentSet::File found;
+            found.size = info.size();
+            found.modified = info.lastModified().toMSecsSinceEpoch();
             const QByteArray path = file.toUtf8();
             const qsizetype cut = path.lastIndexOf('/') + 1;
-            entry.folder = folderNumber(path.first(cut));
+            found.folder = folderNumber(path.first(cut));
+            entry.file = qint32(set_.files_.size());
+            set_.files_.push_back(found);
             const QByteArrayView name = QByteArrayView(path).sliced(cut);
             const QByteArrayView keyName = key.sliced(key.lastIndexOf('/') + 1);
             if (name != keyName) {
@@ -167,6 +170,7 @@ public:
 
     DocumentSet take() {
         set_.entries_.shrink_to_fit();
+        set_.files_.shrink_to_fit();
         set_.keys_.squeeze();
         set_.names_.squeeze();
         set_.ownNames_.shrink_to_fit();

@@ -59,8 +59,15 @@ public:
     DocumentFormat format(qint32 document) const {
         return DocumentFormat(entries_[size_t(document)].format);
     }
-    qint64 size(qint32 document) const { return entries_[size_t(document)].size; }
-    qint64 modified(qint32 document) const { return entries_[size_t(document)].modified; }
+    qint64 size(qint32 document) const {
+        const qint32 file = entries_[size_t(document)].file;
+        return file < 0 ? -1 : files_[size_t(file)].size;
+    }
+    // Milliseconds since the epoch; 0 when no file is there.
+    qint64 modified(qint32 document) const {
+        const qint32 file = entries_[size_t(document)].file;
+        return file < 0 ? 0 : files_[size_t(file)].modified;
+    }
     // As SourceDocument::version, in UTF-8.
     std::string version(qint32 document) const;
     SourceDocument document(qint32 document) const;
@@ -81,16 +88,21 @@ private:
     friend class DocumentSetBuilder;
 
     struct Entry {
-        qint64 size = -1;
-        qint64 modified = 0;  // milliseconds since the epoch
         qint64 keyEnd = 0;    // in keys_; the key starts where the one before ends
-        qint32 folder = -1;   // in folders_; -1 when no file is there
+        qint32 file = -1;     // in files_; -1 when no file is there
         quint16 stemmer = 0;  // 1 + its place in stemmers_; 0 for none
         quint8 format = quint8(DocumentFormat::Other);
         bool ownName = false;  // the file's name differs from the key's
     };
+    // Only for the documents whose file is there: many a catalogue's are not.
+    struct File {
+        qint64 size = -1;
+        qint64 modified = 0;  // milliseconds since the epoch
+        qint32 folder = 0;    // in folders_
+    };
 
     std::vector<Entry> entries_;
+    std::vector<File> files_;
     QByteArray keys_;
     // The file names that are not the key's (letter case, say): each document that has one,
     // in order, with where its name ends in names_ (it starts where the one before ends).
