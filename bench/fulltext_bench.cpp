@@ -23,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -412,8 +415,15 @@ int main(int argc, char* argv[]) {
     prepareExtraction();
     DocumentIndex index;
     (void)loadCatalogueIndex(home, index);
+    // The heap the set of documents holds once the scan is over (its working copies freed).
+    const size_t heapBefore = mallinfo2().uordblks;
     const auto documents = std::make_shared<const DocumentSet>(
-        scanDocuments(recordSources(index), catalogueLocator(home + u'/', QString())));
+        scanDocuments(index, catalogueLocator(home + u'/', QString())));
+    const double heldBytes = double(mallinfo2().uordblks) - double(heapBefore);
+    line("document_set", "\"documents\":" + QByteArray::number(count) + ",\"bytes\":" +
+                             QByteArray::number(qint64(heldBytes)) + ",\"bytes_per_document\":" +
+                             QByteArray::number(heldBytes / std::max(count, 1), 'f', 1) +
+                             ",\"counted_bytes\":" + QByteArray::number(documents->memoryBytes()));
 
     // The readers alone, on as many threads as the index gets.
     QElapsedTimer timer;
@@ -424,9 +434,11 @@ int main(int argc, char* argv[]) {
     std::vector<std::thread> threads;
     for (int j = 0; j < jobs; ++j) {
         threads.emplace_back([&] {
-            for (size_t n; (n = next.fetch_add(1)) < documents->documents.size();) {
-                const SourceDocument& source = documents->documents[n];
-                textBytes += extractFile(source.path, source.format).text.toUtf8().size();
+            for (size_t n; (n = next.fetch_add(1)) < size_t(documents->count());) {
+                const qint32 document = qint32(n);
+                textBytes += extractFile(documents->path(document), documents->format(document))
+                                 .text.toUtf8()
+                                 .size();
             }
         });
     }
@@ -466,7 +478,7 @@ int main(int argc, char* argv[]) {
             timer.restart();
             const std::vector<char> found = searcher.match(QString::fromUtf8(query));
             matches = 0;
-            for (const qint32 doc : documents->recordDocument) {
+            for (const qint32 doc : documents->recordDocuments()) {
                 matches += doc >= 0 && found[size_t(doc)];
             }
             const qint64 elapsed = timer.nsecsElapsed();

@@ -10,6 +10,8 @@
 //   {"what":"keys","ms":...,"median_ms":...,"cpu_ms":...,"held_mb":...}
 //   {"what":"match","query":...,"matches":...,"ms":...,"cpu_ms":...}
 //                                                   the matching alone (no window, no grid)
+//   {"what":"document_set","ms":...,"records":...,"documents":...,"held_mb":...,
+//    "bytes_per_document":...}                      the files the full-text scan finds
 //   {"what":"message","title":...,"text":...}       whatever a user would have been told
 //   {"what":"rss","peak_mb":...}
 // "ms" is the best run's wall time, "cpu_ms" the least CPU time of a run, "held_mb" what the
@@ -26,6 +28,8 @@
 
 #include "BenchSupport.h"
 #include "catalogue/DocumentIndex.h"
+#include "fulltext/CatalogueFiles.h"
+#include "fulltext/DocumentSet.h"
 #include "platform/Failure.h"
 #include "search/SearchIndex.h"
 
@@ -123,6 +127,21 @@ int main(int argc, char* argv[]) {
                                 {"ms", jsonNumber(best)},
                                 {"cpu_ms", jsonNumber(bestCpu)}});
         }
+    }
+    // The files behind the records, as the background full-text scan finds them.
+    {
+        DocumentIndex index;
+        LoadRecs(index, [] {});
+        Stopwatch timer;
+        const fulltext::DocumentSet set = fulltext::scanDocuments(
+            index, fulltext::catalogueLocator(QString::fromLocal8Bit(argv[1]) + u'/', QString()));
+        const double held = double(set.memoryBytes());
+        printLine("document_set",
+                  {{"ms", jsonNumber(timer.wallMs())},
+                   {"records", jsonNumber(qint64(set.recordDocuments().size()))},
+                   {"documents", jsonNumber(qint64(set.count()))},
+                   {"held_mb", jsonNumber(held / MB)},
+                   {"bytes_per_document", jsonNumber(held / std::max(set.count(), 1))}});
     }
     printLine("rss", {{"peak_mb", jsonNumber(peakResidentMb())}});
     setDesktop(nullptr);

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    if (searcher->match(typed).size() != documents->documents.size()) {
+    if (searcher->match(typed).size() != size_t(documents->count())) {
         fuzz::broken("one answer per document", typed);
     }
     (void)searcher->suggestion(typed);

@@ -2,13 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fulltext/TextExtraction.h"
@@ -27,6 +29,7 @@ namespace orvane::fulltext {
 using DocumentLocator =
     std::function<std::optional<QString>(qint16 volume, const QString& relativePath)>;
 
+// One file, as the readers take it (see DocumentSet::document).
 struct SourceDocument {
     // The volume and the file's path under the volume's folder ("2/SDS/AC1001-EN.rtf"); the same
     // for every copy of a catalogue, so a prebuilt index matches on any machine.
@@ -41,14 +44,74 @@ struct SourceDocument {
     QString version() const;
 };
 
-struct DocumentSet {
-    std::vector<SourceDocument> documents;
+// A catalogue of a million records holds up to a million files, so the set keeps them compact:
+// the keys as UTF-8 in one buffer, looked up through a table of document numbers; each path as
+// its folder (held once) and its file name (the key's own, unless the file's differs); the
+// stemmer as a number. Documents are numbered 0 to count() - 1.
+class DocumentSet {
+public:
+    qint32 count() const { return qint32(entries_.size()); }
+
+    QByteArrayView keyUtf8(qint32 document) const;
+    QString key(qint32 document) const { return QString::fromUtf8(keyUtf8(document)); }
+    QString path(qint32 document) const;                // "" when no file is there
+    const std::string& stemmer(qint32 document) const;  // "" for none
+    DocumentFormat format(qint32 document) const {
+        return DocumentFormat(entries_[size_t(document)].format);
+    }
+    qint64 size(qint32 document) const {
+        const qint32 file = entries_[size_t(document)].file;
+        return file < 0 ? -1 : files_[size_t(file)].size;
+    }
+    // Milliseconds since the epoch; 0 when no file is there.
+    qint64 modified(qint32 document) const {
+        const qint32 file = entries_[size_t(document)].file;
+        return file < 0 ? 0 : files_[size_t(file)].modified;
+    }
+    // As SourceDocument::version, in UTF-8.
+    std::string version(qint32 document) const;
+    SourceDocument document(qint32 document) const;
+
+    // The document of a key, or -1.
+    qint32 find(QByteArrayView keyUtf8) const;
+
     // Per record (0-based, in index order): its document, or -1 when its volume cannot be
     // reached or its path is refused.
-    std::vector<qint32> recordDocument;
-    QHash<QString, qint32> byKey;
+    const std::vector<qint32>& recordDocuments() const { return recordDocument_; }
     // The stemmers of the records' languages.
-    std::vector<std::string> stemmers;
+    const std::vector<std::string>& stemmers() const { return stemmers_; }
+
+    // The bytes the set holds.
+    size_t memoryBytes() const;
+
+private:
+    friend class DocumentSetBuilder;
+
+    struct Entry {
+        qint64 keyEnd = 0;    // in keys_; the key starts where the one before ends
+        qint32 file = -1;     // in files_; -1 when no file is there
+        quint16 stemmer = 0;  // 1 + its place in stemmers_; 0 for none
+        quint8 format = quint8(DocumentFormat::Other);
+        bool ownName = false;  // the file's name differs from the key's
+    };
+    // Only for the documents whose file is there: many a catalogue's are not.
+    struct File {
+        qint64 size = -1;
+        qint64 modified = 0;  // milliseconds since the epoch
+        qint32 folder = 0;    // in folders_
+    };
+
+    std::vector<Entry> entries_;
+    std::vector<File> files_;
+    QByteArray keys_;
+    // The file names that are not the key's (letter case, say): each document that has one,
+    // in order, with where its name ends in names_ (it starts where the one before ends).
+    QByteArray names_;
+    std::vector<std::pair<qint32, qint64>> ownNames_;
+    std::vector<QByteArray> folders_;  // UTF-8, each with its final '/'
+    std::vector<qint32> table_;        // open addressing over the keys: document numbers, -1 free
+    std::vector<qint32> recordDocument_;
+    std::vector<std::string> stemmers_;
 };
 
 // What the scan needs of one record, copied out of the index so the scan can run on any thread.

@@ -327,7 +327,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
     prepareExtraction();
     BuildResult result;
     BuildCounts& counts = result.counts;
-    counts.total = qint64(set.documents.size());
+    counts.total = qint64(set.count());
 
     Xapian::WritableDatabase db;
     if (!openForWriting(options.indexFolder, db, result)) {
@@ -354,10 +354,10 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
         std::vector<ToRead> toRead;
         std::set<std::string> wanted;
         std::vector<std::string> toDrop;
-        for (size_t i = 0; i < set.documents.size(); ++i) {
-            const SourceDocument& source = set.documents[i];
-            const std::string key = utf8(source.key);
-            const std::string version = utf8(source.version());
+        for (qint32 i = 0; i < set.count(); ++i) {
+            const QByteArrayView keyBytes = set.keyUtf8(i);
+            const std::string key(keyBytes.data(), size_t(keyBytes.size()));
+            const std::string version = set.version(i);
             const auto pre = prebuilt.find(key);
             if (pre != prebuilt.end() && pre->second.version == version) {
                 ++counts.current;
@@ -366,11 +366,11 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
             wanted.insert(key);
             const auto mine = own.find(key);
             if (mine == own.end()) {
-                toRead.push_back(ToRead{i, 0});
+                toRead.push_back(ToRead{size_t(i), 0});
             } else if (mine->second.version == version) {
                 ++counts.current;
             } else {
-                toRead.push_back(ToRead{i, mine->second.docid});
+                toRead.push_back(ToRead{size_t(i), mine->second.docid});
             }
         }
         for (const auto& [key, entry] : own) {
@@ -414,7 +414,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                     if (n >= toRead.size() || quit.load() || stopped()) {
                         break;
                     }
-                    Prepared prepared = prepare(set.documents[toRead[n].index], n, stemmers);
+                    Prepared prepared = prepare(set.document(qint32(toRead[n].index)), n, stemmers);
                     std::unique_lock lock(mutex);
                     room.wait(lock, [&] { return queue.size() < queueLimit || quit.load(); });
                     if (quit.load()) {
@@ -457,7 +457,6 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                     room.notify_one();
                 }
                 const ToRead& job = toRead[prepared.index];
-                const SourceDocument& source = set.documents[job.index];
                 // A new document is added, a changed one put in the place of its old version:
                 // looking the key up would flush what the database holds in memory each time.
                 if (job.replaces == 0) {
@@ -484,7 +483,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                         break;
                 }
                 if (options.report && prepared.extraction.outcome != Outcome::Text) {
-                    options.report(source, prepared.extraction);
+                    options.report(set.document(qint32(job.index)), prepared.extraction);
                 }
                 ++done;
                 ++uncommitted;
@@ -593,7 +592,7 @@ struct TextSearcher::State {
             return;
         }
         docidToDocument.assign(size_t(db->get_lastdocid()) + 1, -1);
-        std::vector<char> seen(documents->documents.size(), 0);
+        std::vector<char> seen(size_t(documents->count()), 0);
         Xapian::ValueIterator versions = db->valuestream_begin(VersionSlot);
         for (Xapian::ValueIterator keys = db->valuestream_begin(KeySlot);
              keys != db->valuestream_end(KeySlot); ++keys) {
@@ -604,19 +603,16 @@ struct TextSearcher::State {
             if (versions == db->valuestream_end(VersionSlot) || versions.get_docid() != docid) {
                 continue;
             }
-            const auto found = documents->byKey.constFind(fromUtf8(*keys));
-            if (found == documents->byKey.cend()) {
-                continue;
-            }
-            const SourceDocument& source = documents->documents[size_t(*found)];
-            if (*versions != utf8(source.version())) {
+            const std::string key = *keys;
+            const qint32 found = documents->find(QByteArrayView(key.data(), qsizetype(key.size())));
+            if (found < 0 || *versions != documents->version(found)) {
                 continue;
             }
             if (docid < docidToDocument.size()) {
-                docidToDocument[docid] = *found;
+                docidToDocument[docid] = found;
             }
-            if (!seen[size_t(*found)]) {
-                seen[size_t(*found)] = 1;
+            if (!seen[size_t(found)]) {
+                seen[size_t(found)] = 1;
                 ++indexed;
             }
         }
@@ -629,7 +625,7 @@ struct TextSearcher::State {
             digit = digit || (c >= '0' && c <= '9');
         }
         if (!digit && word.find('-') == std::string::npos && documents) {
-            for (const std::string& name : documents->stemmers) {
+            for (const std::string& name : documents->stemmers()) {
                 const Xapian::Stem stem(name);
                 const std::string stemmed = stem(word);
                 if (stemmed.empty()) {
@@ -706,7 +702,7 @@ qint64 TextSearcher::indexedCount() const {
 }
 
 qint64 TextSearcher::totalCount() const {
-    return d->documents ? qint64(d->documents->documents.size()) : 0;
+    return d->documents ? qint64(d->documents->count()) : 0;
 }
 
 bool TextSearcher::isOpen() const {
@@ -714,7 +710,7 @@ bool TextSearcher::isOpen() const {
 }
 
 std::vector<char> TextSearcher::match(const QString& typed) {
-    const size_t count = d->documents ? d->documents->documents.size() : 0;
+    const size_t count = d->documents ? size_t(d->documents->count()) : 0;
     const std::vector<QueryPart> parts = parseQuery(typed);
     if (parts.empty()) {
         return std::vector<char>(count, 1);

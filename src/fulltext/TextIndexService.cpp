@@ -42,7 +42,7 @@ void TextIndexService::run(Setup& setup) {
     }
     QMetaObject::invokeMethod(this, [this, documents] {
         documents_ = documents;
-        total_ = qint64(documents->documents.size());
+        total_ = qint64(documents->count());
         refresh();
     });
     BuildOptions options;
@@ -107,9 +107,10 @@ std::vector<char> TextIndexService::recordMatches(const QString& typed) {
     }
     refresh();
     const std::vector<char> documentMatches = searcher_->match(typed);
-    std::vector<char> out(documents_->recordDocument.size(), 0);
+    const std::vector<qint32>& recordDocuments = documents_->recordDocuments();
+    std::vector<char> out(recordDocuments.size(), 0);
     for (size_t r = 0; r < out.size(); ++r) {
-        const qint32 doc = documents_->recordDocument[r];
+        const qint32 doc = recordDocuments[r];
         out[r] = doc >= 0 && documentMatches[size_t(doc)];
     }
     return out;

@@ -82,8 +82,9 @@ public:
     QStringList search(fulltext::TextSearcher& searcher, const QString& typed) const {
         const std::vector<char> matches = searcher.match(typed);
         QStringList codes;
-        for (size_t r = 0; r < documents_->recordDocument.size(); ++r) {
-            const qint32 doc = documents_->recordDocument[r];
+        const std::vector<qint32>& recordDocuments = documents_->recordDocuments();
+        for (size_t r = 0; r < recordDocuments.size(); ++r) {
+            const qint32 doc = recordDocuments[r];
             if (doc >= 0 && matches[size_t(doc)]) {
                 codes << QString::fromLatin1(docs_[r].code);
             }
