@@ -27,11 +27,32 @@ namespace orvane {
 
 namespace {
 
-// The first part of a document is built for up to this long before it shows (a screen of
-// any sheet); the rest in steps of about this long between events, each followed by the
-// layout of what it added (which takes longer than building it).
+// The first part of a document is built for up to this long before it shows, and no further
+// than a screen of the sheet; the rest in steps of about this long between events, each
+// followed by the layout of what it added (which takes longer than building it).
 int firstPartMilliseconds = 120;
 constexpr int stepMilliseconds = 4;
+// The first part has filled a screen once it holds this many paragraphs (many screens of
+// them), or a block of table rows has been written: the window lays such a block out whole
+// before it shows, so the first part ends with it.
+constexpr int firstPartBlocks = 2000;
+
+// Builds the first part of a document: everything, when it is short. False when more is to
+// come.
+bool buildFirstPart(rtf::DocumentBuild& build, const QTextDocument& document) {
+    const QDeadlineTimer firstPart(firstPartMilliseconds);
+    while (true) {
+        // A short step ends at the deadline or once a block of table rows is written.
+        const QDeadlineTimer step = qMin(firstPart, QDeadlineTimer(stepMilliseconds));
+        if (build.step(step, true)) {
+            return true;
+        }
+        if (firstPart.hasExpired() || document.blockCount() >= firstPartBlocks ||
+            build.tableBlocksWritten() > 0) {
+            return false;
+        }
+    }
+}
 
 // From block number `from` on (updated to the last block looked at): true when the document
 // holds a character other than a blank, a line end or a picture. Content only comes after what
@@ -97,7 +118,7 @@ void RtfViewer::setFile(const QString& path) {
     auto build = std::make_unique<rtf::DocumentBuild>(std::move(bytes), loaded.get());
     // The first part is built away from the widget, so its layout is not redone per run; then
     // as much more as shows that the sheet holds something.
-    bool done = build->step(QDeadlineTimer(firstPartMilliseconds));
+    bool done = buildFirstPart(*build, *loaded);
     int scanned = 0;
     bool shows = showsCharacters(*loaded, scanned);
     while (!done && !shows) {

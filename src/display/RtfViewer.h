@@ -39,8 +39,9 @@ public:
     void finishBuilding();
     // True when the document shows nothing but blanks (known without building the rest).
     bool isBlank() const;
-    // How long the first part of a document is built before it shows (for tests, which show
-    // small sheets in steps too).
+    // How long the first part of a document is built at most before it shows (for tests,
+    // which show small sheets in steps too); the first part of a long sheet ends sooner, once
+    // a screen of it is built.
     static void setFirstPartMilliseconds(int milliseconds);
 
     // Prints the shown document on a printer that has been set up (the print dialog is the

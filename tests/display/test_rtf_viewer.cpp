@@ -72,6 +72,8 @@ private slots:
     void printsTheDocument();
     void longSheetShowsFirstAndLaysOutTheRestInSteps();
     void longSheetPrintsWhole();
+    void firstPartEndsWithAScreen_data();
+    void firstPartEndsWithAScreen();
     void sheetBuiltInStepsEqualsSheetBuiltAtOnce();
     void readersDuringTheBuildSeeTheWholeSheet_data();
     void readersDuringTheBuildSeeTheWholeSheet();
@@ -175,25 +177,21 @@ void RtfViewerTest::longSheetShowsFirstAndLaysOutTheRestInSteps() {
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
 
-    // Loaded (built whole before it shows, as a short sheet is), and no event handled since:
-    // the first screen is laid out, the rest is not yet.
-    orvane::RtfViewer::setFirstPartMilliseconds(600000);
+    // Loaded, and no event handled since: the first screen is built and laid out, the rest
+    // is not yet.
     viewer.setFile(path);
-    orvane::RtfViewer::setFirstPartMilliseconds(120);
-    QVERIFY(!viewer.building());
+    QVERIFY(viewer.building());
     QTextDocument* document = viewer.document();
     QVERIFY(laidOut(document->firstBlock()));
     // (Blocks by number: a cursor placed in a block would lay out up to it.)
     QVERIFY(laidOut(document->findBlockByNumber(60)));
-    QVERIFY(!laidOut(document->findBlockByNumber(document->blockCount() / 2)));
-    QVERIFY(!laidOut(document->lastBlock()));
-    // The text, and so find and the search, sees the whole sheet at once.
+    QVERIFY(!document->toPlainText().contains(u"End of sheet"_s));
+
+    // The rest follows between events, and the scroll bar then spans the whole sheet.
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.building() && laidOut(document->lastBlock()), 60000);
     QVERIFY(
         viewer.text().contains(u"Row 1999\tFlash point -20 °C, boiling point 56 °C\tH225 1999\n"
                                "End of sheet"_s));
-
-    // The rest follows between events, and the scroll bar then spans the whole sheet.
-    QTRY_VERIFY_WITH_TIMEOUT(laidOut(document->lastBlock()), 60000);
     const qreal height = document->documentLayout()->documentSize().height();
     QTRY_COMPARE(viewer.verticalScrollBar()->maximum(),
                  qRound(height) - viewer.viewport()->height());
@@ -223,15 +221,56 @@ void RtfViewerTest::longSheetPrintsWhole() {
     viewer.resize(800, 600);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    orvane::RtfViewer::setFirstPartMilliseconds(600000);
     viewer.setFile(path);
-    orvane::RtfViewer::setFirstPartMilliseconds(120);
-    QVERIFY(!laidOut(viewer.document()->lastBlock()));
+    QVERIFY(viewer.building());
     const qsizetype printed = pages(u"viewer.pdf"_s, [&viewer](QPrinter& p) { viewer.print(&p); });
     const auto alone = orvane::rtf::readRtfFile(path);
     const qsizetype expected = pages(u"alone.pdf"_s, [&alone](QPrinter& p) { alone->print(&p); });
     QVERIFY(expected > 5);
     QCOMPARE(printed, expected);
+}
+
+void RtfViewerTest::firstPartEndsWithAScreen_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short sheet") << shortParagraphs(300) << true;
+    QTest::newRow("short table") << longTable(100) << true;
+    QTest::newRow("many paragraphs") << shortParagraphs(10000) << false;
+    QTest::newRow("long table") << longTable(3000) << false;
+}
+
+void RtfViewerTest::firstPartEndsWithAScreen() {
+    // A sheet that fits the first part shows whole at once, however slow the machine; a long
+    // one shows once a screen of it is built, not after the first part's time, and the rest
+    // follows between events.
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, whole);
+    QTemporaryDir folder;
+    const QString path = orvane::test::writeFile(folder.path(), u"sheet.rtf"_s, rtf);
+    orvane::RtfViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QSignalSpy complete(&viewer, &orvane::RtfViewer::documentComplete);
+    orvane::RtfViewer::setFirstPartMilliseconds(600000);
+    viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    const auto alone = orvane::rtf::readRtfFile(path);
+    QCOMPARE(viewer.building(), !whole);
+    if (whole) {
+        QCOMPARE(viewer.document()->toHtml(), alone->toHtml());
+        QVERIFY(laidOut(viewer.document()->firstBlock()));
+        QTest::qWait(20);
+        QCOMPARE(complete.count(), 0);
+        return;
+    }
+    // A screen and more, but a small share of the sheet.
+    const int shown = viewer.document()->blockCount();
+    QVERIFY2(shown > 100 && shown < alone->blockCount() / 2, qPrintable(QString::number(shown)));
+    QVERIFY(laidOut(viewer.document()->firstBlock()));
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.building(), 60000);
+    QCOMPARE(complete.count(), 1);
+    QCOMPARE(viewer.document()->toHtml(), alone->toHtml());
 }
 
 void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {

@@ -174,6 +174,7 @@ public:
     // that at least a few are read); true once the whole document is built.
     bool run(const QDeadlineTimer& deadline, bool shortSteps = false);
     bool finished() const { return phase_ == Phase::Done; }
+    qint64 tableBlocksWritten() const { return builder_.tableBlocksWritten(); }
 
 private:
     GroupState& state() { return stack_.back(); }
@@ -1714,6 +1715,10 @@ bool DocumentBuild::step(const QDeadlineTimer& deadline, bool shortSteps) {
         state_->end();
     }
     return done;
+}
+
+qint64 DocumentBuild::tableBlocksWritten() const {
+    return state_->interpreter ? state_->interpreter->tableBlocksWritten() : 0;
 }
 
 void DocumentBuild::finish() {

@@ -37,6 +37,9 @@ public:
     // Builds the rest at once.
     void finish();
     bool finished() const;
+    // The blocks of table rows written so far (a long table is written a block at a time);
+    // 0 once the build has finished.
+    qint64 tableBlocksWritten() const;
 
 private:
     struct State;
