@@ -28,57 +28,10 @@ qsizetype count(QByteArrayView bytes, char byte) {
     return found + std::count(p, end, byte);
 }
 
-const char* find(const char* haystack, size_t size, const char* needle, size_t length) {
-    if (length == 0) {
-        return haystack;
-    }
-    if (length > size) {
-        return nullptr;
-    }
-    if (length == 1) {
-        return static_cast<const char*>(std::memchr(haystack, needle[0], size));
-    }
-    size_t i = 0;
-#if defined(__SSE2__)
-    const size_t a = length >= 4 ? 1 : 0;
-    const size_t b = length - 1 - a;
-    const __m128i atA = _mm_set1_epi8(needle[a]);
-    const __m128i atB = _mm_set1_epi8(needle[b]);
-    for (; i + length + 15 <= size; i += 16) {
-        const __m128i bytesA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a));
-        const __m128i bytesB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b));
-        auto mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesB, atB))));
-        while (mask != 0) {
-            const auto bit = unsigned(__builtin_ctz(mask));
-            if (std::memcmp(haystack + i + bit, needle, length) == 0) {
-                return haystack + i + bit;
-            }
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; i + length <= size; ++i) {
-        if (haystack[i] == needle[0] && std::memcmp(haystack + i, needle, length) == 0) {
-            return haystack + i;
-        }
-    }
-    return nullptr;
-}
-
 namespace {
 
 char upperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
-}
-
-bool equalUpperCased(const char* text, const char* needle, size_t length) {
-    for (size_t k = 0; k < length; ++k) {
-        if (upperAscii(text[k]) != needle[k]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 #if defined(__SSE2__)
@@ -89,9 +42,41 @@ __m128i upperAscii16(__m128i bytes) {
 }
 #endif
 
-}  // namespace
+// The haystack's bytes as they are.
+struct Exact {
+    static char fold(char c) { return c; }
+#if defined(__SSE2__)
+    static __m128i fold16(__m128i bytes) {
+        return bytes;
+    }
+#endif
+    static bool equal(const char* text, const char* needle, size_t length) {
+        return std::memcmp(text, needle, length) == 0;
+    }
+};
 
-const char* findUpperCased(const char* haystack, size_t size, const char* needle, size_t length) {
+// The haystack's ASCII letters upper-cased as they are read.
+struct UpperCased {
+    static char fold(char c) { return upperAscii(c); }
+#if defined(__SSE2__)
+    static __m128i fold16(__m128i bytes) {
+        return upperAscii16(bytes);
+    }
+#endif
+    static bool equal(const char* text, const char* needle, size_t length) {
+        for (size_t k = 0; k < length; ++k) {
+            if (upperAscii(text[k]) != needle[k]) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Sixteen candidate places at a time: those where two of the needle's bytes (its second and
+// its second last, or its ends when it is short) match, each then compared whole.
+template <typename Folding>
+const char* findFolded(const char* haystack, size_t size, const char* needle, size_t length) {
     if (length == 0) {
         return haystack;
     }
@@ -100,21 +85,20 @@ const char* findUpperCased(const char* haystack, size_t size, const char* needle
     }
     size_t i = 0;
 #if defined(__SSE2__)
-    // Candidates as find takes them, the haystack's sixteen bytes upper-cased first.
     const size_t a = length >= 4 ? 1 : 0;
     const size_t b = length - 1 - a;
     const __m128i atA = _mm_set1_epi8(needle[a]);
     const __m128i atB = _mm_set1_epi8(needle[b]);
     for (; i + length + 15 <= size; i += 16) {
         const __m128i bytesA =
-            upperAscii16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a)));
+            Folding::fold16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a)));
         const __m128i bytesB =
-            upperAscii16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b)));
+            Folding::fold16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b)));
         auto mask = unsigned(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesB, atB))));
         while (mask != 0) {
             const auto bit = unsigned(__builtin_ctz(mask));
-            if (equalUpperCased(haystack + i + bit, needle, length)) {
+            if (Folding::equal(haystack + i + bit, needle, length)) {
                 return haystack + i + bit;
             }
             mask &= mask - 1;
@@ -122,12 +106,25 @@ const char* findUpperCased(const char* haystack, size_t size, const char* needle
     }
 #endif
     for (; i + length <= size; ++i) {
-        if (upperAscii(haystack[i]) == needle[0] &&
-            equalUpperCased(haystack + i + 1, needle + 1, length - 1)) {
+        if (Folding::fold(haystack[i]) == needle[0] &&
+            Folding::equal(haystack + i + 1, needle + 1, length - 1)) {
             return haystack + i;
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+const char* find(const char* haystack, size_t size, const char* needle, size_t length) {
+    if (length == 1 && size > 0) {
+        return static_cast<const char*>(std::memchr(haystack, needle[0], size));
+    }
+    return findFolded<Exact>(haystack, size, needle, length);
+}
+
+const char* findUpperCased(const char* haystack, size_t size, const char* needle, size_t length) {
+    return findFolded<UpperCased>(haystack, size, needle, length);
 }
 
 }  // namespace orvane::bytescan
