@@ -190,6 +190,7 @@ private slots:
     void wideRowsLeaveOtherRowsNarrow();
     void picturesOfManySizesShareFewBoxes();
     void regressionInputsLoad();
+    void escapedLineEndsStayInTheirParagraph();
     void deepNestingKeepsText();
     void everyTruncationLoads();
     void buildInStepsEqualsBuildAtOnce_data();
@@ -814,6 +815,17 @@ void RtfReaderTest::regressionInputsLoad() {
         QVERIFY2(!document->isEmpty(), qPrintable(name));
         Q_UNUSED(orvane::rtf::plainText(*document));
     }
+}
+
+void RtfReaderTest::escapedLineEndsStayInTheirParagraph() {
+    // A carriage return, line feed or paragraph separator written as a character ends no
+    // paragraph: it is a line break inside it, and the builder's idea of its paragraphs stays
+    // the document's (a debug build checks that at every paragraph mark).
+    const auto document = orvane::rtf::readRtf(
+        QByteArrayView("{\\rtf1\\ansi a\\'0db\\'0ac\\u8233?d{\\fs20 \\'d}\\par e\\par}"));
+    QCOMPARE(document->blockCount(), 3);
+    QCOMPARE(document->firstBlock().text(), u"a\u2028b\u2028c\u2028d\u2028"_s);
+    QCOMPARE(document->firstBlock().next().text(), u"e"_s);
 }
 
 void RtfReaderTest::deepNestingKeepsText() {

@@ -496,8 +496,37 @@ void DocumentBuilder::enterLevel(int level) {
     }
 }
 
-void DocumentBuilder::text(const QString& text, const QTextCharFormat& format, int level) {
+namespace {
+
+// A character that the text engine takes as the end of a block or a frame. In the text of a
+// sheet (an escaped \'0d, say) it stays inside its paragraph: a line break, or nothing for the
+// frame marks, so paragraphs end only where the builder ends them.
+bool endsBlockOrFrame(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+           c == QChar(0xFDD1);
+}
+
+QString withinParagraph(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), endsBlockOrFrame)) {
+        return text;
+    }
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+            kept.append(QChar::LineSeparator);
+        } else if (!endsBlockOrFrame(c)) {
+            kept.append(c);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+void DocumentBuilder::text(const QString& rawText, const QTextCharFormat& format, int level) {
     enterLevel(level);
+    const QString text = withinParagraph(rawText);
     if (open_.empty()) {
         insertBody(text, format);
         blockHasContent_ = true;
