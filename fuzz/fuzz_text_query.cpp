@@ -38,7 +38,7 @@ void buildSmallIndex() {
     DocumentIndex index;
     (void)loadCatalogueIndex(home, index);
     documents = std::make_shared<const DocumentSet>(
-        scanDocuments(recordSources(index), catalogueLocator(home + u'/', QString())));
+        scanDocuments(index, catalogueLocator(home + u'/', QString())));
     BuildOptions options;
     options.indexFolder = fuzz::scratchFolder() + u"/index";
     options.jobs = 1;

@@ -18,21 +18,6 @@ QString SourceDocument::version() const {
     return QString::number(size) + u':' + QString::number(modified);
 }
 
-std::vector<RecordSource> recordSources(const DocumentIndex& index) {
-    std::vector<RecordSource> out;
-    const qint32 count = index.count();
-    out.reserve(size_t(count));
-    for (qint32 i = 0; i < count; ++i) {
-        RecordSource source;
-        source.volume = index.volumeAt(i);
-        source.path = QString::fromUtf8(index.utf8At(i, RecordField::DocumentPath));
-        source.languageCode = QString::fromUtf8(index.utf8At(i, RecordField::LanguageCode));
-        source.documentType = QString::fromUtf8(index.utf8At(i, RecordField::DocumentType));
-        out.push_back(std::move(source));
-    }
-    return out;
-}
-
 namespace {
 
 const std::string noStemmer;
@@ -218,76 +203,41 @@ private:
     qint32 lastFolder_ = -1;
 };
 
-namespace {
-
-// `recordAt(r)` gives record r as a RecordSource, or nothing when its path is empty.
-template <typename RecordAt>
-DocumentSet scanRecords(size_t count, const RecordAt& recordAt, const DocumentLocator& locate,
-                        const std::atomic<bool>* stop) {
+DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
+                          const std::atomic<bool>* stop) {
+    // Each record's texts are read as they are needed: a million records copied out at once
+    // would hold more memory than the index itself.
+    const size_t count = size_t(index.count());
     DocumentSetBuilder set(count);
     for (size_t r = 0; r < count; ++r) {
         if (stop != nullptr && r % 256 == 0 && stop->load()) {
             break;
         }
-        const std::optional<RecordSource> source = recordAt(r);
-        if (!source) {
+        const QByteArrayView path = index.utf8At(qsizetype(r), RecordField::DocumentPath);
+        if (path.isEmpty()) {
             continue;
         }
-        const RecordSource& record = *source;
-        QString relative = record.path;
+        const qint16 volume = index.volumeAt(qsizetype(r));
+        const QString recordPath = QString::fromUtf8(path);
+        QString relative = recordPath;
         relative.replace(u'\\', u'/');
-        const QByteArray key = (QString::number(record.volume) + u'/' + relative).toUtf8();
+        const QByteArray key = (QString::number(volume) + u'/' + relative).toUtf8();
         const qint32 known = set.find(key);
         if (known >= 0) {
             set.assign(r, known);
             continue;
         }
-        const std::optional<QString> file = locate(record.volume, record.path);
+        const std::optional<QString> file = locate(volume, recordPath);
         if (!file) {
             continue;
         }
-        set.assign(r, set.add(key, *file, stemmerForLanguage(record.languageCode),
-                              formatOf(record.documentType, relative)));
+        const QString language =
+            QString::fromUtf8(index.utf8At(qsizetype(r), RecordField::LanguageCode));
+        const QString type =
+            QString::fromUtf8(index.utf8At(qsizetype(r), RecordField::DocumentType));
+        set.assign(r, set.add(key, *file, stemmerForLanguage(language), formatOf(type, relative)));
     }
     return set.take();
-}
-
-}  // namespace
-
-DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
-                          const std::atomic<bool>* stop) {
-    return scanRecords(
-        records.size(),
-        [&](size_t r) -> std::optional<RecordSource> {
-            if (records[r].path.isEmpty()) {
-                return std::nullopt;
-            }
-            return records[r];
-        },
-        locate, stop);
-}
-
-DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
-                          const std::atomic<bool>* stop) {
-    // Each record's texts are read as they are needed: a million records copied out at once
-    // would hold more memory than the index itself.
-    return scanRecords(
-        size_t(index.count()),
-        [&](size_t r) -> std::optional<RecordSource> {
-            const QByteArrayView path = index.utf8At(qsizetype(r), RecordField::DocumentPath);
-            if (path.isEmpty()) {
-                return std::nullopt;
-            }
-            RecordSource source;
-            source.volume = index.volumeAt(qsizetype(r));
-            source.path = QString::fromUtf8(path);
-            source.languageCode =
-                QString::fromUtf8(index.utf8At(qsizetype(r), RecordField::LanguageCode));
-            source.documentType =
-                QString::fromUtf8(index.utf8At(qsizetype(r), RecordField::DocumentType));
-            return source;
-        },
-        locate, stop);
 }
 
 }  // namespace orvane::fulltext

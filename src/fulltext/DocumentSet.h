@@ -114,21 +114,9 @@ private:
     std::vector<std::string> stemmers_;
 };
 
-// What the scan needs of one record, copied out of the index so the scan can run on any thread.
-struct RecordSource {
-    qint16 volume = 0;
-    QString path;
-    QString languageCode;
-    QString documentType;
-};
-std::vector<RecordSource> recordSources(const DocumentIndex& index);
-
-// Looks up every record's file (file-system calls; run it off the window's thread).
-// Stops early, with the documents found so far, once `stop` is set.
-DocumentSet scanDocuments(const std::vector<RecordSource>& records, const DocumentLocator& locate,
-                          const std::atomic<bool>* stop = nullptr);
-// The same for the records of an index, read one at a time (a copy of an index shares its
-// records, so one taken on the window's thread can be read here).
+// Looks up the file of every record of `index` (file-system calls; run it off the window's
+// thread: a copy of an index shares its records, so one taken on the window's thread can be read
+// here). Stops early, with the documents found so far, once `stop` is set.
 DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
                           const std::atomic<bool>* stop = nullptr);
 

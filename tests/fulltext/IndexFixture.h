@@ -63,8 +63,8 @@ public:
         if (!failure.isEmpty()) {
             qFatal("index: %s", qPrintable(failure));
         }
-        return std::make_shared<const fulltext::DocumentSet>(fulltext::scanDocuments(
-            fulltext::recordSources(index), fulltext::catalogueLocator(home() + u'/', QString())));
+        return std::make_shared<const fulltext::DocumentSet>(
+            fulltext::scanDocuments(index, fulltext::catalogueLocator(home() + u'/', QString())));
     }
 
     fulltext::BuildResult build(const QString& prebuilt = QString(), int jobs = 2) {

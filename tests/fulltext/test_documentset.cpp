@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "catalogue/DocumentIndex.h"
 #include "fulltext/DocumentSet.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -17,20 +18,43 @@ using namespace orvane;
 using namespace orvane::fulltext;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+struct Record {
+    qint16 volume;
+    QString path;
+    QString language;
+    QString type;
+};
+
+// An index holding one line per record, as the catalogue's index file would.
+DocumentIndex indexOf(const std::vector<Record>& records) {
+    DocumentIndex index;
+    for (const Record& record : records) {
+        AddIndexLine(index, u"C;::;Name;::;"_s + record.path + u";::;"_s + record.language +
+                                u";::;"_s + record.type + u";::;"_s +
+                                QString::number(record.volume) + u";::;SKU;::;"_s);
+    }
+    return index;
+}
+
+}  // namespace
+
 class DocumentSetTest : public QObject {
     Q_OBJECT
 
 private slots:
     void everyKeyIsFoundAmongKeysThatShareTheirBeginnings() {
         // 1/A1.rtf, 1/A10.rtf, 1/A100.rtf ...: enough keys for the table to grow several times.
-        std::vector<RecordSource> records;
+        std::vector<Record> records;
         for (int i = 1; i <= 3000; ++i) {
             records.push_back({1, u"SDS\\A"_s + QString::number(i) + u".rtf"_s, u"EN"_s, u"RTF"_s});
         }
         records.push_back({2, u"SDS/A1.rtf"_s, u"EN"_s, u"RTF"_s});   // another volume
         records.push_back({1, u"SDS/A17.rtf"_s, u"EN"_s, u"RTF"_s});  // A17 again
-        const DocumentSet set = scanDocuments(
-            records, [](qint16, const QString&) { return std::optional<QString>(QString()); });
+        const DocumentSet set = scanDocuments(indexOf(records), [](qint16, const QString&) {
+            return std::optional<QString>(QString());
+        });
 
         QCOMPARE(set.count(), 3001);
         QCOMPARE(set.recordDocuments().size(), records.size());
@@ -63,7 +87,7 @@ private slots:
             {u"SDS\\after.rtf"_s, afterIt},
             {u"SDS\\away.rtf"_s, std::nullopt},
         };
-        std::vector<RecordSource> records;
+        std::vector<Record> records;
         QHash<QString, std::optional<QString>> answers;
         for (const auto& row : rows) {
             const qint16 volume = row.located && row.located->contains(u"/2/"_s) ? 2 : 1;
@@ -71,7 +95,7 @@ private slots:
             answers.insert(row.recordPath, row.located);
         }
         const DocumentSet set = scanDocuments(
-            records, [&](qint16, const QString& path) { return answers.value(path); });
+            indexOf(records), [&](qint16, const QString& path) { return answers.value(path); });
 
         QCOMPARE(set.count(), 5);
         QCOMPARE(set.recordDocuments().back(), -1);
@@ -91,13 +115,14 @@ private slots:
     }
 
     void eachLanguageHasItsStemmerOnce() {
-        const std::vector<RecordSource> records = {
+        const std::vector<Record> records = {
             {1, u"a.txt"_s, u"EN"_s, u"TXT"_s}, {1, u"b.txt"_s, u"XX"_s, u"TXT"_s},
             {1, u"c.txt"_s, u"DE"_s, u"TXT"_s}, {1, u"d.txt"_s, u"en"_s, u"TXT"_s},
             {1, u"a.txt"_s, u"DE"_s, u"TXT"_s},  // the first record's language counts
         };
-        const DocumentSet set = scanDocuments(
-            records, [](qint16, const QString&) { return std::optional<QString>(QString()); });
+        const DocumentSet set = scanDocuments(indexOf(records), [](qint16, const QString&) {
+            return std::optional<QString>(QString());
+        });
         QCOMPARE(set.stemmers(), (std::vector<std::string>{"english", "german"}));
         const std::vector<std::string> expected = {"english", "", "german", "english"};
         for (qint32 n = 0; n < set.count(); ++n) {
