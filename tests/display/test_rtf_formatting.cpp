@@ -6,6 +6,7 @@
 // the viewer shows of it on screen and on paper.
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +17,9 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+
+#include <algorithm>
+#include <array>
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
@@ -112,6 +116,9 @@ private slots:
     void shading_data();
     void shading();
     void cellShading();
+    void cellLines_data();
+    void cellLines();
+    void cellRulesAreDrawnAlone();
     void textBoxes_data();
     void textBoxes();
     void bordersAndLeadersShowOnScreenAndPaper();
@@ -262,6 +269,111 @@ void RtfFormattingTest::cellShading() {
         const QBrush brush = table->cellAt(0, c).format().background();
         QCOMPARE(brush.style() == Qt::NoBrush ? QColor() : brush.color(), expected[c]);
     }
+}
+
+namespace {
+
+// One cell's four sides: width in document pixels (0 none), style, colour; top, left, bottom,
+// right.
+struct Lines {
+    std::array<qreal, 4> widths{};
+    QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
+    QColor colour = Qt::black;
+};
+
+QTextTable* firstTable(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::NextBlock);
+    return cursor.currentTable();
+}
+
+}  // namespace
+
+void RtfFormattingTest::cellLines_data() {
+    QTest::addColumn<QByteArray>("words");  // before the first cell's edge
+    QTest::addColumn<Lines>("first");
+    QTest::addColumn<qreal>("grid");  // the table's own border
+    QTest::newRow("a rule under the cell")
+        << QByteArray("\\clbrdrb\\brdrs\\brdrw15") << Lines{{0, 0, 1, 0}} << 0.0;
+    QTest::newRow("a double red box")
+        << QByteArray(
+               "\\clbrdrt\\brdrdb\\brdrw10\\brdrcf1\\clbrdrl\\brdrdb\\brdrw10\\brdrcf1"
+               "\\clbrdrb\\brdrdb\\brdrw10\\brdrcf1\\clbrdrr\\brdrdb\\brdrw10\\brdrcf1")
+        << Lines{{2, 2, 2, 2}, QTextFrameFormat::BorderStyle_Double, Qt::red} << 0.0;
+    QTest::newRow("a hairline still shows")
+        << QByteArray("\\clbrdrt\\brdrhair\\brdrw1") << Lines{{1, 0, 0, 0}} << 0.0;
+    QTest::newRow("thick and dotted")
+        << QByteArray("\\clbrdrl\\brdrth\\brdrw30\\clbrdrr\\brdrdot\\brdrw30")
+        << Lines{{0, 4, 0, 2}} << 0.0;
+    QTest::newRow("taken back") << QByteArray("\\clbrdrb\\brdrs\\brdrnone") << Lines{} << 0.0;
+    QTest::newRow("a row's border draws the grid")
+        << QByteArray("\\trbrdrt\\brdrs\\brdrw30") << Lines{} << 1.0;
+    QTest::newRow("a paragraph's border is not the cell's")
+        << QByteArray("\\brdrb\\brdrs\\brdrw30") << Lines{} << 0.0;
+    QTest::newRow("hostile width")
+        << QByteArray("\\clbrdrb\\brdrs\\brdrw99999") << Lines{{0, 0, 96, 0}} << 0.0;
+}
+
+void RtfFormattingTest::cellLines() {
+    QFETCH(QByteArray, words);
+    QFETCH(Lines, first);
+    QFETCH(qreal, grid);
+    // The second cell's words come after the first's edge: none of them is the first's.
+    const QByteArray rtf = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\trowd" + words +
+                           "\\cellx2000\\brdrw60\\brdrcf1\\cellx4000"
+                           "\\pard\\intbl a\\cell b\\cell\\row\\pard After\\par}";
+    const auto document = readRtf(rtf);
+    QTextTable* table = firstTable(*document);
+    QVERIFY(table);
+    QCOMPARE(table->format().border(), grid);
+    const QTextTableCellFormat cell = table->cellAt(0, 0).format().toTableCellFormat();
+    const std::array<qreal, 4> widths = {cell.topBorder(), cell.leftBorder(), cell.bottomBorder(),
+                                         cell.rightBorder()};
+    QCOMPARE(widths, first.widths);
+    if (first.widths[0] > 0) {
+        QCOMPARE(cell.topBorderStyle(), first.style);
+        QCOMPARE(cell.topBorderBrush().color(), first.colour);
+    }
+    const QTextTableCellFormat second = table->cellAt(0, 1).format().toTableCellFormat();
+    QCOMPARE(second.bottomBorder() + second.topBorder() + second.leftBorder(), 0.0);
+}
+
+void RtfFormattingTest::cellRulesAreDrawnAlone() {
+    // A title row with a red rule under it and nothing else: the rule is drawn across the row,
+    // and no side of any cell is.
+    const auto document = readRtf(QByteArray(
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\trowd\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\\cellx3000\\clbrdrb\\brdrs\\brdrw30\\brdrcf1"
+        "\\cellx6000\\pard\\intbl Title\\cell Date\\cell\\row"
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b\\cell\\row}"));
+    document->setTextWidth(500);
+    QImage image(500, int(document->size().height()) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        document->drawContents(&painter);
+    }
+    const auto reddish = [](QRgb pixel) {
+        return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+    };
+    int longestRow = 0;  // the most red pixels in one line of the image
+    int tallestColumn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int red = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            red += reddish(image.pixel(x, y)) ? 1 : 0;
+        }
+        longestRow = std::max(longestRow, red);
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            red += reddish(image.pixel(x, y)) ? 1 : 0;
+        }
+        tallestColumn = std::max(tallestColumn, red);
+    }
+    QVERIFY2(longestRow >= 350, qPrintable(QString::number(longestRow)));  // 6,000 twips: 400 px
+    QVERIFY2(tallestColumn <= 4, qPrintable(QString::number(tallestColumn)));
 }
 
 void RtfFormattingTest::shading() {

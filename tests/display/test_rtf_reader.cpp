@@ -164,6 +164,7 @@ private slots:
     void keptText();
     void codePages_data();
     void codePages();
+    void symbolGlyphsShowInTheDocumentFont();
     void characterFormats();
     void paragraphFormats();
     void paragraphShading();
@@ -307,6 +308,30 @@ void RtfReaderTest::codePages() {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QCOMPARE(textOf(rtf), expected);
+}
+
+void RtfReaderTest::symbolGlyphsShowInTheDocumentFont() {
+    // A symbol font's glyphs are read as the characters they draw; the desktop's font of that
+    // name has them under its own encoding only, and would draw nothing for them.
+    const struct {
+        QByteArray rtf;
+        QString glyph;
+        QStringList families;
+    } cases[] = {
+        {"{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1 \\'b7\\f0  x}",
+         u"\u2022"_s,
+         {u"Arial"_s}},
+        {"{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Wingdings 2;}}\\f1\\'a7\\f0  x}",
+         u"\u25AA"_s,
+         {u"Arial"_s}},
+        {"{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\'b7}", u"\u2022"_s, {}},
+    };
+    for (const auto& c : cases) {
+        const auto document = orvane::rtf::readRtf(c.rtf);
+        const QTextCursor glyph = document->find(c.glyph);
+        QVERIFY2(!glyph.isNull(), c.rtf.constData());
+        QCOMPARE(glyph.charFormat().fontFamilies().toStringList(), c.families);
+    }
 }
 
 void RtfReaderTest::characterFormats() {
@@ -474,7 +499,15 @@ void RtfReaderTest::tables() {
     const auto widths = tables[0]->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths[0].rawValue(), 2000 / 15.0);
-    QCOMPARE(tables[0]->format().border(), 1.0);
+    // The header cells' rules above and below are theirs alone: no grid for the table.
+    QCOMPARE(tables[0]->format().border(), 0.0);
+    for (int row = 0; row < 2; ++row) {
+        const QTextTableCellFormat first = tables[0]->cellAt(row, 0).format().toTableCellFormat();
+        QCOMPARE(first.topBorder(), 1.0);
+        QCOMPARE(first.bottomBorder(), 1.0);
+        QCOMPARE(first.leftBorder(), 0.0);
+        QCOMPARE(tables[0]->cellAt(row, 1).format().toTableCellFormat().topBorder(), 0.0);
+    }
 
     // Rows of different cells line up by their cells' edges.
     const auto mixed = orvane::rtf::readRtf(fixture("mixed-widths.rtf"));

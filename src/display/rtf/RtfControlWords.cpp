@@ -118,9 +118,7 @@ WordInfo lookUp(QByteArrayView name) {
         add({"clcbpat"}, W::clcbpat);
         add({"clcfpat"}, W::clcfpat);
         add({"clshdng"}, W::clshdng);
-        add({"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr", "trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr",
-             "trbrdrh", "trbrdrv"},
-            W::borderSide);
+        add({"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv"}, W::borderSide);
         const auto addWithCode = [&t](std::initializer_list<std::string_view> names, W id,
                                       int code) {
             for (std::string_view n : names) {
@@ -145,6 +143,10 @@ WordInfo lookUp(QByteArrayView name) {
         addWithCode({"brdrl"}, W::paraBorderSide, BorderLeft);
         addWithCode({"brdrr"}, W::paraBorderSide, BorderRight);
         addWithCode({"box"}, W::paraBorderSide, BorderBox);
+        addWithCode({"clbrdrt"}, W::cellBorderSide, BorderTop);
+        addWithCode({"clbrdrl"}, W::cellBorderSide, BorderLeft);
+        addWithCode({"clbrdrb"}, W::cellBorderSide, BorderBottom);
+        addWithCode({"clbrdrr"}, W::cellBorderSide, BorderRight);
         // Borders that are not the paragraph's sides: the words after them are theirs.
         addWithCode({"brdrbtw", "brdrbar", "chbrdr", "pgbrdrt", "pgbrdrb", "pgbrdrl", "pgbrdrr"},
                     W::paraBorderSide, BorderIgnored);

@@ -95,8 +95,9 @@ enum class W : quint8 {
     clcbpat,
     clcfpat,
     clshdng,
-    borderSide,
-    borderOn,  // a border's style
+    borderSide,      // a row's border: \trbrdrt, \trbrdrh, ...
+    cellBorderSide,  // a cell's: \clbrdrt, \clbrdrl, \clbrdrb, \clbrdrr
+    borderOn,        // a border's style
     borderOff,
     cell,
     nestcell,
@@ -131,8 +132,8 @@ enum class W : quint8 {
 
 struct WordInfo {
     W id = W::Unknown;
-    // W::Character: the character; W::borderOn: the BorderStyle; W::paraBorderSide: the
-    // BorderSide; W::tabLeader: the TabLeader.
+    // W::Character: the character; W::borderOn: the BorderStyle; W::paraBorderSide and
+    // W::cellBorderSide: the BorderSide; W::tabLeader: the TabLeader.
     char16_t character = 0;
 };
 

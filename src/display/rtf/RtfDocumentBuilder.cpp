@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfUnits.h"
 
 namespace orvane::rtf {
@@ -374,7 +375,70 @@ QTextTableFormat tableFormat(Rows rows, const Grid& grid, bool borders) {
     return format;
 }
 
-// Writes every cell's content, and its shading, into its place in the written table.
+QTextFrameFormat::BorderStyle lineStyle(quint8 style) {
+    switch (style) {
+        case BorderDouble:
+            return QTextFrameFormat::BorderStyle_Double;
+        case BorderDotted:
+            return QTextFrameFormat::BorderStyle_Dotted;
+        case BorderDashed:
+            return QTextFrameFormat::BorderStyle_Dashed;
+        default:
+            return QTextFrameFormat::BorderStyle_Solid;
+    }
+}
+
+// A cell's shading and lines, on its format. A side without a line of its own keeps the table's
+// grid, if the table has one.
+void formatCell(QTextTableCell& target, const CellDefinition& definition) {
+    const bool lined = std::any_of(definition.borders.begin(), definition.borders.end(),
+                                   [](const CellBorder& line) { return line.style != 0; });
+    if (!definition.background.isValid() && !lined) {
+        return;
+    }
+    QTextTableCellFormat format = target.format().toTableCellFormat();
+    quint64 key = 5;
+    if (definition.background.isValid()) {
+        format.setBackground(definition.background);
+        key = mixFormatKey(key, definition.background.rgba());
+    }
+    if (lined) {
+        using Setter = void (QTextTableCellFormat::*)(qreal);
+        using BrushSetter = void (QTextTableCellFormat::*)(const QBrush&);
+        using StyleSetter = void (QTextTableCellFormat::*)(QTextFrameFormat::BorderStyle);
+        struct Side {
+            Setter width;
+            BrushSetter brush;
+            StyleSetter style;
+        };
+        // In the order of BorderSide.
+        static constexpr std::array<Side, 4> sides = {{
+            {&QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderBrush,
+             &QTextTableCellFormat::setTopBorderStyle},
+            {&QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setLeftBorderBrush,
+             &QTextTableCellFormat::setLeftBorderStyle},
+            {&QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderBrush,
+             &QTextTableCellFormat::setBottomBorderStyle},
+            {&QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderBrush,
+             &QTextTableCellFormat::setRightBorderStyle},
+        }};
+        for (size_t side = 0; side < sides.size(); ++side) {
+            const CellBorder& line = definition.borders[side];
+            if (line.style != 0) {
+                (format.*sides[side].width)(line.width);
+                (format.*sides[side].brush)(QBrush(line.colour));
+                (format.*sides[side].style)(lineStyle(line.style));
+            }
+            key = mixFormatKey(key, line.style);
+            key = mixFormatKey(key, qRound64(line.width * 64));
+            key = mixFormatKey(key, line.colour.rgba());
+        }
+    }
+    setFormatKey(format, key);
+    target.setFormat(format);
+}
+
+// Writes every cell's content, and its shading and lines, into its place in the written table.
 void fillCells(Rows rows, const Grid& grid, QTextTable* written) {
     for (size_t r = 0; r < rows.size(); ++r) {
         const Table::Row& row = rows[r];
@@ -388,11 +452,8 @@ void fillCells(Rows rows, const Grid& grid, QTextTable* written) {
             if (placement.column >= 0) {
                 lastColumn = placement.column;
                 QTextTableCell target = written->cellAt(writtenRow, placement.column);
-                if (c < row.definition.cells.size() &&
-                    row.definition.cells[c].background.isValid()) {
-                    QTextTableCellFormat cellFormat = target.format().toTableCellFormat();
-                    cellFormat.setBackground(row.definition.cells[c].background);
-                    target.setFormat(cellFormat);
+                if (c < row.definition.cells.size()) {
+                    formatCell(target, row.definition.cells[c]);
                 }
                 into = target.firstCursorPosition();
                 cellStart = into.position();

@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextImageFormat>
+#include <array>
 
 #include <memory>
 #include <vector>
@@ -18,14 +19,23 @@ class QTextTable;
 
 namespace orvane::rtf {
 
+// One side's line of a cell (\clbrdrb with the border words after it).
+struct CellBorder {
+    quint8 style = 0;  // a BorderStyle, 0 for none
+    qreal width = 0;   // document pixels
+    QColor colour;
+    bool operator==(const CellBorder&) const = default;
+};
+
 // One cell boundary of a table row definition (\cellxN with the cell words before it).
 struct CellDefinition {
-    int right = 0;                // right edge, twips from the row's left
-    bool mergeFirst = false;      // \clmgf
-    bool merged = false;          // \clmrg
-    bool verticalFirst = false;   // \clvmgf
-    bool verticalMerged = false;  // \clvmrg
-    QColor background;            // \clcbpatN
+    int right = 0;                        // right edge, twips from the row's left
+    bool mergeFirst = false;              // \clmgf
+    bool merged = false;                  // \clmrg
+    bool verticalFirst = false;           // \clvmgf
+    bool verticalMerged = false;          // \clvmrg
+    QColor background;                    // \clcbpatN
+    std::array<CellBorder, 4> borders{};  // by BorderSide
 };
 
 // Marks the empty block that Qt keeps before a table standing first in its frame (the start of

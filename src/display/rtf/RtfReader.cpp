@@ -196,6 +196,7 @@ private:
     bool paragraphWord(W id, bool has, int value);
     bool tableWord(W id, int value);
     bool borderWord(const WordInfo& word, int value);
+    CellBorder cellBorder(const ParaState::Border& border) const;
     void pictureWord(W id, int value);
 
     // Text runs: bytes wait for their decoder, decoded text waits for a format change.
@@ -266,6 +267,10 @@ private:
         std::vector<RowDefinition>(DocumentBuilder::maxTableLevel + 1);
     CellDefinition cellDefinition_;
     bool inBorderDefinition_ = false;
+    // The lines of the cell being defined (\clbrdrb ...), and the side the border words
+    // apply to now, -1 none.
+    std::array<ParaState::Border, 4> cellBorders_{};
+    int cellBorderSide_ = -1;
     struct {
         int back = 0, fore = 0, amount = 0;  // \clcbpat, \clcfpat, \clshdng
     } cellShade_;
@@ -468,16 +473,24 @@ void Interpreter::skipCurrentGroup() {
     }
 }
 
+// The page of a font whose bytes are glyph numbers we read as characters, 0 for any other.
+int symbolFontPage(const QString& name) {
+    if (name.startsWith(u"Wingdings"_s, Qt::CaseInsensitive)) {
+        return WingdingsFontPage;
+    }
+    if (name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0) {
+        return SymbolFontPage;
+    }
+    return 0;
+}
+
 int Interpreter::codePage() const {
     const GroupState& s = stack_.back();
     if (s.chars.font >= 0) {
         const auto it = fonts_.find(s.chars.font);
         if (it != fonts_.end()) {
-            if (it->second.name.startsWith(u"Wingdings"_s, Qt::CaseInsensitive)) {
-                return WingdingsFontPage;
-            }
-            if (it->second.name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0) {
-                return SymbolFontPage;
+            if (const int page = symbolFontPage(it->second.name); page != 0) {
+                return page;
             }
             if (it->second.codePage > 0) {
                 return it->second.codePage;
@@ -578,7 +591,16 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
     }
     QTextCharFormat format;
     const int fontNumber = chars.font >= 0 ? chars.font : defaultFont_;
-    const auto font = fonts_.find(fontNumber);
+    auto font = fonts_.find(fontNumber);
+    if (font != fonts_.end() && symbolFontPage(font->second.name) != 0) {
+        // A symbol font's glyphs are read as the characters they draw (a bullet, a Greek
+        // letter). Asked for by name, the desktop gives a font of the symbol encoding that
+        // draws none of them: they are shown in the document's own font.
+        font = fonts_.find(defaultFont_);
+        if (font != fonts_.end() && symbolFontPage(font->second.name) != 0) {
+            font = fonts_.end();
+        }
+    }
     if (font != fonts_.end() && !font->second.name.isEmpty()) {
         format.setFontFamilies(QStringList{font->second.name});
     }
@@ -768,6 +790,33 @@ QColor Interpreter::shade(int back, int fore, int amount) const {
                   mix(base.blue(), pattern.blue()));
 }
 
+// A line's width in twips: \brdrw (a hairline when not given); a thick line is twice it, a
+// double line two of it with as much between.
+int lineWidth(const ParaState::Border& border) {
+    int width = border.width < 0 ? 15 : border.width;
+    if (border.style == BorderThick) {
+        width *= 2;
+    } else if (border.style == BorderDouble) {
+        width *= 3;
+    }
+    return width;
+}
+
+CellBorder Interpreter::cellBorder(const ParaState::Border& border) const {
+    CellBorder line;
+    if (border.style == BorderNone) {
+        return line;
+    }
+    line.style = border.style;
+    // A hairline (\brdrw1, as some writers give it) still shows: a pixel at the least.
+    line.width = qMax(1.0, twipsToDocumentPixels(lineWidth(border)));
+    line.colour = colour(border.color);
+    if (!line.colour.isValid()) {
+        line.colour = Qt::black;
+    }
+    return line;
+}
+
 void Interpreter::addBorders(QTextBlockFormat& format, const ParaState& para) const {
     if (!para.bordered()) {
         return;
@@ -781,16 +830,8 @@ void Interpreter::addBorders(QTextBlockFormat& format, const ParaState& para) co
             list << BorderNone << 0 << 0 << 0;
             continue;
         }
-        // A line's width: \brdrw (a hairline when not given); a thick line is twice it, a
-        // double line two of it with as much between.
-        int width = border.width < 0 ? 15 : border.width;
-        if (border.style == BorderThick) {
-            width *= 2;
-        } else if (border.style == BorderDouble) {
-            width *= 3;
-        }
         const QColor colour = this->colour(border.color);
-        const qreal widthPixels = twipsToDocumentPixels(width);
+        const qreal widthPixels = twipsToDocumentPixels(lineWidth(border));
         const qreal spacePixels = twipsToDocumentPixels(border.space);
         list << border.style << qRound(widthPixels * 100) << qRound(spacePixels * 100)
              << static_cast<int>(colour.isValid() ? colour.rgb() : qRgb(0, 0, 0));
@@ -1277,7 +1318,8 @@ bool Interpreter::paragraphWord(W id, bool has, int value) {
 
 bool Interpreter::borderWord(const WordInfo& word, int value) {
     ParaState& p = state().para;
-    const auto each = [&p](auto change) {
+    // The border words set the side named last: a paragraph's, or a cell's.
+    const auto each = [&p, this](auto change) {
         if (p.borderSide == BorderBox) {
             for (ParaState::Border& border : p.borders) {
                 change(border);
@@ -1285,15 +1327,25 @@ bool Interpreter::borderWord(const WordInfo& word, int value) {
         } else if (p.borderSide < p.borders.size()) {
             change(p.borders[p.borderSide]);
         }
+        if (cellBorderSide_ >= 0) {
+            change(cellBorders_[static_cast<size_t>(cellBorderSide_)]);
+        }
     };
     switch (word.id) {
         case W::paraBorderSide:
             p.borderSide = static_cast<quint8>(word.character);
             inBorderDefinition_ = false;
+            cellBorderSide_ = -1;
+            return true;
+        case W::cellBorderSide:
+            p.borderSide = BorderIgnored;
+            inBorderDefinition_ = false;
+            cellBorderSide_ = qBound(0, static_cast<int>(word.character), 3);
             return true;
         case W::borderSide:
-            // A cell's or a row's border: the words after it are not the paragraph's.
+            // A row's border: the words after it are not the paragraph's.
             p.borderSide = BorderIgnored;
+            cellBorderSide_ = -1;
             return false;
         case W::borderOn:
         case W::borderOff: {
@@ -1331,15 +1383,22 @@ bool Interpreter::tableWord(W id, int value) {
             row = RowDefinition();
             cellDefinition_ = CellDefinition();
             cellShade_ = {};
+            cellBorders_ = {};
+            cellBorderSide_ = -1;
             break;
         case W::cellx:
             cellDefinition_.right = value;
+            for (size_t side = 0; side < cellBorders_.size(); ++side) {
+                cellDefinition_.borders[side] = cellBorder(cellBorders_[side]);
+            }
             if (row.cells.size() < static_cast<size_t>(DocumentBuilder::maxColumns)) {
                 row.cells.push_back(cellDefinition_);
                 row.repeated = false;
             }
             cellDefinition_ = CellDefinition();
             cellShade_ = {};
+            cellBorders_ = {};
+            cellBorderSide_ = -1;
             inBorderDefinition_ = false;
             break;
         case W::trleft:
