@@ -108,6 +108,7 @@ public:
     quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
     quint32 tagCount() const { return store_->tags_.count(); }
     QByteArrayView tagLanguage(quint32 tags) const { return store_->tags_.first(tags); }
+    QByteArrayView tagType(quint32 tags) const { return store_->tags_.second(tags); }
 
     // Drops every record; the store is loaded from then on.
     void clear();
