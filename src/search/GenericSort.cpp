@@ -352,6 +352,114 @@ int compareGeneric(QStringView a, QStringView b) {
     return 0;
 }
 
+namespace {
+
+// A text's UTF-16 code units one after another, whichever way it is kept.
+class Units {
+public:
+    explicit Units(const SortText& text)
+        : text_(text),
+          utf8_(static_cast<const uchar*>(text.data),
+                static_cast<const uchar*>(text.data) + (text.utf8 ? text.size : 0)) {}
+    bool next(char16_t& unit) {
+        if (text_.utf8) {
+            return utf8_.next(unit);
+        }
+        if (at_ == text_.size) {
+            return false;
+        }
+        unit = static_cast<const char16_t*>(text_.data)[at_++];
+        return true;
+    }
+
+private:
+    const SortText& text_;
+    utf8::Utf16Units utf8_;
+    qsizetype at_ = 0;
+};
+
+bool readsAsNumber(const SortText& text, double& value) {
+    return text.utf8
+               ? readsAsNumberUnits(static_cast<const uchar*>(text.data), text.size, value)
+               : readsAsNumberUnits(static_cast<const char16_t*>(text.data), text.size, value);
+}
+
+}  // namespace
+
+bool sameGeneric(const SortText& a, const SortText& b) {
+    if (a.size == 0 || b.size == 0) {
+        return a.size == b.size;
+    }
+    if (a.utf8 == b.utf8 && a.size == b.size &&
+        std::memcmp(a.data, b.data, size_t(a.size) * (a.utf8 ? 1 : 2)) == 0) {
+        return true;
+    }
+    double na = 0;
+    double nb = 0;
+    const bool numberA = readsAsNumber(a, na);
+    const bool numberB = readsAsNumber(b, nb);
+    if (numberA || numberB) {
+        return numberA && numberB && na == nb;
+    }
+    Units ua(a);
+    Units ub(b);
+    for (;;) {
+        char16_t ca = 0;
+        char16_t cb = 0;
+        const bool moreA = ua.next(ca);
+        const bool moreB = ub.next(cb);
+        if (!moreA || !moreB) {
+            return moreA == moreB;
+        }
+        if (ca != cb && upperOf(ca) != upperOf(cb)) {
+            return false;
+        }
+    }
+}
+
+quint32 rankGeneric(const std::vector<SortText>& texts, std::vector<quint32>& ranks) {
+    const size_t n = texts.size();
+    ranks.resize(n);
+    if (n == 0) {
+        return 0;
+    }
+    std::vector<quint32> places;
+    sortGeneric(texts, false, places);
+    // Texts equal in the order stand side by side now.
+    quint32 rank = 0;
+    ranks[places[0]] = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (!sameGeneric(texts[places[i - 1]], texts[places[i]])) {
+            ++rank;
+        }
+        ranks[places[i]] = rank;
+    }
+    return rank + 1;
+}
+
+void sortByRank(const std::vector<quint32>& ranks, quint32 rankCount, bool descending,
+                std::vector<quint32>& places) {
+    const size_t n = ranks.size();
+    places.resize(n);
+    if (n == 0) {
+        return;
+    }
+    // Descending, rank r is counted as rankCount - 1 - r.
+    const quint32 top = descending ? rankCount - 1 : 0;
+    const auto key = [descending, top](quint32 rank) { return descending ? top - rank : rank; };
+    // next[k]: the next free place of the items of key k.
+    std::vector<quint32> next(size_t(rankCount) + 1, 0);
+    for (const quint32 rank : ranks) {
+        ++next[size_t(key(rank)) + 1];
+    }
+    for (size_t k = 1; k <= rankCount; ++k) {
+        next[k] += next[k - 1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        places[next[key(ranks[i])]++] = quint32(i);
+    }
+}
+
 void sortGeneric(const std::vector<SortText>& texts, bool descending,
                  std::vector<quint32>& places) {
     const size_t n = texts.size();
