@@ -32,9 +32,6 @@ struct SortText {
 // of the text that goes to place i. Equal texts keep their order.
 void sortGeneric(const std::vector<SortText>& texts, bool descending, std::vector<quint32>& places);
 
-// Whether two texts are equal in the generic order (compareGeneric gives 0 for them).
-bool sameGeneric(const SortText& a, const SortText& b);
-
 // Ranks the texts in the generic order: ranks[i] becomes the number of distinct texts (texts
 // the order tells apart) that go before texts[i], so texts equal in the order share a rank.
 // Returns the number of distinct texts.

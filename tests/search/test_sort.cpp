@@ -42,6 +42,7 @@ const QStringList kTexts = {
     u"Crème"_s,
     u"CRÈME"_s,
     u"crème brûlée"_s,
+    u"CRÈME BRÛLÉE"_s,
     u"Same Name"_s,
     u"same name"_s,
     u"SAME NAME "_s,
@@ -135,6 +136,8 @@ private slots:
     void sameOrderAsReference_data();
     void sameOrderAsReference();
     void ranksOfEqualTexts();
+    void ranksAgreeWithCompare_data();
+    void ranksAgreeWithCompare();
 };
 
 void TestSort::sameOrderAsReference_data() {
@@ -232,6 +235,61 @@ void TestSort::ranksOfEqualTexts() {
     QCOMPARE(places, (std::vector<quint32>{3, 1, 4, 7, 0, 2, 5, 6}));
     sortByRank(ranks, 5, true, places);
     QCOMPARE(places, (std::vector<quint32>{5, 6, 0, 2, 7, 1, 4, 3}));
+}
+
+void TestSort::ranksAgreeWithCompare_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("few") << 2000;
+    // Enough texts for the sort to take both cores.
+    QTest::newRow("many") << 70000;
+}
+
+// Random texts of kTexts pieces, half of them as UTF-8: a text's rank is the number of
+// distinct texts before it by compareGeneric.
+void TestSort::ranksAgreeWithCompare() {
+    QFETCH(int, count);
+    QRandomGenerator random(5);
+    QStringList strings;
+    for (int i = 0; i < count; ++i) {
+        QString text;
+        for (int p = int(random.bounded(3)); p > 0; --p) {
+            text += kTexts.at(random.bounded(kTexts.size()));
+        }
+        strings << text;
+    }
+    std::vector<QByteArray> bytes(size_t(strings.size()));
+    std::vector<SortText> texts;
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        if (i % 2 == 0) {
+            bytes[size_t(i)] = strings[i].toUtf8();
+            texts.push_back(SortText{bytes[size_t(i)].data(), bytes[size_t(i)].size(), true});
+        } else {
+            texts.push_back(SortText{strings[i].utf16(), strings[i].size(), false});
+        }
+    }
+    std::vector<quint32> ranks;
+    const quint32 distinct = rankGeneric(texts, ranks);
+
+    QStringList sorted = strings;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return compareGeneric(a, b) < 0; });
+    std::vector<QString> firsts;  // the first of each run of equal texts
+    for (const QString& text : sorted) {
+        if (firsts.empty() || compareGeneric(firsts.back(), text) != 0) {
+            firsts.push_back(text);
+        }
+    }
+    QCOMPARE(distinct, quint32(firsts.size()));
+    for (qsizetype i = 0; i < strings.size(); ++i) {
+        const auto at = std::lower_bound(
+            firsts.begin(), firsts.end(), strings[i],
+            [](const QString& a, const QString& b) { return compareGeneric(a, b) < 0; });
+        if (ranks[size_t(i)] != quint32(at - firsts.begin())) {
+            QFAIL(qPrintable(u"\"%1\" has rank %2, expected %3"_s.arg(strings[i])
+                                 .arg(ranks[size_t(i)])
+                                 .arg(at - firsts.begin())));
+        }
+    }
 }
 
 ORVANE_TEST_MAIN(TestSort)
