@@ -4,10 +4,11 @@
 // Fills, resets and sorts the results grid with many rows and prints the figures: time of
 // each step and the growth of the resident size.
 // Usage: orvane-grid-bench [rows]         records made up in memory, one string per field
-//        orvane-grid-bench --index HOME [RUNS]
+//        orvane-grid-bench --index HOME [RUNS [COLUMNS]]
 //                                         the records of HOME/norvaviewer.txt, as the search
-//                                         gives them to the grid; every column sorted both
-//                                         ways, the best of RUNS (3) tries each
+//                                         gives them to the grid; every column (or those of
+//                                         COLUMNS, such as "2,4") sorted both ways, the best
+//                                         of RUNS (3) tries each
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,10 +110,13 @@ void sortBy(ResultsGrid& grid, int column, int order) {
 
 // Every column of the grid sorted ascending and descending, each from the rows in record order
 // (as a search leaves them), then each again after a sort by another column; best of `runs`.
-void timeSorts(ResultsGrid& grid, const QList<quint32>& keys, int runs) {
+void timeSorts(ResultsGrid& grid, const QList<quint32>& keys, int runs, const QString& columns) {
     static const char* const names[] = {"",     "product code", "SKU",  "product name",
                                         "path", "language",     "type", "volume"};
     for (int column = 1; column <= 7; ++column) {
+        if (!columns.isEmpty() && !columns.split(u',').contains(QString::number(column))) {
+            continue;
+        }
         for (const int order : {1, 2}) {
             for (const bool afterSort : {false, true}) {
                 double bestWall = -1;
@@ -142,7 +146,7 @@ void timeSorts(ResultsGrid& grid, const QList<quint32>& keys, int runs) {
 }
 
 // The grid over the records of a real index file, with the search's own row source.
-int indexBench(const QString& home, int runs) {
+int indexBench(const QString& home, int runs, const QString& columns) {
     DocumentIndex index;
     const QByteArray bytes = readFileBytes(home + QStringLiteral("/norvaviewer.txt"));
     AddIndexLines(index, bytes, detectEncoding(bytes));
@@ -165,7 +169,7 @@ int indexBench(const QString& home, int runs) {
     fill(grid, keys);
     grid.repaint();
     report("record rows, batched, painted", timer.nsecsElapsed(), residentMiB() - before);
-    timeSorts(grid, keys, runs);
+    timeSorts(grid, keys, runs, columns);
     return 0;
 }
 
@@ -177,7 +181,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--index") == 0) {
-        return indexBench(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 3);
+        return indexBench(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 3,
+                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     }
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
 
