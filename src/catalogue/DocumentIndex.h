@@ -92,6 +92,14 @@ public:
         }
         return {};
     }
+    // Asks the processor ahead for what utf8At reads of a record's path and SKU: first where
+    // its block begins, some records later the block itself.
+    void prefetchOwnPlace(qsizetype index) const {
+        __builtin_prefetch(store_->ownAt_.data() + index);
+    }
+    void prefetchOwn(qsizetype index) const {
+        __builtin_prefetch(store_->own_.data() + store_->ownAt_[size_t(index)]);
+    }
     qint16 volumeAt(qsizetype index) const {
         const quint32 n = store_->volumes_[size_t(index)];
         return qint16(qint32(n >> 1) ^ -qint32(n & 1));
