@@ -282,14 +282,36 @@ void ResultsGridModel::sortColumn(const std::vector<quint32>& order, int column,
         return;
     }
     const size_t n = order.size();
-    // Texts that a source could only give as strings, held while the sort reads them.
-    std::vector<QString> strings(n);
     std::vector<SortText> texts(n);
-    QByteArrayView bytes;
+    // The record rows' texts asked for all at once, when the source can: straight into place
+    // when every row is a record's.
+    std::vector<quint32> keys;
+    keys.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const Row& row = rows_[order[i]];
-        if (row.kind == Kind::Record && source_ != nullptr &&
-            source_->cellUtf8(row.ref, column, bytes)) {
+        if (row.kind == Kind::Record) {
+            keys.push_back(row.ref);
+        }
+    }
+    const bool allRecords = keys.size() == n;
+    std::vector<SortText> recordTexts(allRecords ? 0 : keys.size());
+    const bool batch = source_ != nullptr && !keys.empty() &&
+                       source_->cellsUtf8(column, keys.data(), keys.size(),
+                                          allRecords ? texts.data() : recordTexts.data());
+    if (batch && allRecords) {
+        sortGeneric(texts, descending, sortedPlaces);
+        return;
+    }
+    // Texts that a source could only give as strings, held while the sort reads them.
+    std::vector<QString> strings(n);
+    QByteArrayView bytes;
+    size_t nextKey = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows_[order[i]];
+        if (row.kind == Kind::Record && batch) {
+            texts[i] = recordTexts[nextKey++];
+        } else if (row.kind == Kind::Record && source_ != nullptr &&
+                   source_->cellUtf8(row.ref, column, bytes)) {
             texts[i] = SortText{bytes.data(), bytes.size(), true};
         } else {
             const QStringView view = cellView(row, column, strings[i]);

@@ -39,6 +39,17 @@ public:
         return false;
     }
 
+    // The UTF-8 bytes of many cells at once, texts[i] for keys[i], as cellUtf8 gives them (a
+    // source can fetch ahead where it knows what it will read); false when the source has no
+    // such bytes for the column (the default).
+    virtual bool cellsUtf8(int column, const quint32* keys, size_t count, SortText* texts) const {
+        Q_UNUSED(column);
+        Q_UNUSED(keys);
+        Q_UNUSED(count);
+        Q_UNUSED(texts);
+        return false;
+    }
+
     // For a column whose cells records share (a product's code or name, a language): how many
     // shared entries there are, each record's cell showing one of them; 0 for a column of the
     // records' own texts (the default). A sort then orders the entries its rows show, once

@@ -75,6 +75,38 @@ bool DocumentRows::cellUtf8(quint32 key, int column, QByteArrayView& utf8) const
     return true;
 }
 
+bool DocumentRows::cellsUtf8(int column, const quint32* keys, size_t count, SortText* texts) const {
+    const std::optional<RecordField> field = fieldOfColumn(column);
+    if (!field || index_ == nullptr) {
+        return false;
+    }
+    const auto records = quint32(index_->count());
+    const bool own = *field == RecordField::DocumentPath || *field == RecordField::ProductSku;
+    // A record's own block lies anywhere in the store once the rows are sorted by another
+    // column: where it begins is asked for well ahead, the block itself a little ahead.
+    constexpr size_t kFar = 16;
+    constexpr size_t kNear = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (own) {
+            if (i + kFar < count && keys[i + kFar] - 1 < records) {
+                index_->prefetchOwnPlace(qsizetype(keys[i + kFar]) - 1);
+            }
+            if (i + kNear < count && keys[i + kNear] - 1 < records) {
+                index_->prefetchOwn(qsizetype(keys[i + kNear]) - 1);
+            }
+        }
+        // Keys from 1; a key the index does not hold shows an empty cell.
+        const quint32 key = keys[i];
+        if (key - 1 < records) {
+            const QByteArrayView text = index_->utf8At(qsizetype(key) - 1, *field);
+            texts[i] = SortText{text.data(), text.size(), true};
+        } else {
+            texts[i] = SortText{};
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // The volume column's entries: one per volume, from the lowest.
