@@ -4,14 +4,18 @@
 // Fills, resets and sorts the results grid with many rows and prints the figures: time of
 // each step and the growth of the resident size.
 // Usage: orvane-grid-bench [rows]         records made up in memory, one string per field
-//        orvane-grid-bench --index HOME   the records of HOME/norvaviewer.txt, as the search
-//                                         gives them to the grid
+//        orvane-grid-bench --index HOME [RUNS [COLUMNS]]
+//                                         the records of HOME/norvaviewer.txt, as the search
+//                                         gives them to the grid; every column (or those of
+//                                         COLUMNS, such as "2,4") sorted both ways, the best
+//                                         of RUNS (3) tries each
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -87,52 +91,68 @@ void report(const char* step, qint64 ns, double mib) {
                 double(cpuNanoseconds() - g_cpuStart) / 1e6, mib);
 }
 
-void timeSorts(ResultsGrid& grid) {
-    QElapsedTimer timer;
-    struct Sort {
-        const char* name;
-        int column;
-        int order;
-    };
-    for (const Sort& sort :
-         {Sort{"sort product code descending", 1, 2}, Sort{"sort product code ascending", 1, 1},
-          Sort{"sort SKU descending", 2, 2}, Sort{"sort product name ascending", 3, 1},
-          Sort{"sort language descending", 5, 2}}) {
-        grid.setColSel(sort.column);
-        grid.selectionModel()->setCurrentIndex(grid.model()->index(0, sort.column),
-                                               QItemSelectionModel::NoUpdate);
-        start(timer);
-        grid.setSort(sort.order);
-        report(sort.name, timer.nsecsElapsed(), 0);
+// Fills the grid with the rows of `keys` in that order, as a search does.
+void fill(ResultsGrid& grid, const QList<quint32>& keys) {
+    grid.setRedraw(false);
+    grid.Clear();
+    grid.setRows(2);
+    grid.AddRecordRows(keys);
+    grid.RemoveItem(1);
+    grid.setRedraw(true);
+}
+
+void sortBy(ResultsGrid& grid, int column, int order) {
+    grid.setColSel(column);
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(0, column),
+                                           QItemSelectionModel::NoUpdate);
+    grid.setSort(order);
+}
+
+// Every column of the grid sorted ascending and descending, each from the rows in record order
+// (as a search leaves them), then each again after a sort by another column; best of `runs`.
+void timeSorts(ResultsGrid& grid, const QList<quint32>& keys, int runs, const QString& columns) {
+    static const char* const names[] = {"",     "product code", "SKU",  "product name",
+                                        "path", "language",     "type", "volume"};
+    for (int column = 1; column <= 7; ++column) {
+        if (!columns.isEmpty() && !columns.split(u',').contains(QString::number(column))) {
+            continue;
+        }
+        for (const int order : {1, 2}) {
+            for (const bool afterSort : {false, true}) {
+                double bestWall = -1;
+                double bestCpu = -1;
+                for (int run = 0; run < runs; ++run) {
+                    fill(grid, keys);
+                    if (afterSort) {
+                        sortBy(grid, column == 3 ? 1 : 3, 2);
+                    }
+                    QElapsedTimer timer;
+                    start(timer);
+                    sortBy(grid, column, order);
+                    const double wall = double(timer.nsecsElapsed()) / 1e6;
+                    const double cpu = double(cpuNanoseconds() - g_cpuStart) / 1e6;
+                    bestWall = bestWall < 0 ? wall : std::min(bestWall, wall);
+                    bestCpu = bestCpu < 0 ? cpu : std::min(bestCpu, cpu);
+                }
+                char label[80];
+                std::snprintf(label, sizeof label, "sort %s %s%s", names[column],
+                              order == 1 ? "ascending" : "descending",
+                              afterSort ? " (after a sort)" : "");
+                std::printf("%-44s %8.1f ms wall %8.1f ms cpu (best of %d)\n", label, bestWall,
+                            bestCpu, runs);
+            }
+        }
     }
 }
 
-// The search's row source, also giving the index's own UTF-8 bytes to a sort.
-class Utf8Rows final : public DocumentRows {
-public:
-    explicit Utf8Rows(const DocumentIndex* index) : DocumentRows(index), index_(index) {}
-    bool cellUtf8(quint32 key, int column, QByteArrayView& utf8) const override {
-        static constexpr RecordField fields[] = {
-            RecordField::ProductCode,  RecordField::ProductSku,   RecordField::ProductName,
-            RecordField::DocumentPath, RecordField::LanguageCode, RecordField::DocumentType};
-        if (column < 1 || column > 6 || key < 1 || key > quint32(index_->count())) {
-            return false;
-        }
-        utf8 = index_->utf8At(qsizetype(key) - 1, fields[column - 1]);
-        return true;
-    }
-
-private:
-    const DocumentIndex* index_;
-};
-
 // The grid over the records of a real index file, with the search's own row source.
-int indexBench(const QString& home) {
+int indexBench(const QString& home, int runs, const QString& columns) {
     DocumentIndex index;
     const QByteArray bytes = readFileBytes(home + QStringLiteral("/norvaviewer.txt"));
     AddIndexLines(index, bytes, detectEncoding(bytes));
     const auto count = qsizetype(index.count());
-    std::printf("%lld records\n", static_cast<long long>(count));
+    std::printf("%lld records, %u products, %u language and type pairs\n",
+                static_cast<long long>(count), index.productCount(), index.tagCount());
     DocumentRows source(&index);
     QList<quint32> keys(count);
     for (qsizetype i = 0; i < count; ++i) {
@@ -146,20 +166,10 @@ int indexBench(const QString& home) {
     QElapsedTimer timer;
     const double before = residentMiB();
     start(timer);
-    grid.setRedraw(false);
-    grid.Clear();
-    grid.setRows(2);
-    grid.AddRecordRows(keys);
-    grid.RemoveItem(1);
-    grid.setRedraw(true);
+    fill(grid, keys);
     grid.repaint();
     report("record rows, batched, painted", timer.nsecsElapsed(), residentMiB() - before);
-    std::printf("cells as strings:\n");
-    timeSorts(grid);
-    Utf8Rows utf8(&index);
-    grid.setRowSource(&utf8);
-    std::printf("cells as the index's UTF-8:\n");
-    timeSorts(grid);
+    timeSorts(grid, keys, runs, columns);
     return 0;
 }
 
@@ -171,7 +181,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--index") == 0) {
-        return indexBench(QString::fromLocal8Bit(argv[2]));
+        return indexBench(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 3,
+                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     }
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
 
@@ -227,12 +238,6 @@ int main(int argc, char* argv[]) {
         int column;
         int order;
     };
-    const auto sortBy = [&grid](int column, int order) {
-        grid.setColSel(column);
-        grid.selectionModel()->setCurrentIndex(grid.model()->index(0, column),
-                                               QItemSelectionModel::NoUpdate);
-        grid.setSort(order);
-    };
     for (const Sort& sort :
          {Sort{"sort product code descending", 1, 2}, Sort{"sort product code ascending", 1, 1},
           Sort{"sort SKU (numbers) descending", 2, 2}, Sort{"sort product name ascending", 3, 1},
@@ -240,9 +245,9 @@ int main(int argc, char* argv[]) {
         qint64 best = -1;
         qint64 bestCpu = -1;
         for (int run = 0; run < 3; ++run) {
-            sortBy(4, 1);
+            sortBy(grid, 4, 1);
             start(timer);
-            sortBy(sort.column, sort.order);
+            sortBy(grid, sort.column, sort.order);
             const qint64 wall = timer.nsecsElapsed();
             const qint64 cpu = cpuNanoseconds() - g_cpuStart;
             if (best < 0 || wall < best) {
@@ -256,7 +261,7 @@ int main(int argc, char* argv[]) {
                     double(bestCpu) / 1e6);
     }
     start(timer);
-    sortBy(5, 2);
+    sortBy(grid, 5, 2);
     report("sort language again (already in order)", timer.nsecsElapsed(), 0);
 
     // The text path, for comparison: rows added one tab-separated text each.

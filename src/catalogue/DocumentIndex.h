@@ -92,6 +92,14 @@ public:
         }
         return {};
     }
+    // Asks the processor ahead for what utf8At reads of a record's path and SKU: first where
+    // its block begins, some records later the block itself.
+    void prefetchOwnPlace(qsizetype index) const {
+        __builtin_prefetch(store_->ownAt_.data() + index);
+    }
+    void prefetchOwn(qsizetype index) const {
+        __builtin_prefetch(store_->own_.data() + store_->ownAt_[size_t(index)]);
+    }
     qint16 volumeAt(qsizetype index) const {
         const quint32 n = store_->volumes_[size_t(index)];
         return qint16(qint32(n >> 1) ^ -qint32(n & 1));
@@ -108,6 +116,7 @@ public:
     quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
     quint32 tagCount() const { return store_->tags_.count(); }
     QByteArrayView tagLanguage(quint32 tags) const { return store_->tags_.first(tags); }
+    QByteArrayView tagType(quint32 tags) const { return store_->tags_.second(tags); }
 
     // Drops every record; the store is loaded from then on.
     void clear();

@@ -234,15 +234,25 @@ bool sameTexts(const SortKey* first, const SortKey* last, const SortText* texts)
     return true;
 }
 
+// What one sort reads and writes beside its keys.
+struct Pass {
+    const SortText* texts;
+    Resume& resume;
+    // Per place, when asked for: 1 where the text equals the one before it in the order.
+    quint8* ties;
+    const SortKey* keys;  // the keys' first place, the place of ties[0]
+};
+
 template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
-              qsizetype depth);
+void sortKeys(SortKey* first, SortKey* last, Pass& pass, qsizetype depth);
 
 // After the keys of a range are in order by their current block: each run of keys that agree
-// on it, and whose texts go on, is ordered by the texts' next blocks.
+// on it, and whose texts go on, is ordered by the texts' next blocks. The texts of a run that
+// ends here are equal.
 template <bool Descending>
-void sortRuns(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
-              qsizetype depth) {
+void sortRuns(SortKey* first, SortKey* last, Pass& pass, qsizetype depth) {
+    const SortText* const texts = pass.texts;
+    Resume& resume = pass.resume;
     for (SortKey* run = first; run != last;) {
         SortKey* end = run + 1;
         while (end != last && blockEqual(*run, *end)) {
@@ -268,18 +278,19 @@ void sortRuns(SortKey* first, SortKey* last, const SortText* texts, Resume& resu
                 }
                 loadBlock(*key, texts[key->from], depth + 1, resume[key->from]);
             }
-            sortKeys<Descending>(run, end, texts, resume, depth + 1);
+            sortKeys<Descending>(run, end, pass, depth + 1);
+        } else if (pass.ties != nullptr && end - run > 1) {
+            std::fill(pass.ties + (run + 1 - pass.keys), pass.ties + (end - pass.keys), 1);
         }
         run = end;
     }
 }
 
 template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, const SortText* texts, Resume& resume,
-              qsizetype depth) {
+void sortKeys(SortKey* first, SortKey* last, Pass& pass, qsizetype depth) {
     std::sort(first, last,
               [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
-    sortRuns<Descending>(first, last, texts, resume, depth);
+    sortRuns<Descending>(first, last, pass, depth);
 }
 
 // Runs `second` on another thread while `first` runs on this one; both on this one when no
@@ -303,12 +314,13 @@ void inTwo(First&& first, Second&& second) {
 // deeper blocks, split between the two at a run's edge. Each text's key and resume place
 // belong to one half only.
 template <bool Descending>
-void sortAll(std::vector<SortKey>& keys, const SortText* texts, Resume& resume) {
+void sortAll(std::vector<SortKey>& keys, Pass& pass) {
     SortKey* const first = keys.data();
     SortKey* const last = first + keys.size();
     constexpr size_t kWorthTwoCores = 65536;
     if (keys.size() < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
-        sortKeys<Descending>(first, last, texts, resume, 0);
+        pass.keys = first;
+        sortKeys<Descending>(first, last, pass, 0);
         return;
     }
     const auto before = [](const SortKey& a, const SortKey& b) {
@@ -321,12 +333,43 @@ void sortAll(std::vector<SortKey>& keys, const SortText* texts, Resume& resume) 
     keys.swap(merged);
     SortKey* const begin = keys.data();
     SortKey* const end = begin + keys.size();
+    pass.keys = begin;
     SortKey* split = begin + keys.size() / 2;
     while (split != end && blockEqual(split[-1], *split)) {
         ++split;
     }
-    inTwo([&] { sortRuns<Descending>(begin, split, texts, resume, 0); },
-          [&] { sortRuns<Descending>(split, end, texts, resume, 0); });
+    inTwo([&] { sortRuns<Descending>(begin, split, pass, 0); },
+          [&] { sortRuns<Descending>(split, end, pass, 0); });
+}
+
+// The generic sort; with `ties`, also which texts equal the one before them in the order.
+void sortTexts(const std::vector<SortText>& texts, bool descending, std::vector<quint32>& places,
+               std::vector<quint8>* ties) {
+    const size_t n = texts.size();
+    std::vector<SortKey> keys(n);
+    Resume resume(n);
+    // The texts lie all over memory, and waiting for each in turn would cost more than the sort
+    // itself: fetch them a little ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(texts[i + kAhead].data);
+        }
+        makeKey(keys[i], texts[i], quint32(i), resume);
+    }
+    if (ties != nullptr) {
+        ties->assign(n, 0);
+    }
+    Pass pass{texts.data(), resume, ties != nullptr ? ties->data() : nullptr, keys.data()};
+    if (descending) {
+        sortAll<true>(keys, pass);
+    } else {
+        sortAll<false>(keys, pass);
+    }
+    places.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        places[i] = keys[i].from;
+    }
 }
 
 }  // namespace
@@ -352,29 +395,50 @@ int compareGeneric(QStringView a, QStringView b) {
     return 0;
 }
 
+quint32 rankGeneric(const std::vector<SortText>& texts, std::vector<quint32>& ranks) {
+    const size_t n = texts.size();
+    ranks.resize(n);
+    if (n == 0) {
+        return 0;
+    }
+    std::vector<quint32> places;
+    std::vector<quint8> ties;
+    sortTexts(texts, false, places, &ties);
+    quint32 rank = 0;
+    ranks[places[0]] = 0;
+    for (size_t i = 1; i < n; ++i) {
+        rank += ties[i] ^ 1;
+        ranks[places[i]] = rank;
+    }
+    return rank + 1;
+}
+
+void sortByRank(const std::vector<quint32>& ranks, quint32 rankCount, bool descending,
+                std::vector<quint32>& places) {
+    const size_t n = ranks.size();
+    places.resize(n);
+    if (n == 0) {
+        return;
+    }
+    // Descending, rank r is counted as rankCount - 1 - r.
+    const quint32 top = descending ? rankCount - 1 : 0;
+    const auto key = [descending, top](quint32 rank) { return descending ? top - rank : rank; };
+    // next[k]: the next free place of the items of key k.
+    std::vector<quint32> next(size_t(rankCount) + 1, 0);
+    for (const quint32 rank : ranks) {
+        ++next[size_t(key(rank)) + 1];
+    }
+    for (size_t k = 1; k <= rankCount; ++k) {
+        next[k] += next[k - 1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        places[next[key(ranks[i])]++] = quint32(i);
+    }
+}
+
 void sortGeneric(const std::vector<SortText>& texts, bool descending,
                  std::vector<quint32>& places) {
-    const size_t n = texts.size();
-    std::vector<SortKey> keys(n);
-    Resume resume(n);
-    // The texts lie all over memory, and waiting for each in turn would cost more than the sort
-    // itself: fetch them a little ahead.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            __builtin_prefetch(texts[i + kAhead].data);
-        }
-        makeKey(keys[i], texts[i], quint32(i), resume);
-    }
-    if (descending) {
-        sortAll<true>(keys, texts.data(), resume);
-    } else {
-        sortAll<false>(keys, texts.data(), resume);
-    }
-    places.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        places[i] = keys[i].from;
-    }
+    sortTexts(texts, descending, places, nullptr);
 }
 
 }  // namespace orvane

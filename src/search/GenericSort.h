@@ -32,4 +32,15 @@ struct SortText {
 // of the text that goes to place i. Equal texts keep their order.
 void sortGeneric(const std::vector<SortText>& texts, bool descending, std::vector<quint32>& places);
 
+// Ranks the texts in the generic order: ranks[i] becomes the number of distinct texts (texts
+// the order tells apart) that go before texts[i], so texts equal in the order share a rank.
+// Returns the number of distinct texts.
+quint32 rankGeneric(const std::vector<SortText>& texts, std::vector<quint32>& ranks);
+
+// Orders items by their ranks (each below rankCount), ascending or descending: places[i]
+// becomes the index of the item that goes to place i. Items of equal rank keep their order.
+// A counting sort: linear in the items and the ranks.
+void sortByRank(const std::vector<quint32>& ranks, quint32 rankCount, bool descending,
+                std::vector<quint32>& places);
+
 }  // namespace orvane

@@ -276,6 +276,111 @@ void ResultsGridModel::endBatch() {
     }
 }
 
+void ResultsGridModel::sortColumn(const std::vector<quint32>& order, int column, bool descending,
+                                  std::vector<quint32>& sortedPlaces) const {
+    if (sortShared(order, column, descending, sortedPlaces)) {
+        return;
+    }
+    const size_t n = order.size();
+    std::vector<SortText> texts(n);
+    // The record rows' texts asked for all at once, when the source can: straight into place
+    // when every row is a record's.
+    std::vector<quint32> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows_[order[i]];
+        if (row.kind == Kind::Record) {
+            keys.push_back(row.ref);
+        }
+    }
+    const bool allRecords = keys.size() == n;
+    std::vector<SortText> recordTexts(allRecords ? 0 : keys.size());
+    const bool batch = source_ != nullptr && !keys.empty() &&
+                       source_->cellsUtf8(column, keys.data(), keys.size(),
+                                          allRecords ? texts.data() : recordTexts.data());
+    if (batch && allRecords) {
+        sortGeneric(texts, descending, sortedPlaces);
+        return;
+    }
+    // Texts that a source could only give as strings, held while the sort reads them.
+    std::vector<QString> strings(n);
+    QByteArrayView bytes;
+    size_t nextKey = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows_[order[i]];
+        if (row.kind == Kind::Record && batch) {
+            texts[i] = recordTexts[nextKey++];
+        } else if (row.kind == Kind::Record && source_ != nullptr &&
+                   source_->cellUtf8(row.ref, column, bytes)) {
+            texts[i] = SortText{bytes.data(), bytes.size(), true};
+        } else {
+            const QStringView view = cellView(row, column, strings[i]);
+            texts[i] = SortText{view.utf16(), view.size(), false};
+        }
+    }
+    sortGeneric(texts, descending, sortedPlaces);
+}
+
+bool ResultsGridModel::sortShared(const std::vector<quint32>& order, int column, bool descending,
+                                  std::vector<quint32>& sortedPlaces) const {
+    const quint32 entries = source_ != nullptr ? source_->sharedEntries(column) : 0;
+    if (entries == 0) {
+        return false;
+    }
+    const size_t n = order.size();
+    constexpr quint32 kNone = ~0u;
+    // The record rows' entries, asked for all at once.
+    std::vector<quint32> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows_[order[i]];
+        if (row.kind == Kind::Record) {
+            keys.push_back(row.ref);
+        }
+    }
+    std::vector<quint32> entryOfKey(keys.size());
+    source_->entriesOf(column, keys.data(), keys.size(), entryOfKey.data());
+    // The texts to order: each entry the rows show, once, and each other row's own text.
+    // itemOf[i]: the row at order[i]'s text among them.
+    const size_t most = std::min(size_t(entries), keys.size()) + (n - keys.size());
+    std::vector<SortText> texts;
+    texts.reserve(most);
+    std::vector<QString> strings;  // texts made for the sort, held while it reads them
+    strings.reserve(most);
+    std::vector<quint32> itemOfEntry(entries, kNone);
+    std::vector<quint32> itemOf(n);
+    size_t nextKey = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Row& row = rows_[order[i]];
+        if (row.kind == Kind::Record) {
+            const quint32 entry = entryOfKey[nextKey++];
+            if (entry >= entries) [[unlikely]] {
+                raise(failures::SubscriptOutOfRange);  // the source broke its word
+            }
+            quint32& item = itemOfEntry[entry];
+            if (item == kNone) {
+                item = quint32(texts.size());
+                strings.emplace_back();
+                texts.push_back(source_->entryText(column, entry, strings.back()));
+            }
+            itemOf[i] = item;
+        } else {
+            itemOf[i] = quint32(texts.size());
+            strings.emplace_back();
+            const QStringView view = cellView(row, column, strings.back());
+            texts.push_back(SortText{view.utf16(), view.size(), false});
+        }
+    }
+    std::vector<quint32> rankOfItem;
+    const quint32 ranks = rankGeneric(texts, rankOfItem);
+    std::vector<quint32>& rankOf = itemOf;  // each row's item becomes its rank, in place
+    for (quint32& item : rankOf) {
+        item = rankOfItem[item];
+    }
+    sortByRank(rankOf, ranks, descending, sortedPlaces);
+    return true;
+}
+
 void ResultsGridModel::sortRows(int first, int last, bool descending) {
     const size_t n = rows_.size();
     if (n < 2) {
@@ -292,22 +397,8 @@ void ResultsGridModel::sortRows(int first, int last, bool descending) {
     }
     std::vector<quint32> next(n);
     std::vector<quint32> sortedPlaces(n);
-    // Texts that a source could only give as strings, held while the sort reads them.
-    std::vector<QString> strings(n);
-    std::vector<SortText> texts(n);
-    QByteArrayView bytes;
     for (int column = last; column >= first; --column) {
-        for (size_t i = 0; i < n; ++i) {
-            const Row& row = rows_[order[i]];
-            if (row.kind == Kind::Record && source_ != nullptr &&
-                source_->cellUtf8(row.ref, column, bytes)) {
-                texts[i] = SortText{bytes.data(), bytes.size(), true};
-            } else {
-                const QStringView view = cellView(row, column, strings[i]);
-                texts[i] = SortText{view.utf16(), view.size(), false};
-            }
-        }
-        sortGeneric(texts, descending, sortedPlaces);
+        sortColumn(order, column, descending, sortedPlaces);
         for (size_t i = 0; i < n; ++i) {
             next[i] = order[sortedPlaces[i]];
         }

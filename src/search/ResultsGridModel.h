@@ -38,6 +38,42 @@ public:
         Q_UNUSED(utf8);
         return false;
     }
+
+    // The UTF-8 bytes of many cells at once, texts[i] for keys[i], as cellUtf8 gives them (a
+    // source can fetch ahead where it knows what it will read); false when the source has no
+    // such bytes for the column (the default).
+    virtual bool cellsUtf8(int column, const quint32* keys, size_t count, SortText* texts) const {
+        Q_UNUSED(column);
+        Q_UNUSED(keys);
+        Q_UNUSED(count);
+        Q_UNUSED(texts);
+        return false;
+    }
+
+    // For a column whose cells records share (a product's code or name, a language): how many
+    // shared entries there are, each record's cell showing one of them; 0 for a column of the
+    // records' own texts (the default). A sort then orders the entries its rows show, once
+    // each, instead of every row's text.
+    virtual quint32 sharedEntries(int column) const {
+        Q_UNUSED(column);
+        return 0;
+    }
+    // The entry (below sharedEntries(column)) whose text the cell of each key shows: entries[i]
+    // for keys[i]. Keys with the same entry show the same text.
+    virtual void entriesOf(int column, const quint32* keys, size_t count, quint32* entries) const {
+        Q_UNUSED(column);
+        Q_UNUSED(keys);
+        Q_UNUSED(count);
+        Q_UNUSED(entries);
+    }
+    // An entry's text: UTF-8 bytes valid while the source is unchanged, or a string the source
+    // puts in scratch.
+    virtual SortText entryText(int column, quint32 entry, QString& scratch) const {
+        Q_UNUSED(column);
+        Q_UNUSED(entry);
+        Q_UNUSED(scratch);
+        return {};
+    }
 };
 
 // The cells of the results grid. Model rows are the grid's data rows (grid row r is model row
@@ -110,6 +146,13 @@ private:
     };
 
     QString cellText(const Row& row, int column) const;
+    // One pass of sortRows: the rows at places order[0], order[1]... sorted by one column;
+    // sortedPlaces[i] becomes the index into order of the row that goes to place i.
+    void sortColumn(const std::vector<quint32>& order, int column, bool descending,
+                    std::vector<quint32>& sortedPlaces) const;
+    // The same for a column whose cells the source's records share; false when it has none.
+    bool sortShared(const std::vector<quint32>& order, int column, bool descending,
+                    std::vector<quint32>& sortedPlaces) const;
     QStringView cellView(const Row& row, int column, QString& scratch) const;
     quint32 storeOwn(OwnRow&& own);
     void release(const Row& row);

@@ -75,6 +75,123 @@ bool DocumentRows::cellUtf8(quint32 key, int column, QByteArrayView& utf8) const
     return true;
 }
 
+bool DocumentRows::cellsUtf8(int column, const quint32* keys, size_t count, SortText* texts) const {
+    const std::optional<RecordField> field = fieldOfColumn(column);
+    if (!field || index_ == nullptr) {
+        return false;
+    }
+    const auto records = quint32(index_->count());
+    const bool own = *field == RecordField::DocumentPath || *field == RecordField::ProductSku;
+    // A record's own block lies anywhere in the store once the rows are sorted by another
+    // column: where it begins is asked for well ahead, the block itself a little ahead.
+    constexpr size_t kFar = 16;
+    constexpr size_t kNear = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (own) {
+            if (i + kFar < count && keys[i + kFar] - 1 < records) {
+                index_->prefetchOwnPlace(qsizetype(keys[i + kFar]) - 1);
+            }
+            if (i + kNear < count && keys[i + kNear] - 1 < records) {
+                index_->prefetchOwn(qsizetype(keys[i + kNear]) - 1);
+            }
+        }
+        // Keys from 1; a key the index does not hold shows an empty cell.
+        const quint32 key = keys[i];
+        if (key - 1 < records) {
+            const QByteArrayView text = index_->utf8At(qsizetype(key) - 1, *field);
+            texts[i] = SortText{text.data(), text.size(), true};
+        } else {
+            texts[i] = SortText{};
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The volume column's entries: one per volume, from the lowest.
+constexpr quint32 kVolumes = 0x10000;
+constexpr qint32 kLowestVolume = -0x8000;
+
+}  // namespace
+
+quint32 DocumentRows::sharedEntries(int column) const {
+    if (index_ == nullptr) {
+        return 0;
+    }
+    switch (column) {
+        case gridcolumns::ProductCode:
+        case gridcolumns::ProductName:
+            return index_->productCount() + 1;
+        case gridcolumns::Language:
+        case gridcolumns::Type:
+            return index_->tagCount() + 1;
+        case gridcolumns::Volume:
+            return kVolumes + 1;
+        default:
+            return 0;
+    }
+}
+
+void DocumentRows::entriesOf(int column, const quint32* keys, size_t count,
+                             quint32* entries) const {
+    const quint32 none = sharedEntries(column) - 1;
+    const auto records = quint32(index_->count());
+    // Keys from 1; a key the index does not hold shows empty cells.
+    const auto fill = [&](auto entryAt) {
+        for (size_t i = 0; i < count; ++i) {
+            const quint32 key = keys[i];
+            entries[i] = key - 1 < records ? entryAt(qsizetype(key) - 1) : none;
+        }
+    };
+    switch (column) {
+        case gridcolumns::ProductCode:
+        case gridcolumns::ProductName:
+            fill([this](qsizetype record) { return index_->productAt(record); });
+            break;
+        case gridcolumns::Language:
+        case gridcolumns::Type:
+            fill([this](qsizetype record) { return index_->tagsAt(record); });
+            break;
+        case gridcolumns::Volume:
+            fill([this](qsizetype record) {
+                return quint32(qint32(index_->volumeAt(record)) - kLowestVolume);
+            });
+            break;
+        default:
+            std::fill(entries, entries + count, none);
+            break;
+    }
+}
+
+SortText DocumentRows::entryText(int column, quint32 entry, QString& scratch) const {
+    const quint32 none = sharedEntries(column) - 1;
+    if (entry >= none) {
+        return {};
+    }
+    QByteArrayView text;
+    switch (column) {
+        case gridcolumns::ProductCode:
+            text = index_->productCode(entry);
+            break;
+        case gridcolumns::ProductName:
+            text = index_->productName(entry);
+            break;
+        case gridcolumns::Language:
+            text = index_->tagLanguage(entry);
+            break;
+        case gridcolumns::Type:
+            text = index_->tagType(entry);
+            break;
+        case gridcolumns::Volume:
+            scratch = QString::number(qint32(entry) + kLowestVolume);
+            return SortText{scratch.utf16(), scratch.size(), false};
+        default:
+            return {};
+    }
+    return SortText{text.data(), text.size(), true};
+}
+
 Utf8UpperCase::Utf8UpperCase() : known_(0x10000, 0) {}
 
 void Utf8UpperCase::appendSlowly(QByteArrayView utf8, std::vector<char>& out) {

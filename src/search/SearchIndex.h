@@ -38,6 +38,13 @@ public:
     void setIndex(const DocumentIndex* index) { index_ = index; }
     QString cell(quint32 key, int column) const override;
     bool cellUtf8(quint32 key, int column, QByteArrayView& utf8) const override;
+    bool cellsUtf8(int column, const quint32* keys, size_t count, SortText* texts) const override;
+    // The code and name columns share the index's products, the language and type columns its
+    // tags, the volume column the 65,536 volumes; one entry more stands for the empty cells of
+    // keys the index does not hold.
+    quint32 sharedEntries(int column) const override;
+    void entriesOf(int column, const quint32* keys, size_t count, quint32* entries) const override;
+    SortText entryText(int column, quint32 entry, QString& scratch) const override;
 
 private:
     bool holds(quint32 key) const;
