@@ -179,6 +179,7 @@ void RtfViewer::buildStep() {
     if (build_->document->step(QDeadlineTimer(stepMilliseconds), true)) {
         buildEnded();
     } else {
+        zoomBuiltBlocks(false);
         scanSections(false);
     }
 }
@@ -199,6 +200,7 @@ void RtfViewer::finishBuilding() {
 }
 
 void RtfViewer::buildEnded() {
+    zoomBuiltBlocks(true);
     scanSections(true);
     sections_ = build_->sections.headings();
     sectionsKnown_ = true;
@@ -208,6 +210,7 @@ void RtfViewer::buildEnded() {
 }
 
 void RtfViewer::stopBuilding() {
+    zoomedBlocks_ = -1;
     build_.reset();
     buildTimer_->stop();
 }
