@@ -131,6 +131,9 @@ void RtfViewer::setFile(const QString& path) {
     // A document of ours goes when replaced; the first one belongs to the text control, which
     // deletes it itself.
     QTextDocument* previous = document()->parent() == this ? document() : nullptr;
+    // The highlights point into the document that goes: dropped while it is still there (the
+    // text control reads the selections it replaces).
+    clearFind();
     loaded->setParent(this);
     setDocument(loaded.release());
     delete previous;

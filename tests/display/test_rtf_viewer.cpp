@@ -107,8 +107,12 @@ void RtfViewerTest::fileLoadsAsText() {
     viewer.setFile(fixturePath("table.rtf"));
     QCOMPARE(viewer.file(), fixturePath("table.rtf"));
     QVERIFY(viewer.text().startsWith(u"Before\nName\tValue\tUnit\n"_s));
-    // A second file replaces the first entirely.
+    // A second file replaces the first entirely, with the highlights of a find in the first.
+    viewer.findText(u"Flash point"_s, true);
+    QCOMPARE(viewer.highlights().size(), 1);
     viewer.setFile(fixturePath("lists-links.rtf"));
+    QVERIFY(viewer.highlights().isEmpty());
+    QCOMPARE(viewer.currentHighlight(), -1);
     QVERIFY(viewer.text().startsWith(u"1.\tFirst step\n"_s));
     QVERIFY(!viewer.text().contains(u"Flash point"_s));
 }
