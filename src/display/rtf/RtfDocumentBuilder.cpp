@@ -578,6 +578,7 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
                 gatheredFormat_ = nextChar;
             }
             gathered_.append(QChar::ParagraphSeparator);
+            flushGatheredWhenLong();
             blockCharFormat_ = nextChar;
             cursorCharFormat_ = nextChar;
             blockEmpty_ = true;
@@ -795,6 +796,7 @@ void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format
             gatheredFormat_ = format;
         }
         gathered_.append(text);
+        flushGatheredWhenLong();
         cursorCharFormat_ = format;
         blockEmpty_ = false;
         blockLength_ += text.size();

@@ -129,6 +129,14 @@ private:
     void insertText(const QString& text, const QTextCharFormat& format);
     // Inserts the gathered runs and paragraph ends.
     void flushGathered();
+    // Inserts them once there are many: the time a step of the build takes is the time of its
+    // insertions, and a step ends when its deadline has passed.
+    void flushGatheredWhenLong() {
+        if (gathered_.size() >= maxGathered) {
+            flushGathered();
+        }
+    }
+    static constexpr qsizetype maxGathered = 2048;
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
