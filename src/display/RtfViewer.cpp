@@ -131,6 +131,9 @@ void RtfViewer::setFile(const QString& path) {
     // A document of ours goes when replaced; the first one belongs to the text control, which
     // deletes it itself.
     QTextDocument* previous = document()->parent() == this ? document() : nullptr;
+    // The highlights point into the document that goes: dropped while it is still there (the
+    // text control reads the selections it replaces).
+    clearFind();
     loaded->setParent(this);
     setDocument(loaded.release());
     delete previous;
@@ -179,6 +182,7 @@ void RtfViewer::buildStep() {
     if (build_->document->step(QDeadlineTimer(stepMilliseconds), true)) {
         buildEnded();
     } else {
+        zoomBuiltBlocks(false);
         scanSections(false);
     }
 }
@@ -199,6 +203,7 @@ void RtfViewer::finishBuilding() {
 }
 
 void RtfViewer::buildEnded() {
+    zoomBuiltBlocks(true);
     scanSections(true);
     sections_ = build_->sections.headings();
     sectionsKnown_ = true;
@@ -208,6 +213,7 @@ void RtfViewer::buildEnded() {
 }
 
 void RtfViewer::stopBuilding() {
+    zoomedBlocks_ = -1;
     build_.reset();
     buildTimer_->stop();
 }

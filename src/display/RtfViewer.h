@@ -102,6 +102,9 @@ private:
     // the zoom level is applied to it.
     void documentReplaced();
     void applyZoomToDocument();
+    // While the document is still being built: gives the zoom to the blocks built since the
+    // last call (all but the last block, which may still grow, unless `all`).
+    void zoomBuiltBlocks(bool all);
     void printAtWrittenSize(QPrinter* printer) const;
     void showHighlights(int current);
 
@@ -119,6 +122,9 @@ private:
     bool matchCase_ = false;
     int zoom_ = 100;
     double zoomApplied_ = 1.0;  // the scale the document's fonts carry now
+    // While the document is being built: the blocks from this one on are still at their written
+    // size (-1: the whole document carries zoomApplied_).
+    int zoomedBlocks_ = -1;
 };
 
 }  // namespace orvane

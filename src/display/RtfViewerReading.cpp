@@ -51,6 +51,7 @@ void RtfViewer::documentReplaced() {
     findText_.clear();
     setExtraSelections({});
     zoomApplied_ = 1.0;
+    zoomedBlocks_ = -1;
     if (zoom_ != 100) {
         applyZoomToDocument();
     }
@@ -168,11 +169,13 @@ void RtfViewer::setZoom(int percent) {
 namespace {
 
 // Every run of text takes its size times the ratio; a run without a size of its own takes
-// baseSize as its size.
-void scaleFonts(QTextDocument* doc, double ratio, double baseSize) {
+// baseSize as its size. Only the blocks from number `first` up to `end` (-1: the last) when
+// given.
+void scaleFonts(QTextDocument* doc, double ratio, double baseSize, int first = 0, int end = -1) {
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc->findBlockByNumber(first);
+         block.isValid() && (end < 0 || block.blockNumber() < end); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid()) {
@@ -198,12 +201,41 @@ void RtfViewer::applyZoomToDocument() {
     if (qFuzzyCompare(target, zoomApplied_)) {
         return;
     }
+    if (building() && zoomedBlocks_ < 0 && qFuzzyCompare(zoomApplied_, 1.0)) {
+        // A sheet still being built (one opened at a saved zoom, say) takes the zoom as it
+        // comes: what is built now, then each part once built, so the first screen shows as
+        // soon as it would at the written size.
+        zoomApplied_ = target;
+        zoomedBlocks_ = 0;
+        zoomBuiltBlocks(false);
+        return;
+    }
     complete();  // every run takes the new size
     QTextDocument* doc = document();
     const double defaultSize =
         doc->defaultFont().pointSizeF() > 0 ? doc->defaultFont().pointSizeF() : font().pointSizeF();
     scaleFonts(doc, target / zoomApplied_, defaultSize * zoomApplied_);
     zoomApplied_ = target;
+}
+
+void RtfViewer::zoomBuiltBlocks(bool all) {
+    if (zoomedBlocks_ < 0) {
+        return;
+    }
+    // The builder writes after the last block only (it may join an empty last block to the one
+    // before, which keeps its number), so the blocks before it are complete.
+    QTextDocument* doc = document();
+    const int end = all ? doc->blockCount() : doc->blockCount() - 1;
+    if (end > zoomedBlocks_) {
+        const double writtenSize = doc->defaultFont().pointSizeF() > 0
+                                       ? doc->defaultFont().pointSizeF()
+                                       : font().pointSizeF();
+        scaleFonts(doc, zoomApplied_, writtenSize, zoomedBlocks_, end);
+        zoomedBlocks_ = end;
+    }
+    if (all) {
+        zoomedBlocks_ = -1;
+    }
 }
 
 void RtfViewer::printAtWrittenSize(QPrinter* printer) const {

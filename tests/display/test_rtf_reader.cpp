@@ -174,6 +174,7 @@ private slots:
     void tabStops();
     void pageBreaks_data();
     void pageBreaks();
+    void paragraphRunsKeepTheirFormats();
     void tables();
     void mergedCells();
     void nestedTables();
@@ -485,6 +486,41 @@ void RtfReaderTest::pageBreaks() {
         document->print(&writer);
     }
     QCOMPARE(QString::fromLatin1(pdf.data()).count(QRegularExpression(u"/Type /Page\\b"_s)), pages);
+}
+
+void RtfReaderTest::paragraphRunsKeepTheirFormats() {
+    // Paragraphs that keep the formats of the one before are written together; each still has
+    // its own text, alignment, page break and runs, also where the formats change.
+    const auto document =
+        orvane::rtf::readRtf(QByteArray("{\\rtf1 a\\par b\\par\\par {\\b c}\\par\\qc d\\par "
+                                        "e\\page f\\par\\pard g {\\b h}\\par\\par}"));
+    struct Paragraph {
+        QString text;
+        Qt::Alignment alignment;
+        bool breakAfter;
+        bool boldEnd;  // the paragraph's last character is bold
+    };
+    const QList<Paragraph> expected = {
+        {u"a"_s, Qt::AlignLeft, false, false},    {u"b"_s, Qt::AlignLeft, false, false},
+        {QString(), Qt::AlignLeft, false, false}, {u"c"_s, Qt::AlignLeft, false, true},
+        {u"d"_s, Qt::AlignHCenter, false, false}, {u"e"_s, Qt::AlignHCenter, true, false},
+        {u"f"_s, Qt::AlignHCenter, false, false}, {u"g h"_s, Qt::AlignLeft, false, true},
+        {QString(), Qt::AlignLeft, false, false}, {QString(), Qt::AlignLeft, false, false},
+    };
+    QCOMPARE(document->blockCount(), expected.size());
+    QTextBlock block = document->begin();
+    for (const Paragraph& paragraph : expected) {
+        QCOMPARE(block.text(), paragraph.text);
+        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, paragraph.alignment);
+        QCOMPARE(bool(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter),
+                 paragraph.breakAfter);
+        if (!paragraph.text.isEmpty()) {
+            QTextCursor end(block);
+            end.movePosition(QTextCursor::EndOfBlock);
+            QCOMPARE(end.charFormat().fontWeight() == QFont::Bold, paragraph.boldEnd);
+        }
+        block = block.next();
+    }
 }
 
 void RtfReaderTest::tables() {

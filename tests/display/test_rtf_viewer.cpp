@@ -58,6 +58,25 @@ bool laidOut(const QTextBlock& block) {
     return block.layout()->lineCount() > 0;
 }
 
+// A long sheet of short paragraphs and a viewer on screen to open it in, its first part built
+// in no time so that the rest comes between events.
+struct LongSheet {
+    QTemporaryDir folder;
+    const QString path =
+        orvane::test::writeFile(folder.path(), u"short.rtf"_s, shortParagraphs(3000));
+    orvane::RtfViewer viewer;
+
+    LongSheet() {
+        viewer.resize(800, 600);
+        viewer.show();
+    }
+    void open() {
+        orvane::RtfViewer::setFirstPartMilliseconds(0);
+        viewer.setFile(path);
+        orvane::RtfViewer::setFirstPartMilliseconds(120);
+    }
+};
+
 }  // namespace
 
 class RtfViewerTest : public QObject {
@@ -77,6 +96,8 @@ private slots:
     void sheetBuiltInStepsEqualsSheetBuiltAtOnce();
     void readersDuringTheBuildSeeTheWholeSheet_data();
     void readersDuringTheBuildSeeTheWholeSheet();
+    void zoomReachesTheSheetAsItComes_data();
+    void zoomReachesTheSheetAsItComes();
     void blankSheetIsKnownBlank_data();
     void blankSheetIsKnownBlank();
 };
@@ -86,8 +107,12 @@ void RtfViewerTest::fileLoadsAsText() {
     viewer.setFile(fixturePath("table.rtf"));
     QCOMPARE(viewer.file(), fixturePath("table.rtf"));
     QVERIFY(viewer.text().startsWith(u"Before\nName\tValue\tUnit\n"_s));
-    // A second file replaces the first entirely.
+    // A second file replaces the first entirely, with the highlights of a find in the first.
+    viewer.findText(u"Flash point"_s, true);
+    QCOMPARE(viewer.highlights().size(), 1);
     viewer.setFile(fixturePath("lists-links.rtf"));
+    QVERIFY(viewer.highlights().isEmpty());
+    QCOMPARE(viewer.currentHighlight(), -1);
     QVERIFY(viewer.text().startsWith(u"1.\tFirst step\n"_s));
     QVERIFY(!viewer.text().contains(u"Flash point"_s));
 }
@@ -276,17 +301,12 @@ void RtfViewerTest::firstPartEndsWithAScreen() {
 void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
     // The first part shows, the rest is built between events, and the sheet the user ends with
     // is the one read at once.
-    QTemporaryDir folder;
-    const QString path =
-        orvane::test::writeFile(folder.path(), u"short.rtf"_s, shortParagraphs(3000));
-    orvane::RtfViewer::setFirstPartMilliseconds(0);
-    orvane::RtfViewer viewer;
-    viewer.resize(800, 600);
-    viewer.show();
+    LongSheet sheet;
+    orvane::RtfViewer& viewer = sheet.viewer;
+    const QString& path = sheet.path;
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     QSignalSpy complete(&viewer, &orvane::RtfViewer::documentComplete);
-    viewer.setFile(path);
-    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    sheet.open();
     QVERIFY(viewer.building());
     QVERIFY(!viewer.isBlank());
     QVERIFY(viewer.document()->firstBlock().text().startsWith(u"Line 0"_s));
@@ -311,9 +331,7 @@ void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
     QCOMPARE(found[0].text, expected[0].text);
 
     // Another sheet in its place stops the build of the first.
-    orvane::RtfViewer::setFirstPartMilliseconds(0);
-    viewer.setFile(path);
-    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    sheet.open();
     QVERIFY(viewer.building());
     viewer.setFile(fixturePath("table.rtf"));
     QVERIFY(!viewer.building());
@@ -325,8 +343,7 @@ void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
 
 void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet_data() {
     QTest::addColumn<QString>("reader");
-    for (const char* reader :
-         {"text", "find", "highlight", "sections", "print", "select all", "zoom"}) {
+    for (const char* reader : {"text", "find", "highlight", "sections", "print", "select all"}) {
         QTest::newRow(reader) << QString::fromLatin1(reader);
     }
 }
@@ -334,16 +351,12 @@ void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet_data() {
 void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet() {
     // Whatever reads the whole sheet while its rest is still to come gets all of it.
     QFETCH(QString, reader);
-    QTemporaryDir folder;
-    const QString path =
-        orvane::test::writeFile(folder.path(), u"short.rtf"_s, shortParagraphs(3000));
-    orvane::RtfViewer::setFirstPartMilliseconds(0);
-    orvane::RtfViewer viewer;
-    viewer.resize(800, 600);
-    viewer.show();
+    LongSheet sheet;
+    orvane::RtfViewer& viewer = sheet.viewer;
+    const QString& path = sheet.path;
+    QTemporaryDir& folder = sheet.folder;
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    viewer.setFile(path);
-    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    sheet.open();
     QVERIFY(viewer.building());
     QSignalSpy found(&viewer, &orvane::RtfViewer::findResult);
     if (reader == u"text") {
@@ -380,14 +393,52 @@ void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet() {
         viewer.setFocus();
         QTest::keySequence(&viewer, QKeySequence::SelectAll);
         QVERIFY(viewer.textCursor().selectedText().endsWith(u"\u2029End of sheet\u2029"_s));
-    } else if (reader == u"zoom") {
-        viewer.setZoom(200);
-        const QTextBlock last = viewer.document()->lastBlock().previous();
-        QVERIFY(last.isValid());
-        QCOMPARE(last.text(), u"End of sheet"_s);
-        QCOMPARE(last.begin().fragment().charFormat().fontPointSize(), 20.0);
     }
     QVERIFY(!viewer.building());
+}
+
+void RtfViewerTest::zoomReachesTheSheetAsItComes_data() {
+    QTest::addColumn<bool>("beforeOpening");  // a saved zoom, or one changed during the build
+    QTest::addColumn<bool>("finishAtOnce");   // the rest built between events, or at once
+    QTest::newRow("saved zoom, rest between events") << true << false;
+    QTest::newRow("saved zoom, rest at once") << true << true;
+    QTest::newRow("zoom during the build") << false << false;
+}
+
+void RtfViewerTest::zoomReachesTheSheetAsItComes() {
+    // A zoom does not build the rest of the sheet before the first screen: each part takes
+    // it as it comes, and the whole sheet ends zoomed as one zoomed after its build.
+    QFETCH(bool, beforeOpening);
+    QFETCH(bool, finishAtOnce);
+    LongSheet sheet;
+    orvane::RtfViewer& viewer = sheet.viewer;
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    if (beforeOpening) {
+        viewer.setZoom(200);
+        sheet.open();
+    } else {
+        sheet.open();
+        QTest::qWait(5);
+        viewer.setZoom(200);
+    }
+    QVERIFY(viewer.building());
+    QCOMPARE(viewer.document()->firstBlock().begin().fragment().charFormat().fontPointSize(), 20.0);
+    if (finishAtOnce) {
+        QVERIFY(viewer.text().endsWith(u"End of sheet\n"_s));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.building(), 60000);
+
+    orvane::RtfViewer alone;
+    alone.setFile(sheet.path);
+    alone.finishBuilding();
+    alone.setZoom(200);
+    QCOMPARE(viewer.document()->toHtml(), alone.document()->toHtml());
+    const QTextBlock last = viewer.document()->lastBlock().previous();
+    QCOMPARE(last.text(), u"End of sheet"_s);
+    QCOMPARE(last.begin().fragment().charFormat().fontPointSize(), 20.0);
+    // Back to the written size, the sheet is the one read.
+    viewer.setZoom(100);
+    QCOMPARE(viewer.document()->toHtml(), orvane::rtf::readRtfFile(sheet.path)->toHtml());
 }
 
 void RtfViewerTest::blankSheetIsKnownBlank_data() {

@@ -604,6 +604,7 @@ void DocumentBuilder::text(const QString& rawText, const QTextCharFormat& format
 void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
+        flushGathered();
         track();
         cursor_.insertImage(format);
         cursorCharFormat_ = format;
@@ -622,7 +623,35 @@ void DocumentBuilder::image(const QTextImageFormat& format, int level) {
 void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format,
                                    int level) {
     enterLevel(level);
+    if (open_.empty() && pieces_.empty()) {
+        // A paragraph that keeps the formats of the one before and gives them to the next is
+        // ended in the gathered text (as the insertion below would end it).
+        track();
+        QTextCharFormat nextChar = cursorCharFormat_;
+        nextChar.clearProperty(QTextFormat::ObjectType);
+        nextChar.clearProperty(QTextFormat::ObjectIndex);
+        if (block.pageBreakPolicy() == QTextFormat::PageBreak_Auto && block == blockFormat_ &&
+            format == blockCharFormat_ && !blockFormat_.hasProperty(QTextFormat::ObjectIndex)) {
+            if (!gathered_.isEmpty() && !(nextChar == gatheredFormat_)) {
+                flushGathered();
+            }
+            if (gathered_.isEmpty()) {
+                gatheredFormat_ = nextChar;
+            }
+            gathered_.append(QChar::ParagraphSeparator);
+            flushGatheredWhenLong();
+            blockCharFormat_ = nextChar;
+            cursorCharFormat_ = nextChar;
+            blockEmpty_ = true;
+            blockLength_ = 0;
+            blockRuns_ = 0;
+            blockHasContent_ = false;
+            paragraphEnded_ = true;
+            return;
+        }
+    }
     if (open_.empty()) {
+        flushGathered();
         formatParagraph(block);
         track();
         if (!sameFormat(format, blockCharFormat_)) {
@@ -712,6 +741,7 @@ void DocumentBuilder::writeCompleteBlocks() {
     for (const Rows block : blocks) {
         rows += block.size();
     }
+    flushGathered();
     if (!table.started) {
         startBodyTable();
     }
@@ -723,6 +753,7 @@ void DocumentBuilder::writeCompleteBlocks() {
 }
 
 void DocumentBuilder::startBodyTable() {
+    flushGathered();
     if (!blockHasContent_ && paragraphEnded_) {
         // A table goes after the paragraph before it; the empty one the paragraph mark opened
         // would show as a blank line above the table.
@@ -752,6 +783,7 @@ void DocumentBuilder::closeTable() {
         open_.back()->cell().items.push_back(std::move(item));
         return;
     }
+    flushGathered();
     if (!table->started) {
         startBodyTable();
         writeTable(*table, cursor_, startsFrame(cursor_));
@@ -780,17 +812,26 @@ void DocumentBuilder::finish(const QTextBlockFormat& block) {
     if (blockHasContent_) {
         formatParagraph(block);
     }
+    flushGathered();
 }
 
 void DocumentBuilder::track() {
     if (tracked_) {
         return;
     }
+    flushGathered();
     blockFormat_ = cursor_.blockFormat();
     blockCharFormat_ = cursor_.blockCharFormat();
     cursorCharFormat_ = cursor_.charFormat();
     blockEmpty_ = cursor_.block().length() <= 1;
     tracked_ = true;
+}
+
+void DocumentBuilder::flushGathered() {
+    if (!gathered_.isEmpty()) {
+        cursor_.insertText(gathered_, gatheredFormat_);
+        gathered_.clear();
+    }
 }
 
 void DocumentBuilder::insertText(const QString& text, const QTextCharFormat& format) {
@@ -803,6 +844,26 @@ void DocumentBuilder::insertText(const QString& text, const QTextCharFormat& for
 
 void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format) {
     track();
+    if (blockRuns_ < maxBlockRuns && blockLength_ + text.size() <= maxBlockCharacters) {
+        // Gathered with the runs before it when they share its format.
+        ++blockRuns_;
+        if (text.isEmpty()) {
+            return;
+        }
+        if (!gathered_.isEmpty() && !(format == gatheredFormat_)) {
+            flushGathered();
+        }
+        if (gathered_.isEmpty()) {
+            gatheredFormat_ = format;
+        }
+        gathered_.append(text);
+        flushGatheredWhenLong();
+        cursorCharFormat_ = format;
+        blockEmpty_ = false;
+        blockLength_ += text.size();
+        return;
+    }
+    flushGathered();
     if (blockRuns_ >= maxBlockRuns) {
         tracked_ = false;
         cursor_.insertBlock();
@@ -850,11 +911,13 @@ void DocumentBuilder::formatParagraph(const QTextBlockFormat& block) {
     if (pieces_.empty()) {
         track();
         if (!sameFormat(block, blockFormat_)) {
+            flushGathered();
             cursor_.setBlockFormat(block);
             blockFormat_ = replacing(block, blockFormat_);
         }
         return;
     }
+    flushGathered();
     tracked_ = false;
     // The paragraph's blocks, last first: only its first has the first-line indent and the
     // space above, only its last the space below.

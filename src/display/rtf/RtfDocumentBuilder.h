@@ -110,9 +110,14 @@ public:
     qint64 tableBlocksWritten() const { return tableBlocksWritten_; }
     // True when the body's current paragraph has content (outside tables).
     bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
+    // Writes what is still gathered into the document: before anything else reads it.
+    void flush() { flushGathered(); }
     // Goes on after something else may have read the document: the formats of the cursor's
     // block are read from it again.
-    void resume() { tracked_ = false; }
+    void resume() {
+        flushGathered();
+        tracked_ = false;
+    }
     // Writes any table still open and gives the last paragraph its format.
     void finish(const QTextBlockFormat& block);
 
@@ -132,6 +137,16 @@ private:
     // Reads the formats of the cursor's block back from the document when they are not known.
     void track();
     void insertText(const QString& text, const QTextCharFormat& format);
+    // Inserts the gathered runs and paragraph ends.
+    void flushGathered();
+    // Inserts them once there are many: the time a step of the build takes is the time of its
+    // insertions, and a step ends when its deadline has passed.
+    void flushGatheredWhenLong() {
+        if (gathered_.size() >= maxGathered) {
+            flushGathered();
+        }
+    }
+    static constexpr qsizetype maxGathered = 2048;
 
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
@@ -152,6 +167,12 @@ private:
     QTextCharFormat cursorCharFormat_;  // what the cursor's char format is (the last
                                         // character's, or the block's when it is empty)
     bool blockEmpty_ = true;
+    // Runs of one char format and the ends of paragraphs that keep the formats of the one
+    // before, gathered and inserted in one go (paragraph ends as paragraph separators): the
+    // text engine then looks up the formats once, not for every paragraph of a long run of
+    // small ones. The tracked formats above already say what the document will hold.
+    QString gathered_;
+    QTextCharFormat gatheredFormat_;
 };
 
 }  // namespace orvane::rtf

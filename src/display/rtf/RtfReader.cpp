@@ -105,6 +105,7 @@ struct ParaState {
     bool lineMultiple = false;
     quint8 align = 0;  // 0 left, 1 right, 2 centre, 3 justify
     quint8 level = 0;  // table nesting level, 0 outside tables
+    bool operator==(const ParaState&) const = default;
 };
 
 struct GroupState {
@@ -172,11 +173,16 @@ public:
 
     // Reads on until the end or until the deadline has passed (looked at every few tokens, so
     // that at least a few are read); true once the whole document is built.
-    bool run(const QDeadlineTimer& deadline, bool shortSteps = false);
+    bool run(const QDeadlineTimer& deadline, bool shortSteps = false) {
+        const bool done = build(deadline, shortSteps);
+        builder_.flush();  // the document is read between steps
+        return done;
+    }
     bool finished() const { return phase_ == Phase::Done; }
     qint64 tableBlocksWritten() const { return builder_.tableBlocksWritten(); }
 
 private:
+    bool build(const QDeadlineTimer& deadline, bool shortSteps);
     GroupState& state() { return stack_.back(); }
 
     // Reads tokens to the end of the input, or until the deadline has passed (false then).
@@ -208,7 +214,10 @@ private:
     void flushBytes();
     void flushRun();
     QTextCharFormat charFormat(const CharState& chars);
-    QTextBlockFormat blockFormat(const ParaState& para) const;
+    // The block format of a paragraph state; the last one made is kept (every paragraph mark
+    // asks for one, mostly the same as the last).
+    QTextBlockFormat blockFormat(const ParaState& para);
+    QTextBlockFormat makeBlockFormat(const ParaState& para) const;
     // The colour of the colour table's entry; invalid for none (0, out of the table, auto).
     QColor colour(int index) const;
     // A shading's colour: `amount` (1/100 percent) of the pattern colour `fore` (black when
@@ -287,9 +296,13 @@ private:
     CharState formatChars_;
     QTextCharFormat format_;
     bool formatValid_ = false;
+    ParaState blockFormatPara_;
+    size_t blockFormatColours_ = 0;  // the colour table's size when it was made
+    QTextBlockFormat blockFormat_;
+    bool blockFormatValid_ = false;
 };
 
-bool Interpreter::run(const QDeadlineTimer& deadline, bool shortSteps) {
+bool Interpreter::build(const QDeadlineTimer& deadline, bool shortSteps) {
     // Nothing else writes into the document between two steps but zoom and the like may have
     // asked it questions: the builder reads its block's formats again.
     builder_.resume();
@@ -661,7 +674,18 @@ QTextCharFormat Interpreter::charFormat(const CharState& chars) {
     return format;
 }
 
-QTextBlockFormat Interpreter::blockFormat(const ParaState& para) const {
+QTextBlockFormat Interpreter::blockFormat(const ParaState& para) {
+    if (!blockFormatValid_ || !(blockFormatPara_ == para) ||
+        blockFormatColours_ != colors_.size()) {
+        blockFormat_ = makeBlockFormat(para);
+        blockFormatPara_ = para;
+        blockFormatColours_ = colors_.size();
+        blockFormatValid_ = true;
+    }
+    return blockFormat_;
+}
+
+QTextBlockFormat Interpreter::makeBlockFormat(const ParaState& para) const {
     QTextBlockFormat format;
     static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
                                                Qt::AlignJustify};

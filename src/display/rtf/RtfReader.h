@@ -18,8 +18,9 @@ namespace orvane::rtf {
 
 // Builds a document from RTF bytes in steps, so that a window can show the first part while
 // the rest is still being read. The steps together build the document `readRtf` builds at
-// once; nothing else may write into the document before the build has finished. A build
-// dropped before its end leaves the part built so far.
+// once; nothing else may write into the document before the build has finished, but for the
+// char formats of the text in blocks before the last (a zoom: the build writes into the last
+// block and after it only). A build dropped before its end leaves the part built so far.
 class DocumentBuild {
 public:
     // Clears `document`; the build begins with the first step.
