@@ -58,6 +58,10 @@ public:
         width_ = 1;
     }
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
+    // The same numbers, kept at the same width.
+    bool operator==(const PackedNumbers& other) const {
+        return width_ == other.width_ && size_ == other.size_ && bytes_ == other.bytes_;
+    }
     size_t capacityBytes() const { return bytes_.capacity(); }
 
 private:
