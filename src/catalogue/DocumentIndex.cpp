@@ -22,6 +22,11 @@
 #include "platform/Reports.h"
 #include "platform/Utf8.h"
 
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 // The rules of an index line are in catalogue/IndexLine.h. Failures of reading the file itself
 // (it vanished, cannot be opened or read) are reported at the opening step (220): the whole
 // file is read there, so no line can fail to be read later.
@@ -589,8 +594,42 @@ void DocumentIndex::squeeze() {
     s.recentCount_ = 0;
 }
 
-void DocumentIndex::appendRecords(const DocumentIndex& other) {
+namespace {
+
+// Copies `bytes` bytes from `from` to `to` a few megabytes at a time; with `release`, gives the
+// pages of `from` back to the system as they are copied (their content is lost).
+void copyReleasing(char* to, const char* from, qsizetype bytes, bool release) {
+    constexpr qsizetype step = qsizetype(4) << 20;
+#if defined(Q_OS_LINUX)
+    const auto page = qsizetype(sysconf(_SC_PAGESIZE));
+    const auto first = quintptr(from);
+    quintptr released = (first + quintptr(page) - 1) & ~quintptr(page - 1);
+#endif
+    for (qsizetype at = 0; at < bytes; at += step) {
+        const qsizetype n = std::min(step, bytes - at);
+        std::memcpy(to + at, from + at, size_t(n));
+#if defined(Q_OS_LINUX)
+        const quintptr done = (first + quintptr(at + n)) & ~quintptr(page - 1);
+        if (release && done > released) {
+            madvise(reinterpret_cast<void*>(released), size_t(done - released), MADV_DONTNEED);
+            released = done;
+        }
+#else
+        Q_UNUSED(release);
+#endif
+    }
+}
+
+}  // namespace
+
+void DocumentIndex::appendRecords(DocumentIndex&& other) {
     Q_ASSERT(&other != this);
+    // Another copy may read the other's records: then they stay as they are.
+    const bool release = !other.shared();
+    struct Empty {
+        DocumentIndex& other;
+        ~Empty() { other.unload(); }
+    } empty{other};
     const Store& o = *other.store_;
     const size_t n = o.volumes_.size();
     if (n == 0) {
@@ -622,7 +661,7 @@ void DocumentIndex::appendRecords(const DocumentIndex& other) {
     }
     const auto ownBase = quint32(s.own_.size());
     if (o.own_.size() > 0) {
-        std::memcpy(s.own_.grow(o.own_.size()), o.own_.data(), size_t(o.own_.size()));
+        copyReleasing(s.own_.grow(o.own_.size()), o.own_.data(), o.own_.size(), release);
     }
     const size_t before = s.volumes_.size();
     s.ownAt_.reserve(before + n);
@@ -658,7 +697,7 @@ void DocumentIndex::appendRecords(const DocumentIndex& other) {
         const quint32 from = o.products_.starts[firstMoved];
         const qsizetype bytes = o.products_.text.size() - qsizetype(from);
         const auto base = quint32(s.products_.text.size());
-        std::memcpy(s.products_.text.grow(bytes), o.products_.text.data() + from, size_t(bytes));
+        copyReleasing(s.products_.text.grow(bytes), o.products_.text.data() + from, bytes, release);
         s.products_.starts.reserve(s.products_.starts.size() + o.products_.count() - firstMoved);
         for (quint32 k = firstMoved; k < o.products_.count(); ++k) {
             s.products_.starts.push_back(base + (o.products_.starts[k] - from));
@@ -1003,7 +1042,7 @@ bool readInTwo(DocumentIndex& index, FileBlocks& file, const QString& path, qsiz
         return oneThread();
     }
     try {
-        index.appendRecords(secondIndex);
+        index.appendRecords(std::move(secondIndex));
     } catch (...) {
         return oneThread();
     }

@@ -125,11 +125,12 @@ public:
     void reserve(qsizetype records, qsizetype textBytes);
     // Gives back room reserved for a load and not used.
     void squeeze();
-    // Appends the records of `other` after this one's, with the same numbers and the same
-    // stored bytes as appending them one by one with appendRecord would give, but with their
-    // texts copied in bulk. Raises what appendRecord raises; on a failure the records appended
-    // so far stay.
-    void appendRecords(const DocumentIndex& other);
+    // Moves the records of `other` (filled by appendRecord) after this one's, with the same
+    // numbers and the same stored bytes as appending them one by one with appendRecord would
+    // give, but with their texts copied in bulk, each part of `other`'s memory given back as
+    // soon as it is copied (so the move needs little more than the two stores). `other` is
+    // empty after. Raises what appendRecord raises, leaving this store to be emptied.
+    void appendRecords(DocumentIndex&& other);
     // True when both hold the same records stored alike: the same texts, blocks and numbers,
     // byte for byte (not the room reserved, nor how the tags are looked up).
     bool storedAlike(const DocumentIndex& other) const;

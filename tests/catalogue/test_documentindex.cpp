@@ -487,7 +487,8 @@ private slots:
             second.clear();
             append(first, 0, cut);
             append(second, cut, records.size());
-            first.appendRecords(second);
+            first.appendRecords(std::move(second));
+            QCOMPARE(second.count(), 0);
             QVERIFY2(first.storedAlike(whole), QByteArray::number(cut));
             QCOMPARE(first.record(first.count()), whole.record(whole.count()));
             // Appending goes on as it would have.
