@@ -663,17 +663,6 @@ void DocumentIndex::appendRecords(DocumentIndex&& other) {
     if (o.own_.size() > 0) {
         copyReleasing(s.own_.grow(o.own_.size()), o.own_.data(), o.own_.size(), release);
     }
-    const size_t before = s.volumes_.size();
-    s.ownAt_.reserve(before + n);
-    for (PackedNumbers* numbers : {&s.product_, &s.tag_, &s.volumes_}) {
-        numbers->reserve(before + n);
-    }
-    const auto push = [&](size_t r, quint32 product) {
-        s.product_.push_back(product);
-        s.tag_.push_back(tagNumber[o.tag_[r]]);
-        s.ownAt_.push_back(ownBase + o.ownAt_[r]);
-        s.volumes_.push_back(o.volumes_[r]);
-    };
 
     // Products: a record finds its product among the few appended last. Until the other's
     // records have brought as many new products as that list holds, the list here still holds
@@ -682,14 +671,12 @@ void DocumentIndex::appendRecords(DocumentIndex&& other) {
     // serve: its first products by what they were found to be here, the later ones shifted by
     // how many products there are before them.
     std::vector<quint32> early;
-    size_t r = 0;
-    for (; r < n && early.size() < size_t(Store::kRecentProducts); ++r) {
+    for (size_t r = 0; r < n && early.size() < size_t(Store::kRecentProducts); ++r) {
         const quint32 p = o.product_[r];
         const quint32 found = productFor(o.products_.first(p), o.products_.second(p));
         if (p == early.size()) {
             early.push_back(found);
         }
-        push(r, found);
     }
     const auto firstMoved = quint32(early.size());
     const quint32 shift = s.products_.count() - firstMoved;
@@ -704,8 +691,15 @@ void DocumentIndex::appendRecords(DocumentIndex&& other) {
         }
     }
     const auto moved = [&](quint32 p) { return p < firstMoved ? early[p] : p + shift; };
-    for (; r < n; ++r) {
-        push(r, moved(o.product_[r]));
+
+    // The records' numbers, each list at once.
+    s.product_.appendMapped(o.product_, moved);
+    s.tag_.appendMapped(o.tag_, [&](quint32 t) { return tagNumber[t]; });
+    s.volumes_.appendMapped(o.volumes_, [](quint32 v) { return v; });
+    const size_t before = s.ownAt_.size();
+    s.ownAt_.resize(before + n);
+    for (size_t r = 0; r < n; ++r) {
+        s.ownAt_[before + r] = ownBase + o.ownAt_[r];
     }
     if (firstMoved == quint32(Store::kRecentProducts)) {
         s.recentCount_ = o.recentCount_;

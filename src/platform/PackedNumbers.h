@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane {
@@ -41,6 +42,25 @@ public:
             bytes_.push_back(quint8(n >> (8 * b)));
         }
         ++size_;
+    }
+
+    // Appends `map` of each of `from`'s numbers, in order, widening (at most) once.
+    template <typename Map>
+    void appendMapped(const PackedNumbers& from, Map map) {
+        quint32 most = 0;
+        for (size_t i = 0; i < from.size(); ++i) {
+            most = std::max(most, map(from[i]));
+        }
+        if (most > maxOf(width_)) {
+            widen(most > 0xFFFFFF ? 4 : most > 0xFFFF ? 3 : 2);
+        }
+        const size_t first = size_;
+        bytes_.resize((size_ + from.size()) * size_t(width_));
+        size_ += from.size();
+        quint8* out = bytes_.data() + first * size_t(width_);
+        for (size_t i = 0; i < from.size(); ++i, out += width_) {
+            put(out, width_, map(from[i]));
+        }
     }
 
     // Keeps the first `count` numbers (never more than there are).
