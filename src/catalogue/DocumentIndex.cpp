@@ -953,8 +953,8 @@ bool readInTwo(DocumentIndex& index, FileBlocks& file, const QString& path, qsiz
         file.read(start, 3);
         second.byteOrderMark = byteOrderMarkLength(start) > 0;
         file.rewind();
-        second.begin =
-            secondPartStart(file, split.cutFrom >= 0 ? std::min(split.cutFrom, size) : size / 2);
+        second.begin = secondPartStart(
+            file, split.cutFrom >= 0 ? std::min(split.cutFrom, size) : size / 20 * 9);
     } catch (...) {
         return false;  // reading on one thread meets whatever failed here again
     }

@@ -240,10 +240,10 @@ void AddIndexLine(DocumentIndex& index, const QString& line);
 void AddIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding);
 
 // How LoadIndexFile shares a file's lines between two threads: a file of `twoThreadsFrom`
-// bytes or more is cut at the first LF at or after `cutFrom` (-1: its middle), the lines before
-// the cut read on this thread and the rest on another at the same time, into a store of its
-// own that is then appended. Files without such a LF, smaller files, and a machine with one
-// processor are read on one thread.
+// bytes or more is cut at the first LF at or after `cutFrom` (-1: 45% into the file), the lines
+// before the cut read on this thread and the rest on another at the same time, into a store of
+// its own that this thread then appends (which is why the other thread gets the larger part). Files
+// without such a LF, smaller files, and a machine with one processor are read on one thread.
 struct IndexLoadSplit {
     qint64 twoThreadsFrom = qint64(4) << 20;
     qint64 cutFrom = -1;
