@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "catalogue/HomeFolder.h"
@@ -19,6 +21,11 @@
 #include "platform/Numbers.h"
 #include "platform/Reports.h"
 #include "platform/Utf8.h"
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 // The rules of an index line are in catalogue/IndexLine.h. Failures of reading the file itself
 // (it vanished, cannot be opened or read) are reported at the opening step (220): the whole
@@ -589,6 +596,140 @@ void DocumentIndex::squeeze() {
 
 namespace {
 
+// Copies `bytes` bytes from `from` to `to` a few megabytes at a time; with `release`, gives the
+// pages of `from` back to the system as they are copied (their content is lost).
+void copyReleasing(char* to, const char* from, qsizetype bytes, bool release) {
+    constexpr qsizetype step = qsizetype(4) << 20;
+#if defined(Q_OS_LINUX)
+    const auto page = qsizetype(sysconf(_SC_PAGESIZE));
+    const auto first = quintptr(from);
+    quintptr released = (first + quintptr(page) - 1) & ~quintptr(page - 1);
+#endif
+    for (qsizetype at = 0; at < bytes; at += step) {
+        const qsizetype n = std::min(step, bytes - at);
+        std::memcpy(to + at, from + at, size_t(n));
+#if defined(Q_OS_LINUX)
+        const quintptr done = (first + quintptr(at + n)) & ~quintptr(page - 1);
+        if (release && done > released) {
+            madvise(reinterpret_cast<void*>(released), size_t(done - released), MADV_DONTNEED);
+            released = done;
+        }
+#else
+        Q_UNUSED(release);
+#endif
+    }
+}
+
+}  // namespace
+
+void DocumentIndex::appendRecords(DocumentIndex&& other) {
+    Q_ASSERT(&other != this);
+    // Another copy may read the other's records: then they stay as they are.
+    const bool release = !other.shared();
+    struct Empty {
+        DocumentIndex& other;
+        ~Empty() { other.unload(); }
+    } empty{other};
+    const Store& o = *other.store_;
+    const size_t n = o.volumes_.size();
+    if (n == 0) {
+        return;
+    }
+    detach();
+    Store& s = *store_;
+    constexpr qsizetype limit = std::numeric_limits<quint32>::max();
+    if (s.tags_.count() + o.tags_.count() >= kMostKnownTags ||
+        s.own_.size() + o.own_.size() > limit ||
+        s.products_.text.size() + o.products_.text.size() > limit) {
+        // Near the limits the records go one by one, so that they stop where appending them
+        // would, and tags beyond the known ones are kept per record alike.
+        for (size_t r = 0; r < n; ++r) {
+            QByteArrayView texts[RecordTextFieldCount];
+            for (int k = 0; k < RecordTextFieldCount; ++k) {
+                texts[k] = other.utf8At(qsizetype(r), RecordField(k));
+            }
+            appendRecord(texts, other.volumeAt(qsizetype(r)));
+        }
+        return;
+    }
+
+    // Tags: every tag is known by its texts, so each of the other's tags, in the order they
+    // came, is one of ours or the next new one, as its first record would have found.
+    std::vector<quint32> tagNumber(o.tags_.count());
+    for (quint32 k = 0; k < o.tags_.count(); ++k) {
+        tagNumber[k] = tagsFor(o.tags_.first(k), o.tags_.second(k));
+    }
+    const auto ownBase = quint32(s.own_.size());
+    if (o.own_.size() > 0) {
+        copyReleasing(s.own_.grow(o.own_.size()), o.own_.data(), o.own_.size(), release);
+    }
+
+    // Products: a record finds its product among the few appended last. Until the other's
+    // records have brought as many new products as that list holds, the list here still holds
+    // products of ours (which may be theirs too), so those records look theirs up here. From
+    // then on the list here is the other's with its numbers moved, so the other's own numbers
+    // serve: its first products by what they were found to be here, the later ones shifted by
+    // how many products there are before them.
+    std::vector<quint32> early;
+    for (size_t r = 0; r < n && early.size() < size_t(Store::kRecentProducts); ++r) {
+        const quint32 p = o.product_[r];
+        const quint32 found = productFor(o.products_.first(p), o.products_.second(p));
+        if (p == early.size()) {
+            early.push_back(found);
+        }
+    }
+    const auto firstMoved = quint32(early.size());
+    const quint32 shift = s.products_.count() - firstMoved;
+    if (o.products_.count() > firstMoved) {
+        const quint32 from = o.products_.starts[firstMoved];
+        const qsizetype bytes = o.products_.text.size() - qsizetype(from);
+        const auto base = quint32(s.products_.text.size());
+        copyReleasing(s.products_.text.grow(bytes), o.products_.text.data() + from, bytes, release);
+        s.products_.starts.reserve(s.products_.starts.size() + o.products_.count() - firstMoved);
+        for (quint32 k = firstMoved; k < o.products_.count(); ++k) {
+            s.products_.starts.push_back(base + (o.products_.starts[k] - from));
+        }
+    }
+    const auto moved = [&](quint32 p) { return p < firstMoved ? early[p] : p + shift; };
+
+    // The records' numbers, each list at once.
+    s.product_.appendMapped(o.product_, moved);
+    s.tag_.appendMapped(o.tag_, [&](quint32 t) { return tagNumber[t]; });
+    s.volumes_.appendMapped(o.volumes_, [](quint32 v) { return v; });
+    const size_t before = s.ownAt_.size();
+    s.ownAt_.resize(before + n);
+    for (size_t r = 0; r < n; ++r) {
+        s.ownAt_[before + r] = ownBase + o.ownAt_[r];
+    }
+    if (firstMoved == quint32(Store::kRecentProducts)) {
+        s.recentCount_ = o.recentCount_;
+        for (int i = 0; i < o.recentCount_; ++i) {
+            s.recentProducts_[i] = moved(o.recentProducts_[i]);
+        }
+    }
+    loaded_ = true;
+    ++generation_;
+}
+
+bool DocumentIndex::storedAlike(const DocumentIndex& other) const {
+    const Store& a = *store_;
+    const Store& b = *other.store_;
+    const auto sameText = [](const TextBuffer& x, const TextBuffer& y) {
+        return x.size() == y.size() &&
+               (x.size() == 0 || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
+    };
+    const auto sameBlocks = [&](const Blocks& x, const Blocks& y) {
+        return sameText(x.text, y.text) && x.starts == y.starts;
+    };
+    return loaded_ == other.loaded_ && sameBlocks(a.products_, b.products_) &&
+           sameBlocks(a.tags_, b.tags_) && sameText(a.own_, b.own_) && a.product_ == b.product_ &&
+           a.tag_ == b.tag_ && a.ownAt_ == b.ownAt_ && a.volumes_ == b.volumes_ &&
+           a.recentCount_ == b.recentCount_ &&
+           std::equal(a.recentProducts_, a.recentProducts_ + a.recentCount_, b.recentProducts_);
+}
+
+namespace {
+
 // The line ends that may end a block of a file read in blocks: the place after the last line
 // end in `bytes`, 0 for none. A CR as the very last byte may be the first half of a CR LF, so it
 // waits for the next block. Only bytes from `from` on are new; none before them ends a line.
@@ -603,20 +744,32 @@ qsizetype blockLinesEnd(QByteArrayView bytes, qsizetype from) {
 
 }  // namespace
 
-void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSize,
-                   const std::function<void(int)>& note) {
-    const auto at = [&](int statement) {
-        if (note) {
-            note(statement);
-        }
-    };
-    blockSize = std::max<qsizetype>(blockSize, 1);
-    at(220);
-    FileBlocks file(path);
-    index.clear();
+namespace {
 
-    // Until the whole file has been read, nobody knows whether it is all UTF-8: the lines are
-    // read as UTF-8 while every byte so far is, and the moment one is not, the file is read in
+// What reading a part of the index file came to.
+struct PartOutcome {
+    qint32 failure = 0;         // the first failing line's failure (its record kept); 0: none
+    bool utf8 = true;           // every byte of the part is UTF-8
+    bool nonAsciiRead = false;  // lines with bytes past ASCII were read
+    bool stopped = false;       // told to stop before its end
+};
+
+// Where a part of the file lies, and what is known of the file around it.
+struct FilePart {
+    qint64 begin = 0;
+    qint64 end = -1;             // -1: the file's end
+    bool byteOrderMark = false;  // the file has one (told for a part that starts later)
+    qint64 room = 0;             // the bytes to reserve room in the store for
+};
+
+// Reads the lines of one part of the file (which begins at a line's start and ends at a line's
+// end or the file's) into `index`, a block of `blockSize` bytes at a time, and stops at the
+// first failing line. Raises only what is no line's fault (reading, running out of memory).
+void readPart(DocumentIndex& index, FileBlocks& file, const FilePart& part, qsizetype blockSize,
+              const std::function<void(int)>& at, const std::atomic<bool>* stop,
+              PartOutcome& outcome) {
+    // Until the whole part has been read, nobody knows whether it is all UTF-8: the lines are
+    // read as UTF-8 while every byte so far is, and the moment one is not, the part is read in
     // the Western code page instead (from its start again, unless all read so far was ASCII,
     // which both read alike). A file with a byte-order mark stays UTF-8; from its first byte
     // that is not, its lines are decoded (each bad byte a replacement character) instead of cut.
@@ -624,12 +777,35 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
     bool checking = true;
     bool nonAsciiRead = false;
     utf8::StreamCheck check;
-    bool byteOrderMark = false;
-    LineReader reader(index, TextEncoding::Utf8, true);
+    bool byteOrderMark = part.byteOrderMark;
+    LineReader reader(index, TextEncoding::Utf8, !byteOrderMark || part.begin == 0);
     QByteArray pending;  // read and not yet cut into lines
     qsizetype seen = 0;  // of those, the bytes already checked and looked at for line ends
+    qint64 position = part.begin;
     pending.reserve(blockSize + 1024);
-    const auto notUtf8 = [&]() -> bool {  // true when the file must be read again
+    if (part.begin > 0) {
+        file.seek(part.begin);
+    }
+    const auto read = [&](QByteArray& out) {
+        qsizetype most = blockSize;
+        if (part.end >= 0) {
+            if (position >= part.end) {
+                return false;
+            }
+            most = qsizetype(std::min<qint64>(most, part.end - position));
+        }
+        const qsizetype before = out.size();
+        bool more = false;
+        try {
+            more = file.read(out, most);
+        } catch (...) {
+            index.clear();  // as when the file could not be read at all
+            throw;
+        }
+        position += out.size() - before;
+        return more;
+    };
+    const auto notUtf8 = [&]() -> bool {  // true when the part must be read again
         checking = false;
         if (byteOrderMark) {
             reader.setMode(TextEncoding::Utf8, false);
@@ -638,56 +814,57 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         reader.setMode(TextEncoding::Windows1252, true);
         return nonAsciiRead;
     };
+    const auto finish = [&] {
+        outcome.utf8 = checking;
+        outcome.nonAsciiRead = nonAsciiRead;
+    };
 
-    // Back to the file's start, to read it again in the Western code page.
+    // Back to the part's start, to read it again in the Western code page.
     const auto startAgain = [&] {
         index.clear();
-        file.rewind();
+        file.seek(part.begin);
+        position = part.begin;
         pending.clear();
         seen = 0;
         started = false;
     };
     // Feeds the check the bytes not read yet, up to the first that is not UTF-8; true when the
-    // whole file is UTF-8.
+    // whole part is UTF-8.
     const auto restIsUtf8 = [&]() -> bool {
         QByteArray rest;
         bool again = true;
         while (again && check.valid()) {
             rest.clear();
-            try {
-                again = file.read(rest, blockSize);
-            } catch (...) {
-                index.clear();  // as when the file could not be read at all
-                throw;
-            }
+            again = read(rest);
             check.feed(rest);
         }
         return check.finish();
     };
 
     for (bool more = true; more;) {
-        at(220);
-        try {
-            more = file.read(pending, blockSize);
-        } catch (...) {
-            index.clear();  // as when the file could not be read at all
-            throw;
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            outcome.stopped = true;
+            return;
         }
+        at(220);
+        more = read(pending);
         if (!started) {
-            if (more && pending.size() < 3) {
-                continue;  // the byte-order mark may not be whole yet
+            if (part.begin == 0) {
+                if (more && pending.size() < 3) {
+                    continue;  // the byte-order mark may not be whole yet
+                }
+                byteOrderMark = byteOrderMarkLength(pending) > 0;
+                if (byteOrderMark) {
+                    pending.remove(0, 3);
+                }
             }
             started = true;
-            byteOrderMark = byteOrderMarkLength(pending) > 0;
-            if (byteOrderMark) {
-                pending.remove(0, 3);
-            }
             // Room for the records: as many as the first block's line ends promise, and more,
             // which costs nothing while it is not written.
             const qsizetype ends =
                 std::max(bytescan::count(pending, '\n'), bytescan::count(pending, '\r'));
             const double perByte = pending.isEmpty() ? 0.0 : double(ends) / double(pending.size());
-            const qint64 total = std::max<qint64>(file.size(), pending.size());
+            const qint64 total = std::max<qint64>(part.room, pending.size());
             index.reserve(qsizetype(double(total) * perByte * 1.25) + 1024, qsizetype(total));
         }
         if (checking) {
@@ -713,14 +890,16 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         bool readAgain = false;
         while (splitter.next(line)) {
             if (reader.read(line)) {
-                // While the rest of the file is unread its encoding is not known yet, and the
+                // While the rest of the part is unread its encoding is not known yet, and the
                 // failing line and its record may read otherwise in the Western code page:
-                // the rest is checked first, and the file read again if it is not UTF-8.
+                // the rest is checked first, and the part read again if it is not UTF-8.
                 if (checking && more && !restIsUtf8() && notUtf8()) {
                     readAgain = true;
                     break;
                 }
-                raise(reader.failureNumber());  // the record keeps the fields read before
+                outcome.failure = reader.failureNumber();  // the record keeps the fields read
+                finish();
+                return;
             }
         }
         if (readAgain) {
@@ -730,6 +909,165 @@ void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSiz
         }
         pending.remove(0, end);
         seen -= end;
+    }
+    finish();
+}
+
+// Where the file's second part begins: just after the first LF at or after `from`; -1 when
+// there is none, or no line after it. The file is back at its start after.
+qint64 secondPartStart(FileBlocks& file, qint64 from) {
+    QByteArray bytes;
+    file.seek(from);
+    qint64 at = from;
+    while (true) {
+        bytes.clear();
+        if (!file.read(bytes, qsizetype(1) << 16)) {
+            break;
+        }
+        const qsizetype lf = bytes.indexOf('\n');
+        if (lf >= 0) {
+            at += lf + 1;
+            file.rewind();
+            return at < file.size() ? at : -1;
+        }
+        at += bytes.size();
+    }
+    file.rewind();
+    return -1;
+}
+
+// Reads the file in two parts on two threads (see IndexLoadSplit). True when done, raising
+// what the load raises; false (with `index` empty and the file at its start) when it is to be
+// read on one thread.
+bool readInTwo(DocumentIndex& index, FileBlocks& file, const QString& path, qsizetype blockSize,
+               const std::function<void(int)>& at, const IndexLoadSplit& split) {
+    const qint64 size = file.size();
+    if (size < std::max<qint64>(split.twoThreadsFrom, 2) ||
+        std::thread::hardware_concurrency() == 1) {
+        return false;
+    }
+    FilePart first{0, -1, false, size};
+    FilePart second{-1, -1, false, 0};
+    try {
+        QByteArray start;
+        file.read(start, 3);
+        second.byteOrderMark = byteOrderMarkLength(start) > 0;
+        file.rewind();
+        second.begin = secondPartStart(
+            file, split.cutFrom >= 0 ? std::min(split.cutFrom, size) : size / 20 * 9);
+    } catch (...) {
+        return false;  // reading on one thread meets whatever failed here again
+    }
+    if (second.begin <= 0) {
+        return false;
+    }
+    first.end = second.begin;
+    second.room = size - second.begin;
+
+    DocumentIndex secondIndex;
+    PartOutcome secondOutcome;
+    std::exception_ptr secondError;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                FileBlocks again(path);
+                if (again.size() != size) {
+                    raise(failures::DeviceIoError);  // not the file this one has open
+                }
+                secondIndex.clear();
+                readPart(
+                    secondIndex, again, second, blockSize, [](int) {}, &stop, secondOutcome);
+            } catch (...) {
+                secondError = std::current_exception();
+            }
+        });
+    } catch (...) {
+        return false;  // no thread to be had
+    }
+    // Stops and waits for the second part's thread on every way out.
+    struct Join {
+        std::thread& worker;
+        std::atomic<bool>& stop;
+        void operator()(bool now) {
+            if (now) {
+                stop.store(true, std::memory_order_relaxed);
+            }
+            if (worker.joinable()) {
+                worker.join();
+            }
+        }
+        ~Join() { (*this)(true); }
+    } join{worker, stop};
+    const auto oneThread = [&] {
+        join(true);
+        secondIndex.unload();
+        index.clear();
+        file.rewind();
+        return false;
+    };
+
+    PartOutcome firstOutcome;
+    try {
+        readPart(index, file, first, blockSize, at, nullptr, firstOutcome);
+    } catch (...) {
+        return oneThread();  // out of memory or a failure to read: again on one thread
+    }
+    if (firstOutcome.failure != 0) {
+        // The first failing line of the file. The records before it read as in the whole
+        // file's encoding unless this part, all UTF-8 itself, read bytes past ASCII, and the
+        // second part may be what shows that the file is not UTF-8.
+        join(true);
+        if (second.byteOrderMark || !firstOutcome.utf8 || !firstOutcome.nonAsciiRead) {
+            raise(firstOutcome.failure);
+        }
+        return oneThread();
+    }
+    join(false);
+    if (secondError || secondOutcome.stopped) {
+        return oneThread();
+    }
+    // The file is UTF-8 when both parts are; a part that read bytes past ASCII as UTF-8 in a
+    // file that is not would read otherwise.
+    if (!second.byteOrderMark && firstOutcome.utf8 != secondOutcome.utf8 &&
+        ((firstOutcome.utf8 && firstOutcome.nonAsciiRead) ||
+         (secondOutcome.utf8 && secondOutcome.nonAsciiRead))) {
+        return oneThread();
+    }
+    try {
+        index.appendRecords(std::move(secondIndex));
+    } catch (...) {
+        return oneThread();
+    }
+    secondIndex.unload();
+    if (secondOutcome.failure != 0) {
+        at(260);
+        raise(secondOutcome.failure);
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSize,
+                   const std::function<void(int)>& note, const IndexLoadSplit& split) {
+    const std::function<void(int)> at = [&](int statement) {
+        if (note) {
+            note(statement);
+        }
+    };
+    blockSize = std::max<qsizetype>(blockSize, 1);
+    at(220);
+    FileBlocks file(path);
+    index.clear();
+    if (readInTwo(index, file, path, blockSize, at, split)) {
+        return;
+    }
+    PartOutcome outcome;
+    readPart(index, file, FilePart{0, -1, false, file.size()}, blockSize, at, nullptr, outcome);
+    if (outcome.failure != 0) {
+        raise(outcome.failure);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane {
@@ -43,6 +44,25 @@ public:
         ++size_;
     }
 
+    // Appends `map` of each of `from`'s numbers, in order, widening (at most) once.
+    template <typename Map>
+    void appendMapped(const PackedNumbers& from, Map map) {
+        quint32 most = 0;
+        for (size_t i = 0; i < from.size(); ++i) {
+            most = std::max(most, map(from[i]));
+        }
+        if (most > maxOf(width_)) {
+            widen(most > 0xFFFFFF ? 4 : most > 0xFFFF ? 3 : 2);
+        }
+        const size_t first = size_;
+        bytes_.resize((size_ + from.size()) * size_t(width_));
+        size_ += from.size();
+        quint8* out = bytes_.data() + first * size_t(width_);
+        for (size_t i = 0; i < from.size(); ++i, out += width_) {
+            put(out, width_, map(from[i]));
+        }
+    }
+
     // Keeps the first `count` numbers (never more than there are).
     void truncate(size_t count) {
         if (count < size_) {
@@ -58,6 +78,10 @@ public:
         width_ = 1;
     }
     void shrink_to_fit() { bytes_.shrink_to_fit(); }
+    // The same numbers, kept at the same width.
+    bool operator==(const PackedNumbers& other) const {
+        return width_ == other.width_ && size_ == other.size_ && bytes_ == other.bytes_;
+    }
     size_t capacityBytes() const { return bytes_.capacity(); }
 
 private:

@@ -123,8 +123,8 @@ bool FileBlocks::read(QByteArray& out, qsizetype most) {
     }
 }
 
-void FileBlocks::rewind() {
-    if (!handle_->file.seek(0)) {
+void FileBlocks::seek(qint64 offset) {
+    if (!handle_->file.seek(offset)) {
         raise(failures::DeviceIoError);
     }
 }

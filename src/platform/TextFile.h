@@ -38,7 +38,9 @@ public:
     // error) when reading fails, 7 when the bytes cannot be held.
     bool read(QByteArray& out, qsizetype most);
     // Back to the file's start.
-    void rewind();
+    void rewind() { seek(0); }
+    // To `offset` bytes from the file's start. Raises 57 when the file cannot go there.
+    void seek(qint64 offset);
 
 private:
     struct Handle;

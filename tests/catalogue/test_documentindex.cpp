@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <limits>
+
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
 #include "catalogue/IndexLine.h"
@@ -338,6 +341,159 @@ private slots:
             if (failure != 0) {
                 QCOMPARE(statements.last(), 260);
             }
+        }
+    }
+
+    // A large file is read in two parts on two threads and the second part's store appended:
+    // wherever the cut falls, the records, their stored bytes, the failure and the last note
+    // must be those of reading the file on one thread.
+    void twoPartsAgreeWithOneThread_data() {
+        blocksAgreeWithWholeFile_data();
+        const QByteArray a = "A1;::;Glue;::;D-1.pdf;::;EN;::;PDF;::;1;::;S1;::;";
+        const QByteArray b = "B2;::;Gr\xC3\xBCn;::;D-2.rtf;::;DE;::;RTF;::;2;::;S2;::;";
+        const QByteArray western = "W3;::;Gr\xFCn;::;D-3.rtf;::;FR;::;RTF;::;-3;::;S\xAE;::;";
+        const QByteArray bad = "X;::;N;::;D;::;L;::;T;::;x;::;S;::;";
+        QByteArray run;
+        for (int i = 0; i < 6; ++i) {
+            run += a + "\n";
+        }
+        QTest::newRow("one product's sheets across the cut") << run + run;
+        QByteArray products;
+        for (int i = 0; i < 24; ++i) {
+            products += "P" + QByteArray::number(i % 7) + ";::;N;::;p" + QByteArray::number(i) +
+                        ";::;L" + QByteArray::number(i % 3) + ";::;T;::;" + QByteArray::number(i) +
+                        ";::;\r\n";
+        }
+        QTest::newRow("products and tags coming back, CR LF") << products;
+        QTest::newRow("UTF-8 across the cut, byte-order mark")
+            << "\xEF\xBB\xBF" + a + "\n" + b + "\n" + a + "\n" + b + "\n" + b + "\n";
+        QTest::newRow("Western throughout") << western + "\n" + a + "\n" + western + "\n" + a;
+        QTest::newRow("UTF-8, then Western in the second part")
+            << b + "\n" + a + "\n" + b + "\n" + a + "\n" + a + "\n" + western + "\n";
+        QTest::newRow("Western, then UTF-8 in the second part")
+            << western + "\n" + a + "\n" + a + "\n" + b + "\n" + b + "\n";
+        QTest::newRow("a failing line in each part")
+            << a + "\n" + bad + "\n" + b + "\n" + a + "\n" + bad + "\n" + b + "\n";
+        QTest::newRow("a failing line late") << a + "\n" + b + "\n" + a + "\n" + b + "\n" + bad;
+        QTest::newRow("a failing UTF-8 line, then Western late")
+            << a + "\n" + b + "\n" + "X;::;\xC3\xA9;::;;::;;::;;::;x;::;\n" + a + "\n" + western;
+        QTest::newRow("empty lines and lone CRs") << a + "\n\n\r" + b + "\r\n\n" + a + "\r" + b;
+    }
+    void twoPartsAgreeWithOneThread() {
+        QFETCH(QByteArray, bytes);
+        const QString path = test::writeFile(home_.path(), u"parts.txt"_s, bytes);
+        const IndexLoadSplit oneThread{std::numeric_limits<qint64>::max(), -1};
+        for (const qsizetype blockSize : {3, 1 << 20}) {
+            DocumentIndex one;
+            QList<int> oneNotes;
+            const qint32 oneFailure = failureOf([&] {
+                LoadIndexFile(
+                    one, path, blockSize, [&](int s) { oneNotes.append(s); }, oneThread);
+            });
+            // Every place to look for the cut from; in small blocks or a long file, those
+            // around its line ends.
+            QList<qint64> cuts;
+            for (qint64 at = 0; at <= bytes.size(); ++at) {
+                if ((bytes.size() <= 4096 && blockSize > 3) || at == 0 || at == bytes.size() ||
+                    bytes.mid(std::max<qint64>(at - 2, 0), 5).contains('\n')) {
+                    cuts.append(at);
+                }
+            }
+            for (const qint64 cutFrom : cuts) {
+                DocumentIndex two;
+                QList<int> notes;
+                const qint32 failure = failureOf([&] {
+                    LoadIndexFile(
+                        two, path, blockSize, [&](int s) { notes.append(s); },
+                        IndexLoadSplit{0, cutFrom});
+                });
+                const QByteArray where = "cut from " + QByteArray::number(cutFrom) +
+                                         ", blocks of " + QByteArray::number(blockSize);
+                QVERIFY2(failure == oneFailure, where);
+                QVERIFY2(two.count() == one.count(), where);
+                QVERIFY2(two.storedAlike(one), where);
+                // A failure is reported at the step the load had reached.
+                QCOMPARE(notes.first(), 220);
+                if (failure != 0) {
+                    QVERIFY2(notes.last() == oneNotes.last(), where);
+                }
+            }
+            // Below the size that pays for a second thread, the file is read on this one: the
+            // notes are exactly one thread's.
+            DocumentIndex small;
+            QList<int> notes;
+            failureOf([&] {
+                LoadIndexFile(
+                    small, path, blockSize, [&](int s) { notes.append(s); },
+                    IndexLoadSplit{bytes.size() + 1, 0});
+            });
+            QCOMPARE(notes, oneNotes);
+            QVERIFY(small.storedAlike(one));
+        }
+    }
+
+    // Appending another store's records in bulk stores them as appending them one by one does:
+    // products found among the last ones appended (the first store's, then the second's), tags
+    // known by their texts, and one by one where the tags pass the number kept known.
+    void appendRecordsAgreesWithOneByOne_data() {
+        QTest::addColumn<int>("products");
+        QTest::addColumn<int>("tags");
+        QTest::addColumn<int>("firstTagsApart");
+        QTest::newRow("few products") << 2 << 3 << 0;
+        QTest::newRow("more products than the recent list") << 9 << 5 << 0;
+        QTest::newRow("many products, many tags") << 200 << 60 << 0;
+        QTest::newRow("tags beyond those kept known") << 9 << 5 << 65530;
+    }
+    void appendRecordsAgreesWithOneByOne() {
+        QFETCH(int, products);
+        QFETCH(int, tags);
+        QFETCH(int, firstTagsApart);
+        QRandomGenerator random(products * 1000 + tags);
+        QList<std::array<QByteArray, RecordTextFieldCount>> records;
+        for (int i = 0; i < firstTagsApart; ++i) {
+            records.append({"F", "n", "p", "L" + QByteArray::number(i), "T", ""});
+        }
+        int product = 0;
+        for (int i = 0; i < 400; ++i) {
+            if (random.bounded(3) == 0) {
+                product = int(random.bounded(products));  // else the same product again
+            }
+            const int tag = int(random.bounded(tags));
+            records.append({"P" + QByteArray::number(product),
+                            product % 2 == 0 ? QByteArray("name") : QByteArray(),
+                            "path-" + QByteArray::number(i), "L" + QByteArray::number(tag % 7),
+                            "T" + QByteArray::number(tag / 7), QByteArray::number(i % 5)});
+        }
+        const auto append = [&](DocumentIndex& index, qsizetype from, qsizetype to) {
+            for (qsizetype r = from; r < to; ++r) {
+                QByteArrayView texts[RecordTextFieldCount];
+                std::copy(records[r].begin(), records[r].end(), std::begin(texts));
+                index.appendRecord(texts, qint16(r % 11 - 5));
+            }
+        };
+        DocumentIndex whole;
+        whole.clear();
+        append(whole, 0, records.size());
+        DocumentIndex more;  // and 30 more records appended after
+        more.clear();
+        append(more, 0, records.size());
+        append(more, 0, 30);
+        // Past many tags, a few cuts are enough (each appends some 65,000 records).
+        const qsizetype step = firstTagsApart > 0 ? 150 : 7;
+        for (qsizetype cut = firstTagsApart; cut <= records.size(); cut += step) {
+            DocumentIndex first;
+            DocumentIndex second;
+            first.clear();
+            second.clear();
+            append(first, 0, cut);
+            append(second, cut, records.size());
+            first.appendRecords(std::move(second));
+            QCOMPARE(second.count(), 0);
+            QVERIFY2(first.storedAlike(whole), QByteArray::number(cut));
+            QCOMPARE(first.record(first.count()), whole.record(whole.count()));
+            // Appending goes on as it would have.
+            append(first, 0, 30);
+            QVERIFY2(first.storedAlike(more), QByteArray::number(cut));
         }
     }
 

@@ -49,6 +49,28 @@ private slots:
         QVERIFY(packed.empty());
         QCOMPARE(packed.width(), 1);
     }
+
+    // Appending another list's numbers, moved, at once gives what pushing each would: split
+    // every list of the table in two and append the second half, shifted, to the first.
+    void appendMappedAsPushed() {
+        const std::vector<std::vector<quint32>> lists = {
+            {0, 7, 255, 1}, {3, 255, 256, 0, 65535}, {1, 300, 65536, 0xFFFFFF, 2}, {9, 70000}};
+        for (const std::vector<quint32>& numbers : lists) {
+            for (const quint32 shift : {0u, 1u, 0xFFFFu, 0xFFFFFFu}) {
+                for (size_t cut = 0; cut <= numbers.size(); ++cut) {
+                    PackedNumbers pushed;
+                    PackedNumbers first;
+                    PackedNumbers second;
+                    for (size_t i = 0; i < numbers.size(); ++i) {
+                        pushed.push_back(i < cut ? numbers[i] : numbers[i] + shift);
+                        (i < cut ? first : second).push_back(numbers[i]);
+                    }
+                    first.appendMapped(second, [&](quint32 n) { return n + shift; });
+                    QVERIFY(first == pushed);
+                }
+            }
+        }
+    }
 };
 
 ORVANE_TEST_MAIN(TestPackedNumbers)
