@@ -10,6 +10,8 @@
 //                                              the readers alone, N threads
 //   {"what":"index","documents":...,"ms":...,"cpu_ms":...,"db_mb":...}
 //                                              a build from nothing, N jobs
+//   {"what":"ratio","index_to_extract_cpu":...,"index_to_extract_wall":...,"db_to_text":...,
+//    "loadavg":...}                          indexing beside the readers, by CPU and by clock
 //   {"what":"update","ms":...}                                 a run with nothing changed
 //   {"what":"open","ms":...}                                   the search opened and mapped
 //   {"what":"text_search","query":...,"matches":...,"ms":...,"cpu_ms":...}
@@ -383,12 +385,26 @@ qint64 threadCpuNs() {
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-QByteArray cpuMs() {
+double cpuMs() {
     static std::clock_t last = 0;
     const std::clock_t now = std::clock();
     const double spent = double(now - last) * 1000.0 / CLOCKS_PER_SEC;
     last = now;
-    return QByteArray::number(spent, 'f', 1);
+    return spent;
+}
+
+QByteArray fixed(double value, int decimals = 1) {
+    return QByteArray::number(value, 'f', decimals);
+}
+
+// The first three fields of /proc/loadavg: how busy the machine was while this ran.
+QByteArray loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    const QList<QByteArray> fields = file.readLine().split(' ');
+    return fields.size() >= 3 ? fields[0] + ' ' + fields[1] + ' ' + fields[2] : QByteArray();
 }
 
 }  // namespace
@@ -445,10 +461,11 @@ int main(int argc, char* argv[]) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    line("extract",
-         "\"documents\":" + QByteArray::number(count) + ",\"ms\":" + ms(timer.nsecsElapsed()) +
-             ",\"cpu_ms\":" + cpuMs() +
-             ",\"text_mb\":" + QByteArray::number(double(textBytes) / 1048576.0, 'f', 1));
+    const qint64 extractNs = timer.nsecsElapsed();
+    const double extractCpuMs = cpuMs();
+    const double textMb = double(textBytes) / 1048576.0;
+    line("extract", "\"documents\":" + QByteArray::number(count) + ",\"ms\":" + ms(extractNs) +
+                        ",\"cpu_ms\":" + fixed(extractCpuMs) + ",\"text_mb\":" + fixed(textMb));
 
     const QString indexFolder = dir + u"/index";
     QDir(indexFolder).removeRecursively();
@@ -458,9 +475,19 @@ int main(int argc, char* argv[]) {
     timer.restart();
     (void)cpuMs();
     const BuildResult result = buildIndex(*documents, options);
-    line("index", "\"documents\":" + QByteArray::number(result.counts.read) + ",\"ms\":" +
-                      ms(timer.nsecsElapsed()) + ",\"cpu_ms\":" + cpuMs() + ",\"db_mb\":" +
-                      QByteArray::number(double(folderBytes(indexFolder)) / 1048576.0, 'f', 1));
+    const qint64 indexNs = timer.nsecsElapsed();
+    const double indexCpuMs = cpuMs();
+    const double dbMb = double(folderBytes(indexFolder)) / 1048576.0;
+    line("index", "\"documents\":" + QByteArray::number(result.counts.read) +
+                      ",\"ms\":" + ms(indexNs) + ",\"cpu_ms\":" + fixed(indexCpuMs) +
+                      ",\"db_mb\":" + fixed(dbMb));
+    // Indexing beside the readers alone: by processor time (what the work costs, whatever
+    // else runs) and by the clock (what a person waits, on an idle machine only).
+    line("ratio", "\"index_to_extract_cpu\":" + fixed(indexCpuMs / std::max(extractCpuMs, 0.1), 2) +
+                      ",\"index_to_extract_wall\":" +
+                      fixed(double(indexNs) / double(std::max<qint64>(extractNs, 1)), 2) +
+                      ",\"db_to_text\":" + fixed(dbMb / std::max(textMb, 0.001), 2) +
+                      ",\"loadavg\":\"" + loadAverage() + "\"");
     timer.restart();
     (void)buildIndex(*documents, options);
     line("update", "\"ms\":" + ms(timer.nsecsElapsed()));

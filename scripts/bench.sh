@@ -374,9 +374,10 @@ for size in sizes:
           f"  text {ext['text_mb']:.1f} MB")
     print(f"   pdftotext on the PDFs alone {pdf['ms']:10.1f} ms")
     ratio = idx["cpu_ms"] / ext["cpu_ms"]
+    load = (get("ratio") or {}).get("loadavg", "?")
     print(f"   indexing from nothing       {idx['ms']:10.1f} ms  cpu {idx['cpu_ms']:10.1f} ms"
           f"  x{idx['ms'] / ext['ms']:.2f} wall, x{ratio:.2f} cpu of the readers"
-          f"  target x2  {'ok' if ratio <= 2 else 'MISSED'} (cpu)")
+          f"  target x2  {'ok' if ratio <= 2 else 'MISSED'} (cpu; load after: {load})")
     print(f"   database                    {idx['db_mb']:10.1f} MB  x{idx['db_mb'] / ext['text_mb']:.2f}"
           f" of the text  target x1  {'ok' if idx['db_mb'] <= ext['text_mb'] else 'MISSED'}")
     print(f"   update, nothing changed     {get('update')['ms']:10.1f} ms")

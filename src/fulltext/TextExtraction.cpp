@@ -321,6 +321,16 @@ void prepareExtraction() {
     static const bool done = [] {
         xmlInitParser();
         poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
+        // Poppler sets up its global tables (fonts, encodings) when the first document is
+        // opened and tears them down when the last one is closed: with one PDF at a time that
+        // is done again for every PDF, a tenth of what reading it costs. An empty document
+        // kept open for the life of the program keeps them.
+        static const char empty[] =
+            "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+            "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+            "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+        static const std::unique_ptr<poppler::document> keeper(
+            poppler::document::load_from_raw_data(empty, int(sizeof empty - 1)));
         return true;
     }();
     (void)done;
