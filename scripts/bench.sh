@@ -77,7 +77,7 @@ searches=(
     ""
 )
 # Sorted after the last search (the one that matches everything): a million rows at the top.
-sorts=("Product" "Product Name" "Language")
+sorts=("Product" "Product Name" "Language" "Product SKU")
 
 # Best wall time in ms of a command over $runs runs; the command's output is kept (GNU grep
 # stops at the first match when it writes to /dev/null). Prints "ms output".
