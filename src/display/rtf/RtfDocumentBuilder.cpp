@@ -620,6 +620,16 @@ void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     open_.back()->cell().items.push_back(std::move(item));
 }
 
+void DocumentBuilder::beginBlock(const QTextCharFormat& charFormat) {
+    blockCharFormat_ = charFormat;
+    cursorCharFormat_ = charFormat;
+    blockEmpty_ = true;
+    blockLength_ = 0;
+    blockRuns_ = 0;
+    blockHasContent_ = false;
+    paragraphEnded_ = true;
+}
+
 void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format,
                                    int level) {
     enterLevel(level);
@@ -640,13 +650,7 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
             }
             gathered_.append(QChar::ParagraphSeparator);
             flushGatheredWhenLong();
-            blockCharFormat_ = nextChar;
-            cursorCharFormat_ = nextChar;
-            blockEmpty_ = true;
-            blockLength_ = 0;
-            blockRuns_ = 0;
-            blockHasContent_ = false;
-            paragraphEnded_ = true;
+            beginBlock(nextChar);
             return;
         }
     }
@@ -679,13 +683,7 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
         }());
         cursor_.insertBlock(next, nextChar);
         blockFormat_ = next;
-        blockCharFormat_ = nextChar;
-        cursorCharFormat_ = nextChar;
-        blockEmpty_ = true;
-        blockLength_ = 0;
-        blockRuns_ = 0;
-        blockHasContent_ = false;
-        paragraphEnded_ = true;
+        beginBlock(nextChar);
         return;
     }
     Table::Item item;

@@ -132,6 +132,8 @@ private:
     void startBodyTable();
     // Inserts a run into the body, cutting the block where it grows too long.
     void insertBody(QStringView text, const QTextCharFormat& format);
+    // What the builder knows of a block just begun after a paragraph end, with `charFormat`.
+    void beginBlock(const QTextCharFormat& charFormat);
     // Gives the paragraph the cursor ends, in all its blocks, its format.
     void formatParagraph(const QTextBlockFormat& block);
     // Reads the formats of the cursor's block back from the document when they are not known.
