@@ -276,6 +276,18 @@ void ResultsGridModel::endBatch() {
     }
 }
 
+std::vector<quint32> ResultsGridModel::recordKeys(const std::vector<quint32>& order) const {
+    std::vector<quint32> keys;
+    keys.reserve(order.size());
+    for (const quint32 place : order) {
+        const Row& row = rows_[place];
+        if (row.kind == Kind::Record) {
+            keys.push_back(row.ref);
+        }
+    }
+    return keys;
+}
+
 void ResultsGridModel::sortColumn(const std::vector<quint32>& order, int column, bool descending,
                                   std::vector<quint32>& sortedPlaces) const {
     if (sortShared(order, column, descending, sortedPlaces)) {
@@ -285,14 +297,7 @@ void ResultsGridModel::sortColumn(const std::vector<quint32>& order, int column,
     std::vector<SortText> texts(n);
     // The record rows' texts asked for all at once, when the source can: straight into place
     // when every row is a record's.
-    std::vector<quint32> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Row& row = rows_[order[i]];
-        if (row.kind == Kind::Record) {
-            keys.push_back(row.ref);
-        }
-    }
+    const std::vector<quint32> keys = recordKeys(order);
     const bool allRecords = keys.size() == n;
     std::vector<SortText> recordTexts(allRecords ? 0 : keys.size());
     const bool batch = source_ != nullptr && !keys.empty() &&
@@ -330,14 +335,7 @@ bool ResultsGridModel::sortShared(const std::vector<quint32>& order, int column,
     const size_t n = order.size();
     constexpr quint32 kNone = ~0u;
     // The record rows' entries, asked for all at once.
-    std::vector<quint32> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Row& row = rows_[order[i]];
-        if (row.kind == Kind::Record) {
-            keys.push_back(row.ref);
-        }
-    }
+    const std::vector<quint32> keys = recordKeys(order);
     std::vector<quint32> entryOfKey(keys.size());
     source_->entriesOf(column, keys.data(), keys.size(), entryOfKey.data());
     // The texts to order: each entry the rows show, once, and each other row's own text.

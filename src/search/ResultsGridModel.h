@@ -153,6 +153,8 @@ private:
     // The same for a column whose cells the source's records share; false when it has none.
     bool sortShared(const std::vector<quint32>& order, int column, bool descending,
                     std::vector<quint32>& sortedPlaces) const;
+    // The keys of the record rows among `order`, in its order.
+    std::vector<quint32> recordKeys(const std::vector<quint32>& order) const;
     QStringView cellView(const Row& row, int column, QString& scratch) const;
     quint32 storeOwn(OwnRow&& own);
     void release(const Row& row);
