@@ -216,12 +216,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer timer;
     double before = residentMiB();
     start(timer);
-    grid.setRedraw(false);
-    grid.Clear();
-    grid.setRows(2);
-    grid.AddRecordRows(keys);
-    grid.RemoveItem(1);
-    grid.setRedraw(true);
+    fill(grid, keys);
     grid.repaint();
     report("record rows, batched, painted", timer.nsecsElapsed(), residentMiB() - before);
 
