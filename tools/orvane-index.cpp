@@ -50,7 +50,7 @@ Exit status: 0 when the index is complete, 1 when it could not be written, 2 for
 wrong command line.
 )";
 
-std::atomic<bool> stopRequested{false};
+fulltext::WorkControl control;
 
 QString number(qint64 n) {
     return QLocale(QLocale::English).toString(n);
@@ -128,14 +128,14 @@ int main(int argc, char* argv[]) {
     const DocumentSet documents =
         scanDocuments(index, catalogueLocator(home + u'/', ProgramFolder(), mountedMedia()));
 
-    std::signal(SIGINT, [](int) { stopRequested = true; });
-    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    std::signal(SIGINT, [](int) { control.requestStop(); });
+    std::signal(SIGTERM, [](int) { control.requestStop(); });
     const bool terminal = isatty(fileno(stderr)) != 0;
     BuildOptions options;
     options.indexFolder = out.isEmpty() ? defaultIndexFolder(home) : out;
     options.prebuiltFolder = out.isEmpty() ? prebuiltIndexFolder(home) : QString();
     options.jobs = jobs;
-    options.stop = &stopRequested;
+    options.control = &control;
     QElapsedTimer sinceLine;
     sinceLine.start();
     options.progress = [&](qint64 done, qint64 total) {
@@ -160,7 +160,7 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     BuildResult result = buildIndex(documents, options);
     bool saidWaiting = false;
-    while (result.state == BuildState::Busy && !stopRequested) {
+    while (result.state == BuildState::Busy && !control.stopRequested()) {
         if (!saidWaiting) {
             std::fprintf(stderr, "orvane-index: %s; waiting for it to finish\n",
                          qPrintable(result.message));

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QThread>
 #include <QTimer>
@@ -115,6 +116,7 @@ Program::Program()
 }
 
 Program::~Program() {
+    QCoreApplication::instance()->removeEventFilter(this);
     // The reading aids and the commands watch the window's events; they go before the window,
     // which still sends events while it is taken apart.
     delete aids_;
@@ -226,6 +228,28 @@ void Program::startTextIndex() {
     setup.prebuiltFolder = fulltext::prebuiltIndexFolder(home);
     setup.jobs = qMax(1, QThread::idealThreadCount());
     text_->start(std::move(setup));
+    // On a machine of two cores the indexing threads would otherwise take the core the window
+    // needs for a search, a sort or a sheet's layout.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            if (text_) {
+                // Long enough to cover the work a click starts, short enough that a person who
+                // stops to read finds the index growing again.
+                text_->holdFor(std::chrono::seconds(2));
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Program::highlightOpened() {

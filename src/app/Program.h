@@ -43,6 +43,10 @@ public:
     void Form_Load();
     void Form_Activate();
 
+protected:
+    // While the person works (keys, clicks, the wheel), the full-text indexing steps aside.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Builds the full-text index in the background once start-up has ended.
     void startTextIndex();

@@ -204,15 +204,12 @@ private:
 };
 
 DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
-                          const std::atomic<bool>* stop) {
+                          const WorkControl* control) {
     // Each record's texts are read as they are needed: a million records copied out at once
     // would hold more memory than the index itself.
     const size_t count = size_t(index.count());
     DocumentSetBuilder set(count);
     for (size_t r = 0; r < count; ++r) {
-        if (stop != nullptr && r % 256 == 0 && stop->load()) {
-            break;
-        }
         const QByteArrayView path = index.utf8At(qsizetype(r), RecordField::DocumentPath);
         if (path.isEmpty()) {
             continue;
@@ -226,6 +223,11 @@ DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& loc
         if (known >= 0) {
             set.assign(r, known);
             continue;
+        }
+        // The look-up is the slow part (a disc may spin up): the window may ask for a pause
+        // before it.
+        if (control != nullptr && !control->proceed()) {
+            break;
         }
         const std::optional<QString> file = locate(volume, recordPath);
         if (!file) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fulltext/TextExtraction.h"
+#include "fulltext/WorkControl.h"
 
 namespace orvane {
 class DocumentIndex;
@@ -116,8 +117,9 @@ private:
 
 // Looks up the file of every record of `index` (file-system calls; run it off the window's
 // thread: a copy of an index shares its records, so one taken on the window's thread can be read
-// here). Stops early, with the documents found so far, once `stop` is set.
+// here). Holds back while `control` asks it to, and stops early, with the documents found so
+// far, once it asks for a stop.
 DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& locate,
-                          const std::atomic<bool>* stop = nullptr);
+                          const WorkControl* control = nullptr);
 
 }  // namespace orvane::fulltext

@@ -333,7 +333,11 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
     if (!openForWriting(options.indexFolder, db, result)) {
         return result;
     }
-    auto stopped = [&options] { return options.stop != nullptr && options.stop->load(); };
+    auto stopped = [&options] {
+        return options.control != nullptr && options.control->stopRequested();
+    };
+    // Between documents, a worker may be asked to step aside for the window.
+    auto proceed = [&options] { return options.control == nullptr || options.control->proceed(); };
     try {
         std::unordered_map<std::string, KeyedEntry> prebuilt;
         if (holdsDatabase(options.prebuiltFolder) &&
@@ -411,7 +415,7 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
                 std::map<std::string, Stemmer> stemmers;
                 for (;;) {
                     const size_t n = next.fetch_add(1);
-                    if (n >= toRead.size() || quit.load() || stopped()) {
+                    if (n >= toRead.size() || quit.load() || !proceed()) {
                         break;
                     }
                     Prepared prepared = prepare(set.document(qint32(toRead[n].index)), n, stemmers);

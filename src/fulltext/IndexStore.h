@@ -51,7 +51,8 @@ struct BuildOptions {
     // Called on the building thread after each batch: documents done (current ones included)
     // and the total.
     std::function<void(qint64 done, qint64 total)> progress;
-    const std::atomic<bool>* stop = nullptr;
+    // Asks the extraction to hold back for a while, or to stop.
+    const WorkControl* control = nullptr;
     // Failed and other documents, one call each, for tools that list them.
     std::function<void(const SourceDocument&, const Extraction&)> report;
 };

@@ -15,7 +15,7 @@ namespace orvane::fulltext {
 TextIndexService::TextIndexService(QObject* parent) : QObject(parent) {}
 
 TextIndexService::~TextIndexService() {
-    stop_ = true;
+    control_.requestStop();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -35,9 +35,9 @@ void TextIndexService::run(Setup& setup) {
     // a low priority.
     (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
     auto documents =
-        std::make_shared<const DocumentSet>(scanDocuments(setup.records, setup.locate, &stop_));
+        std::make_shared<const DocumentSet>(scanDocuments(setup.records, setup.locate, &control_));
     setup.records = DocumentIndex();  // the records are not needed any more
-    if (stop_) {
+    if (control_.stopRequested()) {
         return;
     }
     QMetaObject::invokeMethod(this, [this, documents] {
@@ -49,7 +49,7 @@ void TextIndexService::run(Setup& setup) {
     options.indexFolder = setup.indexFolder;
     options.prebuiltFolder = setup.prebuiltFolder;
     options.jobs = setup.jobs;
-    options.stop = &stop_;
+    options.control = &control_;
     options.progress = [this](qint64 done, qint64 total) {
         QMetaObject::invokeMethod(this, [this, done, total] {
             waiting_ = false;
@@ -58,7 +58,7 @@ void TextIndexService::run(Setup& setup) {
     };
     for (;;) {
         const BuildResult result = buildIndex(*documents, options);
-        if (result.state == BuildState::Busy && !stop_) {
+        if (result.state == BuildState::Busy && !control_.stopRequested()) {
             // Another instance writes this index: say so, search what it commits, and take over
             // when it is done.
             QMetaObject::invokeMethod(this, [this] {
@@ -66,12 +66,12 @@ void TextIndexService::run(Setup& setup) {
                 waiting_ = true;
                 Q_EMIT waiting(indexed_, total_);
             });
-            for (int i = 0; i < 50 && !stop_; ++i) {
+            for (int i = 0; i < 50 && !control_.stopRequested(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             continue;
         }
-        if (stop_) {
+        if (control_.stopRequested()) {
             return;
         }
         QMetaObject::invokeMethod(this, [this, result] {

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/DocumentSet.h"
 #include "fulltext/IndexStore.h"
+#include "fulltext/WorkControl.h"
 
 namespace orvane::fulltext {
 
@@ -45,6 +46,11 @@ public:
     std::vector<char> recordMatches(const QString& typed);
     QString suggestion(const QString& typed);
 
+    // Holds the scan and the extraction back until `span` from now (the window calls this as
+    // the person works; a document being read is finished first).
+    void holdFor(std::chrono::milliseconds span) { control_.holdFor(span); }
+    bool isHeld() const { return control_.held(); }
+
     bool isComplete() const { return complete_; }
     // True while another process writes this index and this one waits for it to finish,
     // searching what it has committed.
@@ -69,7 +75,7 @@ private:
     void refresh();
 
     std::thread thread_;
-    std::atomic<bool> stop_{false};
+    WorkControl control_;
     std::shared_ptr<const DocumentSet> documents_;  // set on the window's thread
     std::unique_ptr<TextSearcher> searcher_;
     QString indexFolder_;

@@ -121,6 +121,26 @@ private slots:
         QCOMPARE(w().rtfDoc->textCursor().selectedText().toLower(), u"flammable"_s);
     }
 
+    void indexingStepsAsideWhileThePersonWorks() {
+        startProgram();
+        QTRY_VERIFY(program_->textIndex() != nullptr);
+        fulltext::TextIndexService& text = *program_->textIndex();
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isHeld(), 5000);
+        // A key typed into a search box, a click on the grid: each holds the indexing back for
+        // a moment, which then ends by itself.
+        QTest::keyClick(test::panel(w()).txtProd, Qt::Key_A);
+        QVERIFY(text.isHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(!text.isHeld(), 5000);
+        ResultsGrid* grid = test::panel(w()).hgDocs;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(text.isHeld());
+        // Nothing is lost by it: the index is complete in the end.
+        QTRY_VERIFY_WITH_TIMEOUT(text.isComplete(), 20000);
+        test::panel(w()).txtProd->clear();
+        typeAndEnter(u"Flammable"_s);
+        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"A1"_s, u"C3"_s, u"A4"_s}));
+    }
+
     void combinedWithEachCriterion_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("value");

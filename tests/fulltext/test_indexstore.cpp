@@ -150,12 +150,12 @@ private slots:
         docs[10] = {"X", "SDS\\X-EN-SDS-GHS-01.doc", "EN", "DOC", "left out"};
         test::IndexedCatalogue catalogue(docs);
         const std::shared_ptr<const DocumentSet> set = catalogue.scan();
-        std::atomic<bool> stop{false};
+        WorkControl control;
         BuildOptions options;
         options.indexFolder = catalogue.indexFolder();
         options.jobs = 1;
-        options.stop = &stop;
-        options.report = [&](const SourceDocument&, const Extraction&) { stop = true; };
+        options.control = &control;
+        options.report = [&](const SourceDocument&, const Extraction&) { control.requestStop(); };
         const BuildResult first = buildIndex(*set, options);
         // One worker reads in order and the writer stops right after the left-out sheet.
         QCOMPARE(first.state, BuildState::Stopped);

@@ -47,6 +47,45 @@ private slots:
         QCOMPARE(service.suggestion(u"benzine"_s), u"benzene"_s);
     }
 
+    void aHoldPausesTheWorkUntilItEndsOrTheServiceGoes() {
+        test::IndexedCatalogue catalogue({
+            {"A", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "acetone"},
+            {"B", "SDS\\B-EN-SDS-GHS-01.txt", "EN", "TXT", "benzene"},
+        });
+        DocumentIndex index;
+        QVERIFY(loadCatalogueIndex(catalogue.home(), index).isEmpty());
+        std::atomic<int> lookedUp{0};
+        const DocumentLocator locate = catalogueLocator(catalogue.home() + u'/', QString());
+        const auto counted = [&](qint16 volume, const QString& path) {
+            ++lookedUp;
+            return locate(volume, path);
+        };
+        {
+            // Held from before the start: not one file is looked up while the hold lasts.
+            TextIndexService service;
+            QSignalSpy finished(&service, &TextIndexService::finished);
+            service.holdFor(std::chrono::hours(1));
+            QVERIFY(service.isHeld());
+            service.start({index, counted, catalogue.indexFolder(), QString(), 2});
+            QTest::qWait(300);
+            QCOMPARE(lookedUp.load(), 0);
+            QVERIFY(finished.isEmpty());
+            // Let go, it goes on to the end.
+            service.holdFor(std::chrono::milliseconds(0));
+            QVERIFY(!service.isHeld());
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(service.recordMatches(u"benzene"_s), (std::vector<char>{0, 1}));
+        }
+        {
+            // A service that goes while held does not wait for the hold's end (this would
+            // hang for an hour).
+            TextIndexService service;
+            service.holdFor(std::chrono::hours(1));
+            service.start({index, counted, catalogue.indexFolder(), QString(), 2});
+            QTest::qWait(50);
+        }
+    }
+
     void unavailableSaysWhy() {
         test::IndexedCatalogue catalogue({{"A", "SDS\\A-EN-SDS-GHS-01.txt", "EN", "TXT", "a"}});
         const QString blocker = test::writeFile(catalogue.home(), u"blocker"_s, "x");
