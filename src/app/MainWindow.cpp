@@ -167,7 +167,9 @@ void MainWindow::setStatusText(const QString& text) {
 }
 
 void MainWindow::repaintNow() {
-    repaint();
+    // Only what has changed since the last paint: the whole window would paint the tool bar
+    // and the search boxes again, which costs more than the search.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 QSize MainWindow::restoredClientSize() const {

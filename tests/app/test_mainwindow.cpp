@@ -24,6 +24,21 @@
 using namespace orvane;
 using namespace Qt::StringLiterals;
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QHash<QObject*, int>& paints) : paints_(paints) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints_[watched];
+        }
+        return false;
+    }
+
+private:
+    QHash<QObject*, int>& paints_;
+};
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -190,6 +205,26 @@ private slots:
         QVERIFY(!w.sbar->panel(2)->text().isEmpty());  // the time
         QVERIFY(w.sbar->panel(1)->minimumWidth() >= twipsX(&w, 1440));
         QCOMPARE(w.sbar->height(), twipsY(&w, 405));
+    }
+
+    void repaintNowPaintsWhatChangedBeforeItReturns() {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(50);  // the first showing's paints are done
+        QHash<QObject*, int> paints;
+        PaintCounter counter(paints);
+        QToolBar* tools = w.findChild<QToolBar*>();
+        QLabel* status = w.sbar->panel(3);
+        for (QWidget* watched : std::initializer_list<QWidget*>{tools, status}) {
+            watched->installEventFilter(&counter);
+        }
+        w.setStatusText(u"Searching..."_s);
+        w.repaintNow();
+        // The new text is on screen while a long step runs; the untouched tool bar is not
+        // painted again for it.
+        QCOMPARE(paints.value(status), 1);
+        QCOMPARE(paints.value(tools), 0);
     }
 
     void focusOrder() {
