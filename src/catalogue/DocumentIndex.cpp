@@ -394,6 +394,47 @@ bool DocumentIndex::Blocks::holds(quint32 k, QByteArrayView a, QByteArrayView b)
     return same(first(k), a) && same(second(k), b);
 }
 
+void DocumentIndex::markProductsHoldingUpperCased(QByteArrayView needle, bool names, quint32 first,
+                                                  quint32 end, std::vector<qint8>& found) const {
+    const Blocks& products = store_->products_;
+    const std::vector<quint32>& starts = products.starts;
+    end = std::min(end, quint32(starts.size()));
+    if (needle.isEmpty() || first >= end) {
+        return;
+    }
+    const char* const base = products.text.data();
+    const size_t size = end < starts.size() ? starts[end] : size_t(products.text.size());
+    size_t from = starts[first];
+    size_t product = first;
+    while (from < size) {
+        const char* hit = bytescan::findUpperCased(base + from, size - from, needle.data(),
+                                                   size_t(needle.size()));
+        if (hit == nullptr) {
+            break;
+        }
+        const auto at = quint32(hit - base);
+        // The product whose block the hit lies in: the last one beginning at or before it.
+        product = size_t(std::upper_bound(starts.begin() + qsizetype(product),
+                                          starts.begin() + qsizetype(end), at) -
+                         starts.begin()) -
+                  1;
+        const QByteArrayView field =
+            names ? products.second(quint32(product)) : products.first(quint32(product));
+        const size_t fieldStart = size_t(field.data() - base);
+        const size_t fieldEnd = fieldStart + size_t(field.size());
+        if (at < fieldStart) {
+            from = fieldStart;  // in the lengths, or in the code when names are asked for
+        } else if (at + size_t(needle.size()) <= fieldEnd) {
+            found[product] = 1;
+            from = product + 1 < end ? starts[product + 1] : size;
+        } else {
+            // Past the field, or across its end: no place in it is left that could hold all
+            // of the needle.
+            from = product + 1 < end ? starts[product + 1] : size;
+        }
+    }
+}
+
 void DocumentIndex::Blocks::clear() {
     text.clear();
     starts.clear();

@@ -113,6 +113,11 @@ public:
     quint32 productCount() const { return store_->products_.count(); }
     QByteArrayView productCode(quint32 product) const { return store_->products_.first(product); }
     QByteArrayView productName(quint32 product) const { return store_->products_.second(product); }
+    // Sets found[p] to 1 for each product p from `first` up to `end` whose code (or name, with
+    // `names`) holds `needle` as bytescan::containsUpperCased reads it; leaves the others. One
+    // scan over the products' texts, many times faster than one call per short text.
+    void markProductsHoldingUpperCased(QByteArrayView needle, bool names, quint32 first,
+                                       quint32 end, std::vector<qint8>& found) const;
     quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
     quint32 tagCount() const { return store_->tags_.count(); }
     QByteArrayView tagLanguage(quint32 tags) const { return store_->tags_.first(tags); }

@@ -530,6 +530,44 @@ qsizetype SearchIndex::memoryHeld() const {
     return bytes;
 }
 
+namespace {
+
+// Runs work(part, from, to) over 0..count in two parts at once, the second on a thread of its
+// own, when there is enough to do (and a thread to be had); over all of it here otherwise.
+// The work must only read what the other part reads, and write apart.
+template <typename Work>
+void inTwoParts(qsizetype count, Work&& work) {
+    constexpr qsizetype kWorthAThread = 100000;
+    if (count < kWorthAThread) {
+        work(0, 0, count);
+        return;
+    }
+    const qsizetype half = count / 2;
+    std::exception_ptr secondFailed;
+    std::optional<std::thread> helper;
+    try {
+        helper.emplace([&] {
+            try {
+                work(1, half, count);
+            } catch (...) {
+                secondFailed = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        work(0, 0, count);
+        return;
+    }
+    auto joinHelper = qScopeGuard([&] { helper->join(); });
+    work(0, 0, half);
+    joinHelper.dismiss();
+    helper->join();
+    if (secondFailed) {
+        std::rethrow_exception(secondFailed);
+    }
+}
+
+}  // namespace
+
 QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
                                   const std::function<void(int)>& note) const {
     auto at = [&](int statement) {
@@ -570,6 +608,24 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
         }
         passing = std::move(kept);
     };
+    // The same for a test that only reads (it may run on two threads at once): a first test
+    // over a large index looks at the second half of the records on a second thread.
+    const auto keepReading = [&](auto&& test) {
+        if (passing) {
+            keep(test);
+            return;
+        }
+        Records halves[2];
+        inTwoParts(count_, [&](int part, qsizetype from, qsizetype to) {
+            for (qsizetype r = from; r < to; ++r) {
+                if (test(quint32(r))) {
+                    halves[part].push_back(quint32(r));
+                }
+            }
+        });
+        halves[0].insert(halves[0].end(), halves[1].begin(), halves[1].end());
+        passing = std::move(halves[0]);
+    };
     std::optional<Utf8UpperCase> upper;
 
     // A text that records share is tested once: `known` holds its outcome by its number
@@ -598,19 +654,18 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
                 break;
             case Code:
             case Name: {
-                // Each product once: its text folded as it is scanned, or its uppercased copy.
+                // Each product once: its text folded as it is scanned (all products in one
+                // scan), or, for the few that have one, its uppercased copy.
                 const ProductKeys& keys = shared == Code ? codes_ : names_;
-                known.resize(index.productCount());
-                size_t keyed = 0;
-                for (quint32 p = 0; p < index.productCount(); ++p) {
-                    if (keyed < keys.products.size() && keys.products[keyed] == p) {
-                        known[p] = bytescan::contains(keys.key(keyed++), needle);
-                    } else {
-                        known[p] = bytescan::containsUpperCased(
-                            shared == Code ? index.productCode(p) : index.productName(p), needle);
-                    }
+                known.assign(index.productCount(), 0);
+                inTwoParts(index.productCount(), [&](int, qsizetype from, qsizetype to) {
+                    index.markProductsHoldingUpperCased(needle, shared == Name, quint32(from),
+                                                        quint32(to), known);
+                });
+                for (size_t keyed = 0; keyed < keys.products.size(); ++keyed) {
+                    known[keys.products[keyed]] = bytescan::contains(keys.key(keyed), needle);
                 }
-                keep([&](quint32 r) { return known[index.productAt(r)] != 0; });
+                keepReading([&](quint32 r) { return known[index.productAt(r)] != 0; });
                 break;
             }
             case Language:

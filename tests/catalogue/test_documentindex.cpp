@@ -15,6 +15,7 @@
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
 #include "catalogue/IndexLine.h"
+#include "platform/ByteScan.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -648,6 +649,59 @@ private slots:
             QCOMPARE(RecordsWithPathCode(index, utf8), expected);
             const std::vector<quint32> first = RecordsWithPathCode(index, utf8, true);
             QCOMPARE(first, expected.empty() ? expected : std::vector<quint32>{expected[0]});
+        }
+    }
+
+    // The one scan over all products' texts finds what one look per product finds, whatever
+    // the texts around a hit: the lengths before a text ('K' is a length of 75), the other
+    // text of the product, the next product, and in any run of products.
+    void productsHoldingAgreeWithEachProduct() {
+        QRandomGenerator random(7);
+        const QByteArray pieces[] = {"K", "k7", "7", "K7K", "x", "\xc3\xa9", "-"};
+        DocumentIndex index;
+        index.clear();
+        for (int r = 0; r < 2000; ++r) {
+            auto text = [&] {
+                QByteArray t;
+                const int kind = int(random.bounded(8));
+                if (kind == 0) {
+                    t = QByteArray(75, 'x');  // its length is written as 'K'
+                    t[int(random.bounded(75))] = '7';
+                    return t;
+                }
+                if (kind == 1) {
+                    t = QByteArray(200, 'k');  // a two-byte length
+                    return t;
+                }
+                for (int n = int(random.bounded(5)); n > 0; --n) {
+                    t += pieces[random.bounded(int(std::size(pieces)))];
+                }
+                return t;
+            };
+            AddIndexLine(index, QString::fromUtf8(text() + ";::;" + text() +
+                                                  ";::;P.pdf;::;EN;::;PDF;::;1;::;S;::;"));
+        }
+        const quint32 count = index.productCount();
+        QVERIFY(count > 1000);
+        for (const QByteArray needle : {"K7", "K", "7K", "K7K", "KK", "\xc3\xa9", "7X", "-"}) {
+            for (const bool names : {false, true}) {
+                std::vector<qint8> expected(count, 0);
+                for (quint32 p = 0; p < count; ++p) {
+                    expected[p] = bytescan::containsUpperCased(
+                        names ? index.productName(p) : index.productCode(p), needle);
+                }
+                std::vector<qint8> whole(count, 0);
+                index.markProductsHoldingUpperCased(needle, names, 0, count, whole);
+                QCOMPARE(whole, expected);
+                // In parts, as two threads would ask; the products outside are left alone.
+                const auto cut = quint32(random.bounded(count));
+                std::vector<qint8> parts(count, 0);
+                index.markProductsHoldingUpperCased(needle, names, 0, cut, parts);
+                QCOMPARE(std::vector<qint8>(parts.begin() + cut, parts.end()),
+                         std::vector<qint8>(count - cut, 0));
+                index.markProductsHoldingUpperCased(needle, names, cut, count + 5, parts);
+                QCOMPARE(parts, expected);
+            }
         }
     }
 

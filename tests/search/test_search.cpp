@@ -404,8 +404,17 @@ private slots:
     }
 
     // The key scans agree with the rules applied record by record, over many generated records
-    // and criteria (both the whole-buffer scans and the one-by-one filters get their turn).
+    // and criteria (both the whole-buffer scans and the one-by-one filters get their turn). A
+    // large index is matched on two threads when a code or a name is asked for first.
+    void keysAgreeWithRecordByRecordRules_data() {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("one thread") << 2000 << 250;
+        QTest::newRow("two threads") << 150000 << 6;
+    }
     void keysAgreeWithRecordByRecordRules() {
+        QFETCH(int, records);
+        QFETCH(int, rounds);
         QRandomGenerator random(7);
         const QString letters = u"aAbB1-_éÉßx"_s;
         auto word = [&](int longest) {
@@ -418,7 +427,7 @@ private slots:
         };
         DocumentIndex index;
         index.clear();
-        for (int r = 0; r < 2000; ++r) {
+        for (int r = 0; r < records; ++r) {
             const QString path = word(3) + u'-' + word(3) + u'-' + word(3) +
                                  (random.bounded(4) == 0 ? QString() : u"-t"_s);
             AddIndexLine(index, word(5) + u";::;"_s + word(6) + u";::;"_s + path + u";::;"_s +
@@ -428,13 +437,25 @@ private slots:
         keys.build(index);
 
         auto reference = [&](const SearchCriteria& c) { return matchedRecordByRecord(index, c); };
-        for (int round = 0; round < 250; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             SearchCriteria c;
             QString* fields[] = {&c.productCode, &c.productSku, &c.productName,
                                  &c.language,    &c.format,     &c.subformat};
             for (QString* f : fields) {
                 if (random.bounded(3) == 0) {
                     *f = word(2).toUpper();
+                }
+            }
+            if (records > 100000) {
+                // A code, or a name with no SKU before it, is the first test; in half of the
+                // rounds the only one, so that every record it keeps is seen.
+                if (round % 2 == 0) {
+                    c = SearchCriteria();
+                }
+                c.productSku.clear();
+                QString& first = round % 4 < 2 ? c.productCode : c.productName;
+                while (first.isEmpty()) {
+                    first = word(2).toUpper();
                 }
             }
             const QList<quint32> expected = reference(c);
