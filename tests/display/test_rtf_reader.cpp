@@ -303,6 +303,16 @@ void RtfReaderTest::codePages_data() {
         << QByteArray("{\\rtf1\\ansicpg4242 \\'e9}") << u"é"_s;
     QTest::newRow("double-byte character whole across a brace")
         << QByteArray("{\\rtf1\\ansicpg932 {\\'93}{\\'fa}\\'96\\'7b}") << u"日本"_s;
+    // A list bullet written in Windows-1252 in a font declared Shift-JIS: a lead byte whose
+    // trail never comes is read in the document's code page, and takes no byte after it.
+    QTest::newRow("lead byte followed by a tab")
+        << QByteArray(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f3\\fcharset128 OpenSymbol;}}"
+               "{\\f3 \\'96\\tab}Item\\par {\\f3 \\'96\\tab\\'93\\'fa}}")
+        << u"\u2013\tItem\n\u2013\t日"_s;
+    QTest::newRow("lead byte at a paragraph end")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f3\\fcharset128 MS Mincho;}}\\f3 a\\'93\\par b}")
+        << u"a\u201C\nb"_s;
 }
 
 void RtfReaderTest::codePages() {

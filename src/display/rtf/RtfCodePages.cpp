@@ -175,6 +175,19 @@ bool isDoubleByteCodePage(int codePage) {
 
 namespace {
 
+// Whether `byte` begins a two-byte character in the double-byte code page `codePage`.
+bool isLeadByte(int codePage, unsigned char byte) {
+    switch (codePage) {
+        case 932:
+        case 10001:
+            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        case 1361:
+            return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xF9);
+        default:
+            return byte >= 0x81 && byte <= 0xFE;
+    }
+}
+
 std::unique_ptr<QStringDecoder> makeDecoder(int codePage) {
     QByteArray name;
     switch (codePage) {
@@ -212,27 +225,48 @@ std::unique_ptr<QStringDecoder> makeDecoder(int codePage) {
 
 }  // namespace
 
-QStringDecoder& CodePageDecoders::decoder(int codePage) {
+CodePageDecoders::Entry& CodePageDecoders::entry(int codePage) {
     auto it = decoders_.find(codePage);
     if (it == decoders_.end()) {
-        it = decoders_.emplace(codePage, makeDecoder(codePage)).first;
+        it = decoders_.emplace(codePage, Entry{makeDecoder(codePage), -1}).first;
     }
-    return *it->second;
+    return it->second;
 }
 
 void CodePageDecoders::append(QString& out, int codePage, QByteArrayView bytes) {
-    QStringDecoder& d = decoder(codePage);
-    if (!d.isValid()) {
+    Entry& e = entry(codePage);
+    if (isDoubleByteCodePage(codePage)) {
+        int lead = e.waitingLead;
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            lead = lead < 0 && isLeadByte(codePage, byte) ? byte : -1;
+        }
+        e.waitingLead = lead;
+    }
+    if (!e.decoder->isValid()) {
         // Without ICU names even Windows-1252 may be missing: Latin-1 is the nearest we have.
         out += QString::fromLatin1(bytes);
         return;
     }
-    out += d.decode(bytes);
+    out += e.decoder->decode(bytes);
+}
+
+void CodePageDecoders::finish(QString& out, int fallbackPage) {
+    for (auto& [page, e] : decoders_) {
+        if (e.waitingLead >= 0) {
+            const char lead = static_cast<char>(e.waitingLead);
+            e.waitingLead = -1;
+            e.decoder->resetState();
+            append(out, isDoubleByteCodePage(fallbackPage) ? 1252 : fallbackPage,
+                   QByteArrayView(&lead, 1));
+        }
+    }
 }
 
 void CodePageDecoders::reset() {
-    for (auto& entry : decoders_) {
-        entry.second->resetState();
+    for (auto& [page, e] : decoders_) {
+        e.decoder->resetState();
+        e.waitingLead = -1;
     }
 }
 

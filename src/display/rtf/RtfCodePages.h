@@ -34,13 +34,23 @@ bool isDoubleByteCodePage(int codePage);
 class CodePageDecoders {
 public:
     void append(QString& out, int codePage, QByteArrayView bytes);
-    // Drops an unfinished character of every decoder (at a paragraph end, for example).
+    // Text or a paragraph end came where a trail byte should have: a lead byte left waiting is
+    // no double-byte character after all. Writers that mislabel a font's charset (a list
+    // bullet in a font declared Shift-JIS, written in Windows-1252) leave such bytes, so each
+    // is read in `fallbackPage` (a single-byte page) rather than lost, and the decoder is ready
+    // for whole characters again.
+    void finish(QString& out, int fallbackPage);
+    // Drops an unfinished character of every decoder.
     void reset();
 
 private:
-    QStringDecoder& decoder(int codePage);
+    struct Entry {
+        std::unique_ptr<QStringDecoder> decoder;
+        int waitingLead = -1;  // a lead byte whose trail has not come yet
+    };
+    Entry& entry(int codePage);
 
-    std::map<int, std::unique_ptr<QStringDecoder>> decoders_;
+    std::map<int, Entry> decoders_;
 };
 
 }  // namespace orvane::rtf

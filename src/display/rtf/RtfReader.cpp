@@ -568,6 +568,7 @@ void Interpreter::appendText(QStringView text) {
     }
     startRun();
     flushBytes();
+    decoders_.finish(runText_, documentCodePage_);
     runText_.append(text);
 }
 
@@ -996,8 +997,11 @@ void Interpreter::unicode(int value) {
 }
 
 void Interpreter::paragraphEnd(QTextFormat::PageBreakFlags pageBreak) {
+    if (runOpen_) {
+        flushBytes();
+        decoders_.finish(runText_, documentCodePage_);
+    }
     flushRun();
-    // A lead byte left without its trail byte at a paragraph's end is dropped there.
     decoders_.reset();
     alternativePending_ = false;
     const GroupState& s = state();
