@@ -567,6 +567,21 @@ void RtfReaderTest::tables() {
 
     QCOMPARE(textOf(fixture("rows-without-trowd.rtf")),
              u"One\tTwo\t\nThree\tFour\tFive\nSix\t\t\nTail\n"_s);
+
+    // Rows holding more cells than their definition (as LibreOffice writes some): the columns
+    // share the defined width, rather than each shrinking to its text.
+    const auto beyond = orvane::rtf::readRtf(
+        "{\\rtf1\\trowd\\trleft100\\cellx3100\\cellx6100\\pard\\intbl J\\cell K\\cell L\\cell\\row "
+        "\\trowd\\trleft100\\cellx3100\\cellx6100\\pard\\intbl M\\cell N\\cell O\\cell\\row}");
+    QTextTable* spread = tablesIn(beyond->rootFrame()).value(0);
+    QVERIFY(spread);
+    QCOMPARE(spread->columns(), 3);
+    const QList<QTextLength> shares = spread->format().columnWidthConstraints();
+    QCOMPARE(shares.size(), 3);
+    for (const QTextLength& share : shares) {
+        QCOMPARE(share.rawValue(), 2000 / 15.0);
+    }
+    QCOMPARE(spread->format().leftMargin(), 100 / 15.0);
 }
 
 void RtfReaderTest::mergedCells() {

@@ -360,6 +360,27 @@ QTextTableFormat tableFormat(Rows rows, const Grid& grid, bool borders) {
             tableLeft = row.definition.left;
             break;
         }
+        // No row defines as many cells as the table has columns (cells past a row's
+        // definition): the columns share the widest definition's width evenly, rather than
+        // each shrinking to its text.
+        const Table::Row* widest = nullptr;
+        for (const Table::Row& row : rows) {
+            if (!row.definition.cells.empty() &&
+                (widest == nullptr ||
+                 row.definition.cells.back().right - row.definition.left >
+                     widest->definition.cells.back().right - widest->definition.left)) {
+                widest = &row;
+            }
+        }
+        if (constraints.isEmpty() && widest != nullptr && grid.columns > 0) {
+            const int width = widest->definition.cells.back().right - widest->definition.left;
+            for (int c = 0; c < grid.columns; ++c) {
+                constraints.append(
+                    QTextLength(QTextLength::FixedLength,
+                                twipsToDocumentPixels(qMax(width / grid.columns, 1))));
+            }
+            tableLeft = widest->definition.left;
+        }
     }
     if (!constraints.isEmpty()) {
         format.setColumnWidthConstraints(constraints);
