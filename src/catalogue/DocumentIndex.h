@@ -111,6 +111,12 @@ public:
     // have the same texts; the same texts may still have two numbers.
     quint32 productAt(qsizetype index) const { return store_->product_[size_t(index)]; }
     quint32 productCount() const { return store_->products_.count(); }
+    // Calls visit(index, productAt(index)) for each index from `from` up to `to`.
+    template <typename Visit>
+    void forEachProductAt(qsizetype from, qsizetype to, Visit visit) const {
+        store_->product_.forEach(size_t(from), size_t(to),
+                                 [&](size_t i, quint32 product) { visit(qsizetype(i), product); });
+    }
     QByteArrayView productCode(quint32 product) const { return store_->products_.first(product); }
     QByteArrayView productName(quint32 product) const { return store_->products_.second(product); }
     // Sets found[p] to 1 for each product p from `first` up to `end` whose code (or name, with

@@ -34,6 +34,36 @@ public:
         }
     }
 
+    // Calls visit(i, number) for each i from `from` up to `to`: the width looked at once, not
+    // per number, for scans over many.
+    template <typename Visit>
+    void forEach(size_t from, size_t to, Visit visit) const {
+        const quint8* bytes = bytes_.data();
+        switch (width_) {
+            case 1:
+                for (size_t i = from; i < to; ++i) {
+                    visit(i, quint32(bytes[i]));
+                }
+                break;
+            case 2:
+                for (size_t i = from; i < to; ++i) {
+                    visit(i, quint32(qFromLittleEndian<quint16>(bytes + 2 * i)));
+                }
+                break;
+            case 3:
+                for (size_t i = from; i < to; ++i) {
+                    const quint8* at = bytes + 3 * i;
+                    visit(i, quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16);
+                }
+                break;
+            default:
+                for (size_t i = from; i < to; ++i) {
+                    visit(i, qFromLittleEndian<quint32>(bytes + 4 * i));
+                }
+                break;
+        }
+    }
+
     void push_back(quint32 n) {
         if (n > maxOf(width_)) {
             widen(n > 0xFFFFFF ? 4 : n > 0xFFFF ? 3 : 2);

@@ -608,20 +608,21 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
         }
         passing = std::move(kept);
     };
-    // The same for a test that only reads (it may run on two threads at once): a first test
-    // over a large index looks at the second half of the records on a second thread.
-    const auto keepReading = [&](auto&& test) {
+    // Keeps the records whose product is marked in `products`. As the first test over a large
+    // index, the second half of the records is looked at on a second thread.
+    const auto keepProducts = [&](const std::vector<qint8>& products) {
         if (passing) {
-            keep(test);
+            keep([&](quint32 r) { return products[index.productAt(r)] != 0; });
             return;
         }
         Records halves[2];
         inTwoParts(count_, [&](int part, qsizetype from, qsizetype to) {
-            for (qsizetype r = from; r < to; ++r) {
-                if (test(quint32(r))) {
-                    halves[part].push_back(quint32(r));
+            Records& kept = halves[part];
+            index.forEachProductAt(from, to, [&](qsizetype r, quint32 product) {
+                if (products[product] != 0) {
+                    kept.push_back(quint32(r));
                 }
-            }
+            });
         });
         halves[0].insert(halves[0].end(), halves[1].begin(), halves[1].end());
         passing = std::move(halves[0]);
@@ -665,7 +666,7 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
                 for (size_t keyed = 0; keyed < keys.products.size(); ++keyed) {
                     known[keys.products[keyed]] = bytescan::contains(keys.key(keyed), needle);
                 }
-                keepReading([&](quint32 r) { return known[index.productAt(r)] != 0; });
+                keepProducts(known);
                 break;
             }
             case Language:

@@ -38,6 +38,17 @@ private slots:
         }
         QCOMPARE(packed.size(), numbers.size());
         QCOMPARE(packed.width(), width);
+        // A scan over a part visits each number of it once, in order, as indexing reads it.
+        for (size_t from = 0; from <= numbers.size(); ++from) {
+            std::vector<std::pair<size_t, quint32>> visited;
+            packed.forEach(from, numbers.size(),
+                           [&](size_t i, quint32 n) { visited.emplace_back(i, n); });
+            QCOMPARE(visited.size(), numbers.size() - from);
+            for (size_t k = 0; k < visited.size(); ++k) {
+                QCOMPARE(visited[k].first, from + k);
+                QCOMPARE(visited[k].second, numbers[from + k]);
+            }
+        }
         packed.truncate(numbers.size() / 2);
         packed.push_back(42);
         QCOMPARE(packed.size(), numbers.size() / 2 + 1);
