@@ -659,9 +659,10 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
                 // scan), or, for the few that have one, its uppercased copy.
                 const ProductKeys& keys = shared == Code ? codes_ : names_;
                 known.assign(index.productCount(), 0);
+                const bool names = shared == Name;  // a structured binding, not to be captured
                 inTwoParts(index.productCount(), [&](int, qsizetype from, qsizetype to) {
-                    index.markProductsHoldingUpperCased(needle, shared == Name, quint32(from),
-                                                        quint32(to), known);
+                    index.markProductsHoldingUpperCased(needle, names, quint32(from), quint32(to),
+                                                        known);
                 });
                 for (size_t keyed = 0; keyed < keys.products.size(); ++keyed) {
                     known[keys.products[keyed]] = bytescan::contains(keys.key(keyed), needle);
