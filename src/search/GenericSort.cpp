@@ -8,10 +8,9 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <optional>
-#include <system_error>
 #include <thread>
 
+#include "platform/TwoThreads.h"
 #include "platform/Utf8.h"
 
 namespace orvane {
@@ -291,22 +290,6 @@ void sortKeys(SortKey* first, SortKey* last, Pass& pass, qsizetype depth) {
     std::sort(first, last,
               [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
     sortRuns<Descending>(first, last, pass, depth);
-}
-
-// Runs `second` on another thread while `first` runs on this one; both on this one when no
-// thread can be had.
-template <typename First, typename Second>
-void inTwo(First&& first, Second&& second) {
-    std::optional<std::thread> other;
-    try {
-        other.emplace(std::forward<Second>(second));
-    } catch (const std::system_error&) {
-        second();
-    }
-    first();
-    if (other) {
-        other->join();
-    }
 }
 
 // Many keys are sorted on two cores: the two halves by their first blocks, merged (all keys

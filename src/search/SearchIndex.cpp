@@ -19,6 +19,7 @@
 
 #include "platform/ByteScan.h"
 #include "platform/Failure.h"
+#include "platform/TwoThreads.h"
 #include "platform/Utf8.h"
 #include "search/GridColumns.h"
 #include "search/PathSegments.h"
@@ -532,38 +533,18 @@ qsizetype SearchIndex::memoryHeld() const {
 
 namespace {
 
-// Runs work(part, from, to) over 0..count in two parts at once, the second on a thread of its
-// own, when there is enough to do (and a thread to be had); over all of it here otherwise.
-// The work must only read what the other part reads, and write apart.
+// Runs work(part, from, to) over 0..count in two parts at once (inTwo) when there is enough
+// to do and a second core; over all of it here otherwise. The work must only read what the
+// other part reads, and write apart.
 template <typename Work>
 void inTwoParts(qsizetype count, Work&& work) {
     constexpr qsizetype kWorthAThread = 100000;
-    if (count < kWorthAThread) {
+    if (count < kWorthAThread || std::thread::hardware_concurrency() < 2) {
         work(0, 0, count);
         return;
     }
     const qsizetype half = count / 2;
-    std::exception_ptr secondFailed;
-    std::optional<std::thread> helper;
-    try {
-        helper.emplace([&] {
-            try {
-                work(1, half, count);
-            } catch (...) {
-                secondFailed = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        work(0, 0, count);
-        return;
-    }
-    auto joinHelper = qScopeGuard([&] { helper->join(); });
-    work(0, 0, half);
-    joinHelper.dismiss();
-    helper->join();
-    if (secondFailed) {
-        std::rethrow_exception(secondFailed);
-    }
+    inTwo([&] { work(0, 0, half); }, [&] { work(1, half, count); });
 }
 
 }  // namespace

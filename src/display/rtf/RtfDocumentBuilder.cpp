@@ -364,7 +364,7 @@ QTextTableFormat tableFormat(Rows rows, const Grid& grid, bool borders) {
         // definition): the columns share the widest definition's width evenly, rather than
         // each shrinking to its text.
         const Table::Row* widest = nullptr;
-        for (const Table::Row& row : rows) {
+        for (const Table::Row& row : constraints.isEmpty() ? rows : Rows()) {
             if (!row.definition.cells.empty() &&
                 (widest == nullptr ||
                  row.definition.cells.back().right - row.definition.left >
@@ -372,7 +372,7 @@ QTextTableFormat tableFormat(Rows rows, const Grid& grid, bool borders) {
                 widest = &row;
             }
         }
-        if (constraints.isEmpty() && widest != nullptr && grid.columns > 0) {
+        if (widest != nullptr && grid.columns > 0) {
             const int width = widest->definition.cells.back().right - widest->definition.left;
             for (int c = 0; c < grid.columns; ++c) {
                 constraints.append(
