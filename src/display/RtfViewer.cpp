@@ -71,6 +71,11 @@ bool showsCharacters(const QTextDocument& document, int& from) {
     return false;
 }
 
+// The characters a sheet being built will have, going on as it began.
+qint64 expectedCharacters(const rtf::DocumentBuild& build, const QTextDocument& document) {
+    return qint64(document.characterCount() / qMax(build.progress(), 1e-6));
+}
+
 }  // namespace
 
 struct RtfViewer::Build {
@@ -138,6 +143,8 @@ void RtfViewer::setFile(const QString& path) {
     setDocument(loaded.release());
     delete previous;
     if (!done) {
+        // A sheet that goes on as it began may grow tall: it has its pages from the start.
+        rtf::LayoutSteps::pageWhenTall(document(), 1, expectedCharacters(*build, *document()));
         build_ = std::make_unique<Build>();
         build_->document = std::move(build);
         build_->layout = layout;
@@ -161,6 +168,18 @@ void RtfViewer::paintEvent(QPaintEvent* event) {
     decorations(rtf::DecorationLayer::Lines);
 }
 
+void RtfViewer::resizeEvent(QResizeEvent* event) {
+    QTextDocument* doc = document();
+    if (event->oldSize().width() != event->size().width() &&
+        (doc->pageSize().height() > 0 || rtf::LayoutSteps::pageWhenTall(doc))) {
+        // A tall sheet keeps its pages at the new width: the text control would lay it out
+        // again without (and lay out as far as the view is scrolled at once).
+        doc->setPageSize(QSizeF(viewport()->width(), doc->pageSize().height()));
+        return;
+    }
+    QTextBrowser::resizeEvent(event);
+}
+
 void RtfViewer::setFirstPartMilliseconds(int milliseconds) {
     firstPartMilliseconds = milliseconds;
 }
@@ -177,6 +196,10 @@ void RtfViewer::buildStep() {
     // The layout first reaches the end of what is built, in its own steps: a build step then
     // lays out only what it adds.
     if (build_->layout && !build_->layout->finished() && build_->layout->step()) {
+        return;
+    }
+    // A sheet grown tall gets pages before it grows further; it is laid out again first.
+    if (rtf::LayoutSteps::pageWhenTall(document())) {
         return;
     }
     if (build_->document->step(QDeadlineTimer(stepMilliseconds), true)) {
@@ -197,6 +220,10 @@ void RtfViewer::scanSections(bool all) {
 
 void RtfViewer::finishBuilding() {
     if (build_) {
+        // The rest comes at once, laid out in one pass when the layout had caught up: a sheet
+        // that may grow tall gets its pages first.
+        rtf::LayoutSteps::pageWhenTall(document(), 1,
+                                       expectedCharacters(*build_->document, *document()));
         build_->document->finish();
         buildEnded();
     }

@@ -12,6 +12,7 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
+#include "display/rtf/RtfLayoutSteps.h"
 
 namespace orvane {
 
@@ -201,6 +202,8 @@ void RtfViewer::applyZoomToDocument() {
     if (qFuzzyCompare(target, zoomApplied_)) {
         return;
     }
+    // The zoom is laid out in one pass, which a sheet that comes out tall must have pages for.
+    rtf::LayoutSteps::pageWhenTall(document(), target / zoomApplied_);
     if (building() && zoomedBlocks_ < 0 && qFuzzyCompare(zoomApplied_, 1.0)) {
         // A sheet still being built (one opened at a saved zoom, say) takes the zoom as it
         // comes: what is built now, then each part once built, so the first screen shows as

@@ -54,6 +54,20 @@ QByteArray longTable(int rows) {
     return rtf + "\\pard End of sheet\\par}";
 }
 
+// A sheet taller than the text engine's largest page (8,388,607 px): `plain` short paragraphs,
+// then `count` paragraphs with 22 inches of space after each.
+QByteArray tallSheet(int count, int plain = 0) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int i = 0; i < plain; ++i) {
+        rtf += "Plain " + QByteArray::number(i) + "\\par\n";
+    }
+    rtf += "\\sa31680 ";
+    for (int i = 0; i < count; ++i) {
+        rtf += "Line " + QByteArray::number(i) + "\\par\n";
+    }
+    return rtf + "End of sheet\\par}";
+}
+
 bool laidOut(const QTextBlock& block) {
     return block.layout()->lineCount() > 0;
 }
@@ -94,6 +108,8 @@ private slots:
     void firstPartEndsWithAScreen_data();
     void firstPartEndsWithAScreen();
     void sheetBuiltInStepsEqualsSheetBuiltAtOnce();
+    void tallSheetIsLaidOutToItsEnd_data();
+    void tallSheetIsLaidOutToItsEnd();
     void readersDuringTheBuildSeeTheWholeSheet_data();
     void readersDuringTheBuildSeeTheWholeSheet();
     void zoomReachesTheSheetAsItComes_data();
@@ -339,6 +355,58 @@ void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
     QCOMPARE(viewer.text(),
              orvane::rtf::plainText(*orvane::rtf::readRtfFile(fixturePath("table.rtf"))));
     QCOMPARE(complete.count(), 1);
+}
+
+void RtfViewerTest::tallSheetIsLaidOutToItsEnd_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("plain");
+    QTest::newRow("built in steps") << u"steps"_s << 0;
+    QTest::newRow("tall further on, built in steps") << u"steps"_s << 20000;
+    QTest::newRow("completed at once") << u"complete"_s << 0;
+    QTest::newRow("narrowed") << u"resize"_s << 0;
+    QTest::newRow("zoomed") << u"zoom"_s << 0;
+}
+
+void RtfViewerTest::tallSheetIsLaidOutToItsEnd() {
+    // The layout of a long insertion on a sheet this tall used to spin for ever on the line
+    // that crossed 8,388,607 px; each way the sheet is laid out again ends with all of it.
+    QFETCH(QString, how);
+    QFETCH(int, plain);
+    QTemporaryDir folder;
+    const QString path =
+        orvane::test::writeFile(folder.path(), u"tall.rtf"_s, tallSheet(4500, plain));
+    orvane::RtfViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    orvane::RtfViewer::setFirstPartMilliseconds(0);
+    viewer.setFile(path);
+    orvane::RtfViewer::setFirstPartMilliseconds(120);
+    QVERIFY(viewer.building());
+    QTextDocument* document = viewer.document();
+    const auto bottom = [document] {
+        return document->documentLayout()->blockBoundingRect(document->lastBlock()).bottom();
+    };
+    if (how == u"complete") {
+        // Between two steps of the build, with the layout caught up: the rest comes at once.
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document->lastBlock()), 60000);
+        QVERIFY(viewer.building());
+        QVERIFY(viewer.text().contains(u"Line 4499\nEnd of sheet"_s));
+        QVERIFY(!viewer.building());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.building() && laidOut(document->lastBlock()), 120000);
+    QVERIFY(bottom() > 4500 * 2000.0);
+    if (how == u"resize") {
+        viewer.resize(600, 600);
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document->lastBlock()), 120000);
+        QCOMPARE(document->pageSize().width(), qreal(viewer.viewport()->width()));
+        QVERIFY(bottom() > 4500 * 2000.0);
+    } else if (how == u"zoom") {
+        viewer.setZoom(150);
+        QTRY_VERIFY_WITH_TIMEOUT(laidOut(document->lastBlock()), 120000);
+        QVERIFY(bottom() > 4500 * 2000.0);
+    }
+    QVERIFY(viewer.find(u"End of sheet"_s));
 }
 
 void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet_data() {

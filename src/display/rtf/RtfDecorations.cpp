@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "display/rtf/RtfDecorations.h"
+#include "display/rtf/RtfLayoutSteps.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -453,7 +454,8 @@ void printDocument(const QTextDocument& document, QPagedPaintDevice* printer) {
         return;
     }
     const QSizeF pageSize = document.pageSize();
-    if (pageSize.isValid() && !pageSize.isNull() && pageSize.height() < 16777215) {
+    if (pageSize.isValid() && !pageSize.isNull() &&
+        pageSize.height() < LayoutSteps::windowPageHeight) {
         // A document laid out in pages already: the engine's own printing.
         document.print(printer);
         return;

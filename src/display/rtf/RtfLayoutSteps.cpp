@@ -18,6 +18,21 @@ bool laidOut(const QTextBlock& block) {
     return block.layout()->lineCount() > 0;
 }
 
+// The number of the first block not laid out yet (the block count when all are).
+int firstBlockNotLaidOut(const QTextDocument& document) {
+    int low = 0;
+    int high = document.blockCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (laidOut(document.findBlockByNumber(middle))) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 }  // namespace
 
 LayoutSteps* LayoutSteps::attach(QTextDocument* document) {
@@ -33,22 +48,40 @@ bool LayoutSteps::finished() const {
 }
 
 int LayoutSteps::nextBlock() const {
-    int low = 0;
-    int high = document_->blockCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (laidOut(document_->findBlockByNumber(middle))) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
+    return qMin(firstBlockNotLaidOut(*document_), document_->blockCount() - 1);
+}
+
+bool LayoutSteps::pageForWindow(QTextDocument* document) {
+    const QSizeF page = document->pageSize();
+    if (page.width() <= 0 || page.height() > 0) {
+        return false;
     }
-    return low;
+    document->setPageSize(QSizeF(page.width(), windowPageHeight));
+    return true;
+}
+
+bool LayoutSteps::pageWhenTall(QTextDocument* document, qreal growth, qint64 characters) {
+    if (document->pageSize().height() > 0) {
+        return false;
+    }
+    const int next = firstBlockNotLaidOut(*document);
+    if (next == 0) {
+        return false;
+    }
+    const QTextBlock last = document->findBlockByNumber(next - 1);
+    // (The layout has reached the end of that block: asking for its place lays nothing out.)
+    const qreal bottom = document->documentLayout()->blockBoundingRect(last).bottom();
+    const qint64 end = last.position() + last.length();
+    const qreal length = characters > end ? qreal(characters) / qreal(end) : 1;
+    return bottom * growth * length > tallSheetHeight && pageForWindow(document);
 }
 
 bool LayoutSteps::step() {
     if (finished()) {
         return false;
+    }
+    if (pageWhenTall(document_)) {
+        return true;  // laid out again from the top, with pages
     }
     const int before = nextBlock();
     const QTextBlock next = document_->findBlockByNumber(before);

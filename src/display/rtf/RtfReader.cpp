@@ -180,6 +180,9 @@ public:
     }
     bool finished() const { return phase_ == Phase::Done; }
     qint64 tableBlocksWritten() const { return builder_.tableBlocksWritten(); }
+    double progress() const {
+        return input_.isEmpty() ? 1 : double(tokens_.position()) / double(input_.size());
+    }
 
 private:
     bool build(const QDeadlineTimer& deadline, bool shortSteps);
@@ -1802,6 +1805,10 @@ bool DocumentBuild::step(const QDeadlineTimer& deadline, bool shortSteps) {
         state_->end();
     }
     return done;
+}
+
+double DocumentBuild::progress() const {
+    return state_->interpreter ? state_->interpreter->progress() : 1;
 }
 
 qint64 DocumentBuild::tableBlocksWritten() const {

@@ -38,6 +38,8 @@ public:
     // Builds the rest at once.
     void finish();
     bool finished() const;
+    // The share of the input read so far, from 0 to 1.
+    double progress() const;
     // The blocks of table rows written so far (a long table is written a block at a time);
     // 0 once the build has finished.
     qint64 tableBlocksWritten() const;
