@@ -35,11 +35,11 @@ constexpr int stepMilliseconds = 4;
 // The first part has filled a screen once it holds this many paragraphs (many screens of
 // them), or a block of table rows has been written: the window lays such a block out whole
 // before it shows, so the first part ends with it.
-constexpr int firstPartBlocks = 2000;
+constexpr int firstPartParagraphs = 2000;
 
 // Builds the first part of a document: everything, when it is short. False when more is to
 // come.
-bool buildFirstPart(rtf::DocumentBuild& build, const QTextDocument& document) {
+bool buildFirstPart(rtf::DocumentBuild& build) {
     const QDeadlineTimer firstPart(firstPartMilliseconds);
     while (true) {
         // A short step ends at the deadline or once a block of table rows is written.
@@ -47,7 +47,7 @@ bool buildFirstPart(rtf::DocumentBuild& build, const QTextDocument& document) {
         if (build.step(step, true)) {
             return true;
         }
-        if (firstPart.hasExpired() || document.blockCount() >= firstPartBlocks ||
+        if (firstPart.hasExpired() || build.paragraphsEnded() >= firstPartParagraphs ||
             build.tableBlocksWritten() > 0) {
             return false;
         }
@@ -78,6 +78,7 @@ struct RtfViewer::Build {
     QPointer<rtf::LayoutSteps> layout;
     // The paragraphs looked at so far: the whole sheet's at its end, spread over the steps.
     SectionHeadingScan sections;
+    int blocksScanned = 0;
 };
 
 RtfViewer::RtfViewer(QWidget* parent) : QTextBrowser(parent) {
@@ -118,7 +119,7 @@ void RtfViewer::setFile(const QString& path) {
     auto build = std::make_unique<rtf::DocumentBuild>(std::move(bytes), loaded.get());
     // The first part is built away from the widget, so its layout is not redone per run; then
     // as much more as shows that the sheet holds something.
-    bool done = buildFirstPart(*build, *loaded);
+    bool done = buildFirstPart(*build);
     int scanned = 0;
     bool shows = showsCharacters(*loaded, scanned);
     while (!done && !shows) {
@@ -189,9 +190,12 @@ void RtfViewer::buildStep() {
 
 void RtfViewer::scanSections(bool all) {
     SectionHeadingScan& scan = build_->sections;
-    for (QTextBlock block = document()->findBlockByNumber(static_cast<int>(scan.count()));
+    for (QTextBlock block = document()->findBlockByNumber(build_->blocksScanned);
          block.isValid() && (all || block.next().isValid()); block = block.next()) {
-        scan.add(block.text());
+        for (const rtf::BlockParagraph& paragraph : rtf::blockParagraphs(block)) {
+            scan.add(paragraph.text);
+        }
+        ++build_->blocksScanned;
     }
 }
 

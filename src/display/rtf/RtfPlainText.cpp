@@ -89,6 +89,25 @@ void appendFrameText(QString& out, QTextFrame* frame, QChar separator) {
 
 }  // namespace
 
+QList<BlockParagraph> blockParagraphs(const QTextBlock& block) {
+    QList<BlockParagraph> paragraphs;
+    const QString text = block.text();
+    if (!joinsParagraphs(block)) {
+        paragraphs.append(BlockParagraph{block.position(), text});
+        return paragraphs;
+    }
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QChar::LineSeparator, from);
+        paragraphs.append(BlockParagraph{block.position() + static_cast<int>(from),
+                                         text.mid(from, end < 0 ? -1 : end - from)});
+        if (end < 0) {
+            return paragraphs;
+        }
+        from = end + 1;
+    }
+}
+
 QString plainText(const QTextDocument& document) {
     QString out;
     appendFrameText(out, document.rootFrame(), u'\n');

@@ -180,6 +180,7 @@ public:
     }
     bool finished() const { return phase_ == Phase::Done; }
     qint64 tableBlocksWritten() const { return builder_.tableBlocksWritten(); }
+    qint64 paragraphsEnded() const { return builder_.paragraphsEnded(); }
 
 private:
     bool build(const QDeadlineTimer& deadline, bool shortSteps);
@@ -1802,6 +1803,10 @@ bool DocumentBuild::step(const QDeadlineTimer& deadline, bool shortSteps) {
 
 qint64 DocumentBuild::tableBlocksWritten() const {
     return state_->interpreter ? state_->interpreter->tableBlocksWritten() : 0;
+}
+
+qint64 DocumentBuild::paragraphsEnded() const {
+    return state_->interpreter ? state_->interpreter->paragraphsEnded() : 0;
 }
 
 void DocumentBuild::finish() {
