@@ -3,10 +3,12 @@
 
 #include "display/RtfViewer.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +21,7 @@
 #include <memory>
 
 #include "display/rtf/RtfDecorations.h"
+#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 #include "platform/Blanks.h"
@@ -232,6 +235,88 @@ void RtfViewer::keyPressEvent(QKeyEvent* event) {
 void RtfViewer::contextMenuEvent(QContextMenuEvent* event) {
     finishBuilding();  // the menu offers Select All
     QTextBrowser::contextMenuEvent(event);
+}
+
+QTextCursor RtfViewer::joinedParagraphAt(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (!rtf::joinsParagraphs(block)) {
+        return {};
+    }
+    for (const rtf::BlockParagraph& paragraph : rtf::blockParagraphs(block)) {
+        const int end = paragraph.position + static_cast<int>(paragraph.text.size());
+        if (position <= end) {
+            // With its line or paragraph separator, as the text control selects a block.
+            QTextCursor cursor(document());
+            cursor.setPosition(paragraph.position);
+            cursor.setPosition(qMin(end + 1, document()->characterCount() - 1),
+                               QTextCursor::KeepAnchor);
+            return cursor;
+        }
+    }
+    return {};
+}
+
+void RtfViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTextBrowser::mouseDoubleClickEvent(event);
+    doubleClicked_.start();
+}
+
+void RtfViewer::mousePressEvent(QMouseEvent* event) {
+    const bool triple = event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+                        doubleClicked_.elapsed() < QApplication::doubleClickInterval();
+    doubleClicked_.invalidate();
+    tripleClicked_ = QTextCursor();
+    QTextBrowser::mousePressEvent(event);
+    if (!triple) {
+        return;
+    }
+    // The text control selected the whole block; in a block of joined paragraphs that is
+    // the paragraph clicked.
+    const QTextCursor block = textCursor();
+    const QTextBlock clicked = document()->findBlock(block.selectionStart());
+    if (!block.hasSelection() || block.selectionStart() != clicked.position()) {
+        return;
+    }
+    tripleClicked_ = joinedParagraphAt(cursorForPosition(event->position().toPoint()).position());
+    if (!tripleClicked_.isNull()) {
+        setTextCursor(tripleClicked_);
+    }
+}
+
+void RtfViewer::mouseMoveEvent(QMouseEvent* event) {
+    QTextBrowser::mouseMoveEvent(event);
+    if (!tripleClicked_.isNull() && (event->buttons() & Qt::LeftButton)) {
+        selectParagraphsTo(event->position().toPoint());
+    }
+}
+
+void RtfViewer::mouseReleaseEvent(QMouseEvent* event) {
+    // (The selection is settled before the text control hands it to the selection clipboard.)
+    if (!tripleClicked_.isNull() && event->button() == Qt::LeftButton) {
+        selectParagraphsTo(event->position().toPoint());
+        tripleClicked_ = QTextCursor();
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+void RtfViewer::selectParagraphsTo(const QPoint& point) {
+    // From the paragraph clicked to the whole paragraph under the mouse.
+    const int at = cursorForPosition(point).position();
+    QTextCursor reached = joinedParagraphAt(at);
+    if (reached.isNull()) {
+        reached = QTextCursor(document()->findBlock(at));
+        reached.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        reached.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    }
+    QTextCursor selection(document());
+    if (reached.selectionStart() < tripleClicked_.selectionStart()) {
+        selection.setPosition(tripleClicked_.selectionEnd());
+        selection.setPosition(reached.selectionStart(), QTextCursor::KeepAnchor);
+    } else {
+        selection.setPosition(tripleClicked_.selectionStart());
+        selection.setPosition(reached.selectionEnd(), QTextCursor::KeepAnchor);
+    }
+    setTextCursor(selection);
 }
 
 void RtfViewer::print(QPrinter* printer) const {

@@ -711,14 +711,23 @@ bool DocumentBuilder::joinableFormat(const QTextBlockFormat& format) {
     if (checked_ && format == checkedFormat_) {
         return checkedJoinable_;
     }
-    // Only what applies to every line alike: alignment, indents on both sides, tab stops and
-    // line spacing. Space above or below, a first-line indent, shading, borders, leaders,
-    // page breaks, lists and anything else set make a paragraph a block of its own.
+    // Only what applies to every line alike: alignment to the left (or justified, which
+    // leaves a paragraph's last line as it leaves a line ended by a line separator), indents
+    // on both sides, tab stops and line spacing. A centred or right-aligned line ended by a
+    // line separator stands aside by the separator's width; space above or below, a first-line
+    // indent, shading, borders, leaders, page breaks, lists and anything else set make a
+    // paragraph a block of its own too.
     const QMap<int, QVariant> properties = format.properties();
     bool joinable = true;
     for (auto it = properties.cbegin(); it != properties.cend() && joinable; ++it) {
         switch (it.key()) {
-            case QTextFormat::BlockAlignment:
+            case QTextFormat::BlockAlignment: {
+                const Qt::Alignment horizontal =
+                    format.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+                joinable = horizontal == Qt::AlignLeft || horizontal == Qt::AlignJustify ||
+                           horizontal == Qt::AlignLeading;
+                break;
+            }
             case QTextFormat::BlockLeftMargin:
             case QTextFormat::BlockRightMargin:
             case QTextFormat::TabPositions:
