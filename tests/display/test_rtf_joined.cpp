@@ -46,6 +46,17 @@ int joinedBlocks(const QTextDocument& document) {
     return joined;
 }
 
+// Each paragraph's place and text.
+QStringList paragraphs(const QTextDocument& document) {
+    QStringList all;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (const orvane::rtf::BlockParagraph& paragraph : orvane::rtf::blockParagraphs(block)) {
+            all << QString::number(paragraph.position) + u' ' + paragraph.text;
+        }
+    }
+    return all;
+}
+
 // The document drawn at a width, with the viewer's decorations; in pages of `pageHeight`
 // when given (as printing lays it out), one under the other.
 QImage drawn(QTextDocument& document, int width, int pageHeight = 0) {
@@ -123,6 +134,11 @@ void RtfJoinedTest::drawnAsBlocksWouldBe_data() {
         << sheet("\\par\\par a\\par\\par\\par b\\par\\par c\\par\\par") << true;
     QTest::newRow("empty paragraphs of other sizes")
         << sheet("a\\par\\fs40\\par\\par{\\fs8 b}\\par\\par\\fs12 c\\par\\par\\fs30\\par") << true;
+    QTest::newRow("a block ending in an empty paragraph of another size")
+        << sheet(
+               "a\\par {\\fs40 x}\\par {\\fs40\\par}b\\par {\\fs8 y}\\par{\\fs8\\par}c\\par d\\par "
+               "e\\par f\\par")
+        << true;
     QTest::newRow("mixed char formats")
         << sheet(
                "{\\b bold} plain\\par {\\i it} a\\par{\\fs40 big} b\\par small\\par {\\f1\\fs28 "
@@ -205,6 +221,7 @@ void RtfJoinedTest::drawnAsBlocksWouldBe() {
     QCOMPARE(joinedBlocks(*joined) > 0, joins);
     QCOMPARE(orvane::rtf::plainText(*joined), orvane::rtf::plainText(*separate));
     QCOMPARE(joined->characterCount(), separate->characterCount());
+    QCOMPARE(paragraphs(*joined), paragraphs(*separate));
     for (const int width : {400, 150}) {
         QCOMPARE(drawn(*joined, width), drawn(*separate, width));
         QCOMPARE(drawn(*joined, width, 120), drawn(*separate, width, 120));

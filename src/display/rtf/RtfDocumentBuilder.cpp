@@ -678,6 +678,7 @@ void DocumentBuilder::beginParagraph(const QTextCharFormat& charFormat, bool joi
     if (joined) {
         ++blockLength_;  // the line separator
     } else {
+        ownCharFormat_ = charFormat;
         blockLength_ = 0;
         blockRuns_ = 0;
         blockParagraphs_ = 1;
@@ -700,6 +701,7 @@ void DocumentBuilder::settleJoin(bool join) {
         ++blockParagraphs_;
     } else {
         gathered_[pendingJoin_] = QChar::ParagraphSeparator;
+        ownCharFormat_ = blockCharFormat_;
         blockLength_ = paragraphLength_;
         blockRuns_ = paragraphRuns_;
         blockParagraphs_ = 1;
@@ -770,8 +772,12 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
             // The paragraph may share a block with the one before and the one after when
             // both drawn in one block come out as they would in blocks of their own: with a
             // format drawn line by line alike, and a line separator of the char format of
-            // the paragraph's last character, which adds nothing to its line's height.
-            const bool joinable = paragraphJoinable_ && joinableFormat(blockFormat_);
+            // the paragraph's last character, which adds nothing to its line's height. (An
+            // empty line ending a block is as high as the block's own char format makes it,
+            // so an empty paragraph joins only a block of its char format.)
+            const bool joinable =
+                paragraphJoinable_ && joinableFormat(blockFormat_) &&
+                (paragraphLength_ > 0 || pendingJoin_ < 0 || blockCharFormat_ == ownCharFormat_);
             settleJoin(joinable);
             const bool join = joinable && joining && blockParagraphs_ < maxJoinedParagraphs &&
                               blockLength_ < maxBlockCharacters;
@@ -793,6 +799,7 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
         if (!sameFormat(format, blockCharFormat_)) {
             cursor_.setBlockCharFormat(format);
             blockCharFormat_ = replacing(format, blockCharFormat_);
+            ownCharFormat_ = blockCharFormat_;
             if (blockEmpty_) {
                 cursorCharFormat_ = format;
             }
@@ -888,8 +895,11 @@ void DocumentBuilder::startBodyTable() {
     flushGathered();
     if (!blockHasContent_ && paragraphEnded_) {
         // A table goes after the paragraph before it; the empty one the paragraph mark opened
-        // would show as a blank line above the table.
+        // would show as a blank line above the table. (The block that remains keeps the
+        // mark of the paragraphs it joins.)
+        const int joined = cursor_.block().previous().userState();
         cursor_.deletePreviousChar();
+        cursor_.block().setUserState(joined);
     }
 }
 
@@ -958,6 +968,7 @@ void DocumentBuilder::track() {
     flushGathered();
     blockFormat_ = cursor_.blockFormat();
     blockCharFormat_ = cursor_.blockCharFormat();
+    ownCharFormat_ = blockCharFormat_;
     cursorCharFormat_ = cursor_.charFormat();
     blockEmpty_ = cursor_.block().length() <= 1;
     tracked_ = true;

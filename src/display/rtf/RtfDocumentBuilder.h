@@ -206,7 +206,8 @@ private:
     qint64 paragraphsEnded_ = 0;
     bool tracked_ = false;
     QTextBlockFormat blockFormat_;
-    QTextCharFormat blockCharFormat_;
+    QTextCharFormat blockCharFormat_;   // of the open paragraph (as its block's would be)
+    QTextCharFormat ownCharFormat_;     // of the cursor's block, whatever paragraphs it joins
     QTextCharFormat cursorCharFormat_;  // what the cursor's char format is (the last
                                         // character's, or the block's when it is empty)
     bool blockEmpty_ = true;
