@@ -4,10 +4,12 @@
 #include "display/RtfViewer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +18,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 #include <QTimer>
 
 #include <memory>
@@ -235,6 +239,36 @@ void RtfViewer::keyPressEvent(QKeyEvent* event) {
 void RtfViewer::contextMenuEvent(QContextMenuEvent* event) {
     finishBuilding();  // the menu offers Select All
     QTextBrowser::contextMenuEvent(event);
+}
+
+QMimeData* RtfViewer::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    bool joined = false;
+    for (QTextBlock block = document()->findBlock(selection.selectionStart());
+         block.isValid() && block.position() < selection.selectionEnd() && !joined;
+         block = block.next()) {
+        joined = rtf::joinsParagraphs(block);
+    }
+    if (!joined) {
+        return QTextBrowser::createMimeDataFromSelection();
+    }
+    // The formats the text control offers, from a copy of the selection whose paragraphs are
+    // blocks of their own.
+    QTextDocument copy;
+    copy.setDefaultFont(document()->defaultFont());
+    QTextCursor(&copy).insertFragment(selection.selection());
+    rtf::splitJoinedParagraphs(copy);
+    const QTextDocumentFragment fragment(&copy);
+    auto* data = new QMimeData;
+    data->setHtml(fragment.toHtml());
+    data->setData(QStringLiteral("text/markdown"), fragment.toMarkdown().toUtf8());
+    QBuffer odf;
+    QTextDocumentWriter writer(&odf, "ODF");
+    if (writer.write(fragment)) {
+        data->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), odf.data());
+    }
+    data->setText(fragment.toPlainText());
+    return data;
 }
 
 QTextCursor RtfViewer::joinedParagraphAt(int position) const {

@@ -93,6 +93,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // What is copied or dragged out: paragraphs that share a block go as paragraphs.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     // The paragraph at `position` as a selection with its end, when it is one of those a block

@@ -310,6 +310,8 @@ void RtfJoinedTest::copiedAsBlocksWouldBe() {
     QTemporaryDir folder;
     const QString path = orvane::test::writeFile(folder.path(), u"sheet.rtf"_s, longSheet());
     QStringList copies;
+    QList<QStringList> formats;
+    QList<QList<QByteArray>> contents;
     for (const bool joined : {true, false}) {
         orvane::rtf::setJoiningParagraphs(joined);
         orvane::RtfViewer viewer;
@@ -327,12 +329,24 @@ void RtfJoinedTest::copiedAsBlocksWouldBe() {
         viewer.setTextCursor(cursor);
         QApplication::clipboard()->clear();
         viewer.copy();
-        const QString copied = QApplication::clipboard()->mimeData()->text();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const QString copied = data->text();
         QVERIFY(!copied.contains(QChar::LineSeparator));
         QVERIFY(!copied.contains(QChar::ParagraphSeparator));
         copies << copied;
+        // Rich text too, for a word processor: paragraphs, not lines of one.
+        formats << data->formats();
+        contents.append(QList<QByteArray>());
+        for (const QString& format : data->formats()) {
+            contents.last() << data->data(format);
+        }
     }
     QCOMPARE(copies[0], copies[1]);
+    QCOMPARE(formats[0], formats[1]);
+    QCOMPARE(formats[0].size(), 4);  // plain text, HTML, Markdown, OpenDocument
+    for (qsizetype i = 0; i < formats[0].size(); ++i) {
+        QVERIFY2(contents[0][i] == contents[1][i], qPrintable(formats[0][i]));
+    }
     if (to < 0 || to > 100) {
         QVERIFY(copies[0].contains(u"of the sheet\nLine"_s));
     }

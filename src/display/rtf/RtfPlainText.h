@@ -25,4 +25,8 @@ struct BlockParagraph {
 // The paragraphs of `block`, in order: the block itself, unless it joins several.
 QList<BlockParagraph> blockParagraphs(const QTextBlock& block);
 
+// Writes every paragraph of `document` as a block of its own (for a copy handed to another
+// program, which would take joined paragraphs for lines of one).
+void splitJoinedParagraphs(QTextDocument& document);
+
 }  // namespace orvane::rtf
