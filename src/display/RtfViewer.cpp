@@ -318,10 +318,18 @@ void RtfViewer::mousePressEvent(QMouseEvent* event) {
 }
 
 void RtfViewer::mouseMoveEvent(QMouseEvent* event) {
-    QTextBrowser::mouseMoveEvent(event);
-    if (!tripleClicked_.isNull() && (event->buttons() & Qt::LeftButton)) {
-        selectParagraphsTo(event->position().toPoint());
+    if (tripleClicked_.isNull() || !(event->buttons() & Qt::LeftButton)) {
+        QTextBrowser::mouseMoveEvent(event);
+        return;
     }
+    // The text control selects up to the end of the block under the mouse and scrolls there;
+    // the view stays where it was until the selection is the paragraphs'.
+    const int across = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    QTextBrowser::mouseMoveEvent(event);
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
+    selectParagraphsTo(event->position().toPoint());
 }
 
 void RtfViewer::mouseReleaseEvent(QMouseEvent* event) {

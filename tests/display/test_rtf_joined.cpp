@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -410,11 +411,12 @@ void RtfJoinedTest::sectionsOfJoinedParagraphs() {
 
 void RtfJoinedTest::tripleClickSelectsAParagraph() {
     // Three clicks select the paragraph clicked, as with a block of its own, and a drag from
-    // there selects whole paragraphs.
+    // there selects whole paragraphs, the view staying where it is.
     QTemporaryDir folder;
     const QString path = orvane::test::writeFile(folder.path(), u"sheet.rtf"_s, longSheet());
     QStringList clicked;
     QStringList dragged;
+    QList<int> scrolled;
     for (const bool joined : {true, false}) {
         orvane::rtf::setJoiningParagraphs(joined);
         orvane::RtfViewer viewer;
@@ -440,12 +442,14 @@ void RtfJoinedTest::tripleClickSelectsAParagraph() {
         QTest::mouseRelease(port, Qt::LeftButton, {}, pointAt(u"Line 5 "_s));
         dragged << viewer.textCursor().selectedText().replace(QChar::LineSeparator,
                                                               QChar::ParagraphSeparator);
+        scrolled << viewer.verticalScrollBar()->value();
     }
     QCOMPARE(clicked[1], u"Line 3 of the sheet\u2029"_s);
     QCOMPARE(clicked[0], clicked[1]);
     QCOMPARE(dragged[1],
              u"Line 3 of the sheet\u2029Line 4 of the sheet\u2029Line 5 of the sheet\u2029"_s);
     QCOMPARE(dragged[0], dragged[1]);
+    QCOMPARE(scrolled[0], scrolled[1]);
 }
 
 ORVANE_TEST_MAIN(RtfJoinedTest)
