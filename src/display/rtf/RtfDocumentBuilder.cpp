@@ -605,7 +605,9 @@ bool joinableText(QStringView text) {
     return true;
 }
 
-std::atomic<bool> joining{true};
+// Off until the viewer's build in steps is known to lay such blocks out in time: there it
+// froze now and then inside the text engine's layout (see setJoiningParagraphs).
+std::atomic<bool> joining{false};
 
 QString withinParagraph(const QString& text) {
     if (std::none_of(text.cbegin(), text.cend(), endsBlockOrFrame)) {
