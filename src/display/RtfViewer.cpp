@@ -3,10 +3,14 @@
 
 #include "display/RtfViewer.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -14,11 +18,14 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 #include <QTimer>
 
 #include <memory>
 
 #include "display/rtf/RtfDecorations.h"
+#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfLayoutSteps.h"
 #include "display/rtf/RtfReader.h"
 #include "platform/Blanks.h"
@@ -35,11 +42,11 @@ constexpr int stepMilliseconds = 4;
 // The first part has filled a screen once it holds this many paragraphs (many screens of
 // them), or a block of table rows has been written: the window lays such a block out whole
 // before it shows, so the first part ends with it.
-constexpr int firstPartBlocks = 2000;
+constexpr int firstPartParagraphs = 2000;
 
 // Builds the first part of a document: everything, when it is short. False when more is to
 // come.
-bool buildFirstPart(rtf::DocumentBuild& build, const QTextDocument& document) {
+bool buildFirstPart(rtf::DocumentBuild& build) {
     const QDeadlineTimer firstPart(firstPartMilliseconds);
     while (true) {
         // A short step ends at the deadline or once a block of table rows is written.
@@ -47,7 +54,7 @@ bool buildFirstPart(rtf::DocumentBuild& build, const QTextDocument& document) {
         if (build.step(step, true)) {
             return true;
         }
-        if (firstPart.hasExpired() || document.blockCount() >= firstPartBlocks ||
+        if (firstPart.hasExpired() || build.paragraphsEnded() >= firstPartParagraphs ||
             build.tableBlocksWritten() > 0) {
             return false;
         }
@@ -83,6 +90,7 @@ struct RtfViewer::Build {
     QPointer<rtf::LayoutSteps> layout;
     // The paragraphs looked at so far: the whole sheet's at its end, spread over the steps.
     SectionHeadingScan sections;
+    int blocksScanned = 0;
 };
 
 RtfViewer::RtfViewer(QWidget* parent) : QTextBrowser(parent) {
@@ -123,7 +131,7 @@ void RtfViewer::setFile(const QString& path) {
     auto build = std::make_unique<rtf::DocumentBuild>(std::move(bytes), loaded.get());
     // The first part is built away from the widget, so its layout is not redone per run; then
     // as much more as shows that the sheet holds something.
-    bool done = buildFirstPart(*build, *loaded);
+    bool done = buildFirstPart(*build);
     int scanned = 0;
     bool shows = showsCharacters(*loaded, scanned);
     while (!done && !shows) {
@@ -212,9 +220,12 @@ void RtfViewer::buildStep() {
 
 void RtfViewer::scanSections(bool all) {
     SectionHeadingScan& scan = build_->sections;
-    for (QTextBlock block = document()->findBlockByNumber(static_cast<int>(scan.count()));
+    for (QTextBlock block = document()->findBlockByNumber(build_->blocksScanned);
          block.isValid() && (all || block.next().isValid()); block = block.next()) {
-        scan.add(block.text());
+        for (const rtf::BlockParagraph& paragraph : rtf::blockParagraphs(block)) {
+            scan.add(paragraph.text);
+        }
+        ++build_->blocksScanned;
     }
 }
 
@@ -255,6 +266,126 @@ void RtfViewer::keyPressEvent(QKeyEvent* event) {
 void RtfViewer::contextMenuEvent(QContextMenuEvent* event) {
     finishBuilding();  // the menu offers Select All
     QTextBrowser::contextMenuEvent(event);
+}
+
+QMimeData* RtfViewer::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    bool joined = false;
+    for (QTextBlock block = document()->findBlock(selection.selectionStart());
+         block.isValid() && block.position() < selection.selectionEnd() && !joined;
+         block = block.next()) {
+        joined = rtf::joinsParagraphs(block);
+    }
+    if (!joined) {
+        return QTextBrowser::createMimeDataFromSelection();
+    }
+    // The formats the text control offers, from a copy of the selection whose paragraphs are
+    // blocks of their own.
+    QTextDocument copy;
+    copy.setDefaultFont(document()->defaultFont());
+    QTextCursor(&copy).insertFragment(selection.selection());
+    rtf::splitJoinedParagraphs(copy);
+    const QTextDocumentFragment fragment(&copy);
+    auto* data = new QMimeData;
+    data->setHtml(fragment.toHtml());
+    data->setData(QStringLiteral("text/markdown"), fragment.toMarkdown().toUtf8());
+    QBuffer odf;
+    QTextDocumentWriter writer(&odf, "ODF");
+    if (writer.write(fragment)) {
+        data->setData(QStringLiteral("application/vnd.oasis.opendocument.text"), odf.data());
+    }
+    data->setText(fragment.toPlainText());
+    return data;
+}
+
+QTextCursor RtfViewer::joinedParagraphAt(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (!rtf::joinsParagraphs(block)) {
+        return {};
+    }
+    for (const rtf::BlockParagraph& paragraph : rtf::blockParagraphs(block)) {
+        const int end = paragraph.position + static_cast<int>(paragraph.text.size());
+        if (position <= end) {
+            // With its line or paragraph separator, as the text control selects a block.
+            QTextCursor cursor(document());
+            cursor.setPosition(paragraph.position);
+            cursor.setPosition(qMin(end + 1, document()->characterCount() - 1),
+                               QTextCursor::KeepAnchor);
+            return cursor;
+        }
+    }
+    return {};
+}
+
+void RtfViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTextBrowser::mouseDoubleClickEvent(event);
+    doubleClicked_.start();
+}
+
+void RtfViewer::mousePressEvent(QMouseEvent* event) {
+    const bool triple = event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+                        doubleClicked_.elapsed() < QApplication::doubleClickInterval();
+    doubleClicked_.invalidate();
+    tripleClicked_ = QTextCursor();
+    QTextBrowser::mousePressEvent(event);
+    if (!triple) {
+        return;
+    }
+    // The text control selected the whole block; in a block of joined paragraphs that is
+    // the paragraph clicked.
+    const QTextCursor block = textCursor();
+    const QTextBlock clicked = document()->findBlock(block.selectionStart());
+    if (!block.hasSelection() || block.selectionStart() != clicked.position()) {
+        return;
+    }
+    tripleClicked_ = joinedParagraphAt(cursorForPosition(event->position().toPoint()).position());
+    if (!tripleClicked_.isNull()) {
+        setTextCursor(tripleClicked_);
+    }
+}
+
+void RtfViewer::mouseMoveEvent(QMouseEvent* event) {
+    if (tripleClicked_.isNull() || !(event->buttons() & Qt::LeftButton)) {
+        QTextBrowser::mouseMoveEvent(event);
+        return;
+    }
+    // The text control selects up to the end of the block under the mouse and scrolls there;
+    // the view stays where it was until the selection is the paragraphs'.
+    const int across = horizontalScrollBar()->value();
+    const int down = verticalScrollBar()->value();
+    QTextBrowser::mouseMoveEvent(event);
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
+    selectParagraphsTo(event->position().toPoint());
+}
+
+void RtfViewer::mouseReleaseEvent(QMouseEvent* event) {
+    // (The selection is settled before the text control hands it to the selection clipboard.)
+    if (!tripleClicked_.isNull() && event->button() == Qt::LeftButton) {
+        selectParagraphsTo(event->position().toPoint());
+        tripleClicked_ = QTextCursor();
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+void RtfViewer::selectParagraphsTo(const QPoint& point) {
+    // From the paragraph clicked to the whole paragraph under the mouse.
+    const int at = cursorForPosition(point).position();
+    QTextCursor reached = joinedParagraphAt(at);
+    if (reached.isNull()) {
+        reached = QTextCursor(document()->findBlock(at));
+        reached.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        reached.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    }
+    QTextCursor selection(document());
+    if (reached.selectionStart() < tripleClicked_.selectionStart()) {
+        selection.setPosition(tripleClicked_.selectionEnd());
+        selection.setPosition(reached.selectionStart(), QTextCursor::KeepAnchor);
+    } else {
+        selection.setPosition(tripleClicked_.selectionStart());
+        selection.setPosition(reached.selectionEnd(), QTextCursor::KeepAnchor);
+    }
+    setTextCursor(selection);
 }
 
 void RtfViewer::print(QPrinter* printer) const {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -87,8 +88,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Three clicks select a paragraph, also one of those a block joins, and a drag after them
+    // selects whole paragraphs.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // What is copied or dragged out: paragraphs that share a block go as paragraphs.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // The paragraph at `position` as a selection with its end, when it is one of those a block
+    // joins; null otherwise.
+    QTextCursor joinedParagraphAt(int position) const;
+    // After three clicks on a joined paragraph: selects from it to the paragraph at `point`.
+    void selectParagraphsTo(const QPoint& point);
     // One step of the build between events (after the layout has caught up with it).
     void buildStep();
     void buildEnded();
@@ -110,6 +124,8 @@ private:
     void showHighlights(int current);
 
     QString file_;
+    QElapsedTimer doubleClicked_;
+    QTextCursor tripleClicked_;  // the joined paragraph three clicks selected, while dragging
     struct Build;  // the build of the loaded document still under way, and its layout's steps
     std::unique_ptr<Build> build_;
     QTimer* buildTimer_ = nullptr;

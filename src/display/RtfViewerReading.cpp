@@ -12,7 +12,9 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
+#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfLayoutSteps.h"
+#include "display/rtf/RtfPlainText.h"
 
 namespace orvane {
 
@@ -135,7 +137,9 @@ QList<SectionHeading> RtfViewer::sections() const {
     }
     QStringList paragraphs;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        paragraphs.append(block.text());
+        for (const rtf::BlockParagraph& paragraph : rtf::blockParagraphs(block)) {
+            paragraphs.append(paragraph.text);
+        }
     }
     return findSectionHeadings(paragraphs);
 }
@@ -148,15 +152,30 @@ bool RtfViewer::goToSection(int number) {
     if (heading == headings.cend()) {
         return false;
     }
-    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(heading->paragraph));
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    // The heading's line at the top of the view, as far as the scroll range lets it.
-    QScrollBar* bar = verticalScrollBar();
-    QTextCursor start(block);
-    bar->setValue(bar->value() + cursorRect(start).top());
-    return true;
+    // The heading's paragraph: a block, or one of those a block joins.
+    qsizetype before = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const qsizetype count =
+            rtf::joinsParagraphs(block) ? block.text().count(QChar::LineSeparator) + 1 : 1;
+        if (heading->paragraph >= before + count) {
+            before += count;
+            continue;
+        }
+        const rtf::BlockParagraph paragraph =
+            rtf::blockParagraphs(block).at(heading->paragraph - before);
+        QTextCursor cursor(document());
+        cursor.setPosition(paragraph.position);
+        cursor.setPosition(paragraph.position + static_cast<int>(paragraph.text.size()),
+                           QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        // The heading's line at the top of the view, as far as the scroll range lets it.
+        QScrollBar* bar = verticalScrollBar();
+        QTextCursor start(document());
+        start.setPosition(paragraph.position);
+        bar->setValue(bar->value() + cursorRect(start).top());
+        return true;
+    }
+    return false;
 }
 
 void RtfViewer::setZoom(int percent) {

@@ -517,19 +517,31 @@ void RtfReaderTest::paragraphRunsKeepTheirFormats() {
         {u"f"_s, Qt::AlignHCenter, false, false}, {u"g h"_s, Qt::AlignLeft, false, true},
         {QString(), Qt::AlignLeft, false, false}, {QString(), Qt::AlignLeft, false, false},
     };
-    QCOMPARE(document->blockCount(), expected.size());
-    QTextBlock block = document->begin();
-    for (const Paragraph& paragraph : expected) {
-        QCOMPARE(block.text(), paragraph.text);
-        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, paragraph.alignment);
-        QCOMPARE(bool(block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter),
+    // (Paragraphs, not blocks: plain paragraphs of one format may share a block.)
+    struct Found {
+        QTextBlock block;
+        orvane::rtf::BlockParagraph paragraph;
+    };
+    QList<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (const auto& paragraph : orvane::rtf::blockParagraphs(block)) {
+            found.append(Found{block, paragraph});
+        }
+    }
+    QCOMPARE(found.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Paragraph& paragraph = expected[i];
+        const QTextBlockFormat format = found[i].block.blockFormat();
+        QCOMPARE(found[i].paragraph.text, paragraph.text);
+        QCOMPARE(format.alignment() & Qt::AlignHorizontal_Mask, paragraph.alignment);
+        QCOMPARE(bool(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter),
                  paragraph.breakAfter);
         if (!paragraph.text.isEmpty()) {
-            QTextCursor end(block);
-            end.movePosition(QTextCursor::EndOfBlock);
+            QTextCursor end(document.get());
+            end.setPosition(found[i].paragraph.position +
+                            static_cast<int>(found[i].paragraph.text.size()));
             QCOMPARE(end.charFormat().fontWeight() == QFont::Bold, paragraph.boldEnd);
         }
-        block = block.next();
     }
 }
 

@@ -74,6 +74,17 @@ bool laidOut(const QTextBlock& block) {
 
 // A long sheet of short paragraphs and a viewer on screen to open it in, its first part built
 // in no time so that the rest comes between events.
+// The paragraphs of a document outside tables and inside (a block may join several).
+QStringList paragraphsOf(const QTextDocument& document) {
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (const orvane::rtf::BlockParagraph& paragraph : orvane::rtf::blockParagraphs(block)) {
+            paragraphs << paragraph.text;
+        }
+    }
+    return paragraphs;
+}
+
 struct LongSheet {
     QTemporaryDir folder;
     const QString path =
@@ -306,8 +317,9 @@ void RtfViewerTest::firstPartEndsWithAScreen() {
         return;
     }
     // A screen and more, but a small share of the sheet.
-    const int shown = viewer.document()->blockCount();
-    QVERIFY2(shown > 100 && shown < alone->blockCount() / 2, qPrintable(QString::number(shown)));
+    const qsizetype shown = paragraphsOf(*viewer.document()).size();
+    QVERIFY2(shown > 100 && shown < paragraphsOf(*alone).size() / 2,
+             qPrintable(QString::number(shown)));
     QVERIFY(laidOut(viewer.document()->firstBlock()));
     QTRY_VERIFY_WITH_TIMEOUT(!viewer.building(), 60000);
     QCOMPARE(complete.count(), 1);
@@ -335,11 +347,8 @@ void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
     QCOMPARE(viewer.document()->toHtml(), alone->toHtml());
     QTRY_VERIFY_WITH_TIMEOUT(laidOut(viewer.document()->lastBlock()), 60000);
     // The headings found as the sheet came are those of the whole sheet.
-    QStringList paragraphs;
-    for (QTextBlock block = alone->begin(); block.isValid(); block = block.next()) {
-        paragraphs << block.text();
-    }
-    const QList<orvane::SectionHeading> expected = orvane::findSectionHeadings(paragraphs);
+    const QList<orvane::SectionHeading> expected =
+        orvane::findSectionHeadings(paragraphsOf(*alone));
     const QList<orvane::SectionHeading> found = viewer.sections();
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.size(), expected.size());
@@ -460,7 +469,10 @@ void RtfViewerTest::readersDuringTheBuildSeeTheWholeSheet() {
     } else if (reader == u"select all") {
         viewer.setFocus();
         QTest::keySequence(&viewer, QKeySequence::SelectAll);
-        QVERIFY(viewer.textCursor().selectedText().endsWith(u"\u2029End of sheet\u2029"_s));
+        const QTextCursor selection = viewer.textCursor();
+        QCOMPARE(selection.selectionStart(), 0);
+        QCOMPARE(selection.selectionEnd(), viewer.document()->characterCount() - 1);
+        QVERIFY(selection.selectedText().endsWith(u"End of sheet\u2029"_s));
     }
     QVERIFY(!viewer.building());
 }
@@ -502,7 +514,7 @@ void RtfViewerTest::zoomReachesTheSheetAsItComes() {
     alone.setZoom(200);
     QCOMPARE(viewer.document()->toHtml(), alone.document()->toHtml());
     const QTextBlock last = viewer.document()->lastBlock().previous();
-    QCOMPARE(last.text(), u"End of sheet"_s);
+    QCOMPARE(orvane::rtf::blockParagraphs(last).last().text, u"End of sheet"_s);
     QCOMPARE(last.begin().fragment().charFormat().fontPointSize(), 20.0);
     // Back to the written size, the sheet is the one read.
     viewer.setZoom(100);

@@ -4,6 +4,7 @@
 #include "display/rtf/RtfDocumentBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <span>
 
@@ -588,6 +589,47 @@ bool endsBlockOrFrame(QChar c) {
            c == QChar(0xFDD1);
 }
 
+// True when the text may stand in a block of joined paragraphs: it holds no line break of its
+// own and nothing that reads right to left or embeds a direction (the text engine orders a
+// block's text as one paragraph, and takes the direction of a block without one from its first
+// letters).
+bool joinableText(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x0590) {
+            continue;
+        }
+        if (c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter) {
+            return false;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(code)) {
+            case QChar::DirL:
+            case QChar::DirEN:
+            case QChar::DirES:
+            case QChar::DirET:
+            case QChar::DirCS:
+            case QChar::DirNSM:
+            case QChar::DirBN:
+            case QChar::DirS:
+            case QChar::DirWS:
+            case QChar::DirON:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// Off until the viewer's build in steps is known to lay such blocks out in time: there it
+// froze now and then inside the text engine's layout (see setJoiningParagraphs).
+std::atomic<bool> joining{false};
+
 QString withinParagraph(const QString& text) {
     if (std::none_of(text.cbegin(), text.cend(), endsBlockOrFrame)) {
         return text;
@@ -605,6 +647,14 @@ QString withinParagraph(const QString& text) {
 }
 
 }  // namespace
+
+void setJoiningParagraphs(bool on) {
+    joining = on;
+}
+
+bool joiningParagraphs() {
+    return joining;
+}
 
 void DocumentBuilder::text(const QString& rawText, const QTextCharFormat& format, int level) {
     enterLevel(level);
@@ -625,12 +675,15 @@ void DocumentBuilder::text(const QString& rawText, const QTextCharFormat& format
 void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     enterLevel(level);
     if (open_.empty()) {
+        settleJoin(false);
         flushGathered();
         track();
+        paragraphJoinable_ = false;
         cursor_.insertImage(format);
         cursorCharFormat_ = format;
         blockEmpty_ = false;
         ++blockLength_;
+        ++paragraphLength_;
         blockHasContent_ = true;
         paragraphEnded_ = false;
         return;
@@ -641,19 +694,95 @@ void DocumentBuilder::image(const QTextImageFormat& format, int level) {
     open_.back()->cell().items.push_back(std::move(item));
 }
 
-void DocumentBuilder::beginBlock(const QTextCharFormat& charFormat) {
+void DocumentBuilder::beginParagraph(const QTextCharFormat& charFormat, bool joined) {
     blockCharFormat_ = charFormat;
     cursorCharFormat_ = charFormat;
     blockEmpty_ = true;
-    blockLength_ = 0;
-    blockRuns_ = 0;
+    if (joined) {
+        ++blockLength_;  // the line separator
+    } else {
+        ownCharFormat_ = charFormat;
+        blockLength_ = 0;
+        blockRuns_ = 0;
+        blockParagraphs_ = 1;
+    }
+    paragraphLength_ = 0;
+    paragraphRuns_ = 0;
+    paragraphJoinable_ = true;
     blockHasContent_ = false;
     paragraphEnded_ = true;
+}
+
+void DocumentBuilder::settleJoin(bool join) {
+    if (pendingJoin_ < 0) {
+        return;
+    }
+    if (join) {
+        if (blockParagraphs_ == 1) {
+            gatheredMarks_.push_back(pendingJoin_);
+        }
+        ++blockParagraphs_;
+    } else {
+        gathered_[pendingJoin_] = QChar::ParagraphSeparator;
+        ownCharFormat_ = blockCharFormat_;
+        blockLength_ = paragraphLength_;
+        blockRuns_ = paragraphRuns_;
+        blockParagraphs_ = 1;
+    }
+    pendingJoin_ = -1;
+}
+
+bool DocumentBuilder::joinableFormat(const QTextBlockFormat& format) {
+    if (checked_ && format == checkedFormat_) {
+        return checkedJoinable_;
+    }
+    // Only what applies to every line alike: alignment to the left (or justified, which
+    // leaves a paragraph's last line as it leaves a line ended by a line separator), indents
+    // on both sides, tab stops and line spacing. A centred or right-aligned line ended by a
+    // line separator stands aside by the separator's width; space above or below, a first-line
+    // indent, shading, borders, leaders, page breaks, lists and anything else set make a
+    // paragraph a block of its own too.
+    const QMap<int, QVariant> properties = format.properties();
+    bool joinable = true;
+    for (auto it = properties.cbegin(); it != properties.cend() && joinable; ++it) {
+        switch (it.key()) {
+            case QTextFormat::BlockAlignment: {
+                const Qt::Alignment horizontal =
+                    format.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+                joinable = horizontal == Qt::AlignLeft || horizontal == Qt::AlignJustify ||
+                           horizontal == Qt::AlignLeading;
+                break;
+            }
+            case QTextFormat::BlockLeftMargin:
+            case QTextFormat::BlockRightMargin:
+            case QTextFormat::TabPositions:
+            case QTextFormat::LineHeight:
+            case QTextFormat::LineHeightType:
+            case FormatKeyProperty:
+                break;
+            default:
+                joinable = false;
+        }
+    }
+    checkedFormat_ = format;
+    checkedJoinable_ = joinable;
+    checked_ = true;
+    return joinable;
+}
+
+void DocumentBuilder::gather(QStringView text, const QTextCharFormat& format) {
+    if (gatheredRuns_.empty() || !(gatheredRuns_.back().second == format)) {
+        gatheredRuns_.emplace_back(gathered_.size(), format);
+    }
+    gathered_.append(text);
 }
 
 void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCharFormat& format,
                                    int level) {
     enterLevel(level);
+    if (open_.empty()) {
+        ++paragraphsEnded_;
+    }
     if (open_.empty() && pieces_.empty()) {
         // A paragraph that keeps the formats of the one before and gives them to the next is
         // ended in the gathered text (as the insertion below would end it).
@@ -663,25 +792,37 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
         nextChar.clearProperty(QTextFormat::ObjectIndex);
         if (block.pageBreakPolicy() == QTextFormat::PageBreak_Auto && block == blockFormat_ &&
             format == blockCharFormat_ && !blockFormat_.hasProperty(QTextFormat::ObjectIndex)) {
-            if (!gathered_.isEmpty() && !(nextChar == gatheredFormat_)) {
-                flushGathered();
+            // The paragraph may share a block with the one before and the one after when
+            // both drawn in one block come out as they would in blocks of their own: with a
+            // format drawn line by line alike, and a line separator of the char format of
+            // the paragraph's last character, which adds nothing to its line's height. (An
+            // empty line ending a block is as high as the block's own char format makes it,
+            // so an empty paragraph joins only a block of its char format.)
+            const bool joinable =
+                paragraphJoinable_ && joinableFormat(blockFormat_) &&
+                (paragraphLength_ > 0 || pendingJoin_ < 0 || blockCharFormat_ == ownCharFormat_);
+            settleJoin(joinable);
+            const bool join = joinable && joining && blockParagraphs_ < maxJoinedParagraphs &&
+                              blockLength_ < maxBlockCharacters;
+            if (join) {
+                pendingJoin_ = gathered_.size();
             }
-            if (gathered_.isEmpty()) {
-                gatheredFormat_ = nextChar;
-            }
-            gathered_.append(QChar::ParagraphSeparator);
+            const QChar separator(join ? QChar::LineSeparator : QChar::ParagraphSeparator);
+            gather(QStringView(&separator, 1), nextChar);
             flushGatheredWhenLong();
-            beginBlock(nextChar);
+            beginParagraph(nextChar, join);
             return;
         }
     }
     if (open_.empty()) {
+        settleJoin(false);
         flushGathered();
         formatParagraph(block);
         track();
         if (!sameFormat(format, blockCharFormat_)) {
             cursor_.setBlockCharFormat(format);
             blockCharFormat_ = replacing(format, blockCharFormat_);
+            ownCharFormat_ = blockCharFormat_;
             if (blockEmpty_) {
                 cursorCharFormat_ = format;
             }
@@ -704,7 +845,7 @@ void DocumentBuilder::paragraphEnd(const QTextBlockFormat& block, const QTextCha
         }());
         cursor_.insertBlock(next, nextChar);
         blockFormat_ = next;
-        beginBlock(nextChar);
+        beginParagraph(nextChar, false);
         return;
     }
     Table::Item item;
@@ -760,6 +901,7 @@ void DocumentBuilder::writeCompleteBlocks() {
     for (const Rows block : blocks) {
         rows += block.size();
     }
+    settleJoin(false);
     flushGathered();
     if (!table.started) {
         startBodyTable();
@@ -772,11 +914,15 @@ void DocumentBuilder::writeCompleteBlocks() {
 }
 
 void DocumentBuilder::startBodyTable() {
+    settleJoin(false);
     flushGathered();
     if (!blockHasContent_ && paragraphEnded_) {
         // A table goes after the paragraph before it; the empty one the paragraph mark opened
-        // would show as a blank line above the table.
+        // would show as a blank line above the table. (The block that remains keeps the
+        // mark of the paragraphs it joins.)
+        const int joined = cursor_.block().previous().userState();
         cursor_.deletePreviousChar();
+        cursor_.block().setUserState(joined);
     }
 }
 
@@ -802,6 +948,7 @@ void DocumentBuilder::closeTable() {
         open_.back()->cell().items.push_back(std::move(item));
         return;
     }
+    settleJoin(false);
     flushGathered();
     if (!table->started) {
         startBodyTable();
@@ -821,6 +968,7 @@ void DocumentBuilder::closeTable() {
     tracked_ = false;
     blockLength_ = 0;
     blockRuns_ = 0;
+    blockParagraphs_ = 1;
     pieces_.clear();
     blockHasContent_ = false;
     paragraphEnded_ = false;
@@ -828,6 +976,7 @@ void DocumentBuilder::closeTable() {
 
 void DocumentBuilder::finish(const QTextBlockFormat& block) {
     enterLevel(0);
+    settleJoin(false);
     if (blockHasContent_) {
         formatParagraph(block);
     }
@@ -838,19 +987,52 @@ void DocumentBuilder::track() {
     if (tracked_) {
         return;
     }
+    settleJoin(false);
     flushGathered();
     blockFormat_ = cursor_.blockFormat();
     blockCharFormat_ = cursor_.blockCharFormat();
+    ownCharFormat_ = blockCharFormat_;
     cursorCharFormat_ = cursor_.charFormat();
     blockEmpty_ = cursor_.block().length() <= 1;
     tracked_ = true;
 }
 
 void DocumentBuilder::flushGathered() {
-    if (!gathered_.isEmpty()) {
-        cursor_.insertText(gathered_, gatheredFormat_);
-        gathered_.clear();
+    const qsizetype end = pendingJoin_ >= 0 ? pendingJoin_ : gathered_.size();
+    if (end == 0) {
+        return;
     }
+    const int start = cursor_.position();
+    size_t run = 0;
+    for (; run < gatheredRuns_.size() && gatheredRuns_[run].first < end; ++run) {
+        const qsizetype from = gatheredRuns_[run].first;
+        const qsizetype to =
+            run + 1 < gatheredRuns_.size() ? qMin(gatheredRuns_[run + 1].first, end) : end;
+        cursor_.insertText(
+            from == 0 && to == gathered_.size() ? gathered_ : gathered_.sliced(from, to - from),
+            gatheredRuns_[run].second);
+    }
+    for (const qsizetype mark : gatheredMarks_) {
+        cursor_.document()
+            ->findBlock(start + static_cast<int>(mark))
+            .setUserState(JoinedParagraphsState);
+    }
+    gatheredMarks_.clear();  // (marks lie before any pending join)
+    if (end == gathered_.size()) {
+        gathered_.clear();
+        gatheredRuns_.clear();
+        return;
+    }
+    // The pending join and what follows stay; the run it lies in begins with it.
+    gathered_.remove(0, end);
+    const size_t within =
+        run < gatheredRuns_.size() && gatheredRuns_[run].first == end ? run : run - 1;
+    gatheredRuns_.erase(gatheredRuns_.begin(),
+                        gatheredRuns_.begin() + static_cast<qsizetype>(within));
+    for (auto& [from, format] : gatheredRuns_) {
+        from = qMax<qsizetype>(0, from - end);
+    }
+    pendingJoin_ = 0;
 }
 
 void DocumentBuilder::insertText(const QString& text, const QTextCharFormat& format) {
@@ -863,25 +1045,27 @@ void DocumentBuilder::insertText(const QString& text, const QTextCharFormat& for
 
 void DocumentBuilder::insertBody(QStringView text, const QTextCharFormat& format) {
     track();
+    if (pendingJoin_ >= 0 &&
+        (blockRuns_ >= maxBlockRuns || blockLength_ + text.size() > maxBlockCharacters)) {
+        settleJoin(false);  // the paragraph would make the joined block too long
+    }
     if (blockRuns_ < maxBlockRuns && blockLength_ + text.size() <= maxBlockCharacters) {
-        // Gathered with the runs before it when they share its format.
+        // Gathered with the runs before it.
         ++blockRuns_;
+        ++paragraphRuns_;
         if (text.isEmpty()) {
             return;
         }
-        if (!gathered_.isEmpty() && !(format == gatheredFormat_)) {
-            flushGathered();
-        }
-        if (gathered_.isEmpty()) {
-            gatheredFormat_ = format;
-        }
-        gathered_.append(text);
+        paragraphJoinable_ = paragraphJoinable_ && joinableText(text);
+        gather(text, format);
         flushGatheredWhenLong();
         cursorCharFormat_ = format;
         blockEmpty_ = false;
         blockLength_ += text.size();
+        paragraphLength_ += text.size();
         return;
     }
+    paragraphJoinable_ = false;
     flushGathered();
     if (blockRuns_ >= maxBlockRuns) {
         tracked_ = false;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -47,6 +48,24 @@ constexpr int TableAnchorProperty = QTextFormat::UserProperty + 1;
 // lays a block out all at once. The value tells what stood at the cut.
 constexpr int ContinuationProperty = QTextFormat::UserProperty + 3;
 enum Continuation { ContinuesAfterLineBreak = 1, ContinuesOnTheLine = 2 };
+
+// Marks a block (as its QTextBlock::userState) that holds several paragraphs, each ended by a
+// line separator but the last: paragraphs of one plain format that a block draws exactly as
+// blocks of their own would be drawn are written as one block, since the text engine takes
+// time for every block. Such a block holds no line break of its own; every line separator in
+// it ends a paragraph.
+constexpr int JoinedParagraphsState = 0x4a6f696e;
+
+// True when `block` holds several paragraphs joined by line separators.
+inline bool joinsParagraphs(const QTextBlock& block) {
+    return block.userState() == JoinedParagraphsState;
+}
+
+// Whether paragraphs are joined into blocks. Off by default: with it on, the viewer's build in
+// steps of a 4 MB sheet of tiny paragraphs now and then never ended, the text engine's layout
+// of one step's change running on (not understood yet). Tests compare the two ways.
+void setJoiningParagraphs(bool on);
+bool joiningParagraphs();
 
 // Holds a well-mixed key of the reader's own state in every format it makes. The text engine
 // finds a format among those it holds by a hash that adds up the hashes of the format's
@@ -99,6 +118,8 @@ public:
     // (at a line break or a blank in their second half where there is one) and runs.
     static constexpr int maxBlockCharacters = 10000;
     static constexpr int maxBlockRuns = 1000;
+    // Paragraphs joined into one block at most (see JoinedParagraphsState).
+    static constexpr int maxJoinedParagraphs = 64;
 
     // `level` is the table nesting level of the paragraph the content belongs to (0: none).
     void text(const QString& text, const QTextCharFormat& format, int level);
@@ -108,6 +129,8 @@ public:
     void rowEnd(const RowDefinition& row, int level);
     // The row blocks of long tables written so far while their tables were still being read.
     qint64 tableBlocksWritten() const { return tableBlocksWritten_; }
+    // The paragraphs of the body ended so far.
+    qint64 paragraphsEnded() const { return paragraphsEnded_; }
     // True when the body's current paragraph has content (outside tables).
     bool paragraphOpen() const { return open_.empty() && blockHasContent_; }
     // Writes what is still gathered into the document: before anything else reads it.
@@ -116,7 +139,10 @@ public:
     // block are read from it again.
     void resume() {
         flushGathered();
-        tracked_ = false;
+        // (While a join is pending, the open paragraph is still gathered: nothing read it.)
+        if (pendingJoin_ < 0) {
+            tracked_ = false;
+        }
     }
     // Writes any table still open and gives the last paragraph its format.
     void finish(const QTextBlockFormat& block);
@@ -132,14 +158,23 @@ private:
     void startBodyTable();
     // Inserts a run into the body, cutting the block where it grows too long.
     void insertBody(QStringView text, const QTextCharFormat& format);
-    // What the builder knows of a block just begun after a paragraph end, with `charFormat`.
-    void beginBlock(const QTextCharFormat& charFormat);
+    // What the builder knows of a paragraph just begun after a paragraph end, with
+    // `charFormat`: in a block of its own, or joined to the one before.
+    void beginParagraph(const QTextCharFormat& charFormat, bool joined);
+    // Settles whether the open paragraph joins the block of the one before, when that is still
+    // open: the separator between them stays a line separator only with `join`.
+    void settleJoin(bool join);
+    // True when a paragraph of this format may share a block with others of it: nothing of
+    // the format is drawn or laid out per block but for every line.
+    bool joinableFormat(const QTextBlockFormat& format);
+    void gather(QStringView text, const QTextCharFormat& format);
     // Gives the paragraph the cursor ends, in all its blocks, its format.
     void formatParagraph(const QTextBlockFormat& block);
     // Reads the formats of the cursor's block back from the document when they are not known.
     void track();
     void insertText(const QString& text, const QTextCharFormat& format);
-    // Inserts the gathered runs and paragraph ends.
+    // Inserts the gathered runs and paragraph ends (all but a join not settled yet and what
+    // follows it).
     void flushGathered();
     // Inserts them once there are many: the time a step of the build takes is the time of its
     // insertions, and a step ends when its deadline has passed.
@@ -153,9 +188,15 @@ private:
     QTextCursor cursor_;
     std::vector<std::unique_ptr<Table>> open_;  // open tables, outermost first
     bool blockHasContent_ = false;
-    bool paragraphEnded_ = false;       // the cursor stands in the empty block a \par opened
-    qsizetype blockLength_ = 0;         // characters in the cursor's block
-    int blockRuns_ = 0;                 // runs in the cursor's block
+    bool paragraphEnded_ = false;    // the cursor stands in the empty block a \par opened
+    qsizetype blockLength_ = 0;      // characters in the cursor's block
+    int blockRuns_ = 0;              // runs in the cursor's block
+    int blockParagraphs_ = 1;        // paragraphs in the cursor's block
+    qsizetype paragraphLength_ = 0;  // characters of the open paragraph
+    int paragraphRuns_ = 0;          // runs of the open paragraph
+    // The open paragraph holds no line break, picture or right-to-left text so far: it may
+    // share a block with others.
+    bool paragraphJoinable_ = true;
     std::vector<Continuation> pieces_;  // how each block of the open paragraph after its first
                                         // goes on from the one before
     // The formats of the cursor's block in the body, kept here while `tracked_`, so that a
@@ -163,18 +204,30 @@ private:
     // the formats it takes without asking the document: each question costs a search through
     // the whole document, and a file of tiny paragraphs asks three for each.
     qint64 tableBlocksWritten_ = 0;
+    qint64 paragraphsEnded_ = 0;
     bool tracked_ = false;
     QTextBlockFormat blockFormat_;
-    QTextCharFormat blockCharFormat_;
+    QTextCharFormat blockCharFormat_;   // of the open paragraph (as its block's would be)
+    QTextCharFormat ownCharFormat_;     // of the cursor's block, whatever paragraphs it joins
     QTextCharFormat cursorCharFormat_;  // what the cursor's char format is (the last
                                         // character's, or the block's when it is empty)
     bool blockEmpty_ = true;
-    // Runs of one char format and the ends of paragraphs that keep the formats of the one
-    // before, gathered and inserted in one go (paragraph ends as paragraph separators): the
-    // text engine then looks up the formats once, not for every paragraph of a long run of
+    // Runs and the ends of paragraphs that keep the formats of the one before, gathered and
+    // inserted in one go (paragraph ends as paragraph or line separators): the text engine
+    // then looks up the formats once for every run, not for every paragraph of a long run of
     // small ones. The tracked formats above already say what the document will hold.
     QString gathered_;
-    QTextCharFormat gatheredFormat_;
+    std::vector<std::pair<qsizetype, QTextCharFormat>> gatheredRuns_;  // where each run begins
+    // The line separator in `gathered_` that ends the paragraph before the open one, when the
+    // open one may still join its block (-1: none). Whether it does is known at the open
+    // one's end; until then it and what follows stay gathered, so that the document comes out
+    // the same whatever steps it is built in.
+    qsizetype pendingJoin_ = -1;
+    // Where in `gathered_` a block's first join is: the block is marked once written.
+    std::vector<qsizetype> gatheredMarks_;
+    QTextBlockFormat checkedFormat_;  // the last format joinableFormat looked at, and its answer
+    bool checkedJoinable_ = false;
+    bool checked_ = false;
 };
 
 }  // namespace orvane::rtf

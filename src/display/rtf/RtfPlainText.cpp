@@ -3,6 +3,7 @@
 #include "display/rtf/RtfPlainText.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -88,6 +89,50 @@ void appendFrameText(QString& out, QTextFrame* frame, QChar separator) {
 }
 
 }  // namespace
+
+QList<BlockParagraph> blockParagraphs(const QTextBlock& block) {
+    QList<BlockParagraph> paragraphs;
+    const QString text = block.text();
+    if (!joinsParagraphs(block)) {
+        paragraphs.append(BlockParagraph{block.position(), text});
+        return paragraphs;
+    }
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QChar::LineSeparator, from);
+        paragraphs.append(BlockParagraph{block.position() + static_cast<int>(from),
+                                         text.mid(from, end < 0 ? -1 : end - from)});
+        if (end < 0) {
+            return paragraphs;
+        }
+        from = end + 1;
+    }
+}
+
+void splitJoinedParagraphs(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!joinsParagraphs(block)) {
+            continue;
+        }
+        block.setUserState(-1);
+        const QString text = block.text();
+        const QTextBlockFormat format = block.blockFormat();
+        // From the last separator back, so that the places of those before stay.
+        for (qsizetype i = text.size(); i-- > 0;) {
+            if (text[i] != QChar::LineSeparator) {
+                continue;
+            }
+            cursor.setPosition(block.position() + static_cast<int>(i));
+            cursor.setPosition(cursor.position() + 1, QTextCursor::KeepAnchor);
+            const QTextCharFormat separator = cursor.charFormat();
+            cursor.removeSelectedText();
+            cursor.insertBlock(format, separator);
+        }
+    }
+    cursor.endEditBlock();
+}
 
 QString plainText(const QTextDocument& document) {
     QString out;

@@ -183,6 +183,7 @@ public:
     double progress() const {
         return input_.isEmpty() ? 1 : double(tokens_.position()) / double(input_.size());
     }
+    qint64 paragraphsEnded() const { return builder_.paragraphsEnded(); }
 
 private:
     bool build(const QDeadlineTimer& deadline, bool shortSteps);
@@ -1813,6 +1814,10 @@ double DocumentBuild::progress() const {
 
 qint64 DocumentBuild::tableBlocksWritten() const {
     return state_->interpreter ? state_->interpreter->tableBlocksWritten() : 0;
+}
+
+qint64 DocumentBuild::paragraphsEnded() const {
+    return state_->interpreter ? state_->interpreter->paragraphsEnded() : 0;
 }
 
 void DocumentBuild::finish() {

@@ -43,6 +43,8 @@ public:
     // The blocks of table rows written so far (a long table is written a block at a time);
     // 0 once the build has finished.
     qint64 tableBlocksWritten() const;
+    // The paragraphs outside tables ended so far (a block may hold several).
+    qint64 paragraphsEnded() const;
 
 private:
     struct State;
