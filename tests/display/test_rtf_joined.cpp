@@ -115,8 +115,6 @@ QByteArray longSheet() {
 class RtfJoinedTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { orvane::rtf::setJoiningParagraphs(true); }
-    void cleanupTestCase() { orvane::rtf::setJoiningParagraphs(false); }
     void drawnAsBlocksWouldBe_data();
     void drawnAsBlocksWouldBe();
     void printedAsBlocksWouldBe();

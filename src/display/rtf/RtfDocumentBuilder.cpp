@@ -626,9 +626,7 @@ bool joinableText(QStringView text) {
     return true;
 }
 
-// Off until the viewer's build in steps is known to lay such blocks out in time: there it
-// froze now and then inside the text engine's layout (see setJoiningParagraphs).
-std::atomic<bool> joining{false};
+std::atomic<bool> joining{true};
 
 QString withinParagraph(const QString& text) {
     if (std::none_of(text.cbegin(), text.cend(), endsBlockOrFrame)) {

@@ -61,9 +61,8 @@ inline bool joinsParagraphs(const QTextBlock& block) {
     return block.userState() == JoinedParagraphsState;
 }
 
-// Whether paragraphs are joined into blocks. Off by default: with it on, the viewer's build in
-// steps of a 4 MB sheet of tiny paragraphs now and then never ended, the text engine's layout
-// of one step's change running on (not understood yet). Tests compare the two ways.
+// Whether paragraphs are joined into blocks (on by default): a switch for tests that compare
+// the two ways of writing a document.
 void setJoiningParagraphs(bool on);
 bool joiningParagraphs();
 
