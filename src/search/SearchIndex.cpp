@@ -3,15 +3,11 @@
 
 #include "search/SearchIndex.h"
 
-#include <QScopeGuard>
-
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -410,109 +406,86 @@ void SearchIndex::build(const DocumentIndex& index) {
         codes_.build(index, false);
         names_.build(index, true);
     };
-    std::exception_ptr productKeysFailed;
-    std::optional<std::thread> worker;
-    constexpr qsizetype kWorthAThread = 2000;
-    if (count_ >= kWorthAThread) {
-        try {
-            worker.emplace([&] {
-                try {
-                    buildProductKeys();
-                } catch (...) {
-                    productKeysFailed = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the keys are made here after all.
+    const auto cutSegments = [&] {
+        Utf8UpperCase upper;
+        struct Kind {
+            Segments* segments;
+            ByteMap written;  // a segment as the path holds it -> its key's number
+            std::unordered_map<std::string, quint32> keys;  // a key -> its number
+            QByteArrayView last;
+            quint32 lastKey = 0;
+            bool hasLast = false;
+        };
+        Kind kinds[2] = {{&format_, {}, {}, {}, 0, false}, {&subformat_, {}, {}, {}, 0, false}};
+        for (Kind& kind : kinds) {
+            kind.segments->clear();
+            kind.segments->numbers.reserve(size_t(count_));
         }
-    }
-    const auto joinWorker = qScopeGuard([&] {
-        if (worker) {
-            worker->join();
-        }
-    });
-    if (!worker) {
-        buildProductKeys();
-    }
-
-    Utf8UpperCase upper;
-    struct Kind {
-        Segments* segments;
-        ByteMap written;  // a segment as the path holds it -> its key's number
-        std::unordered_map<std::string, quint32> keys;  // a key -> its number
-        QByteArrayView last;
-        quint32 lastKey = 0;
-        bool hasLast = false;
-    };
-    Kind kinds[2] = {{&format_, {}, {}, {}, 0, false}, {&subformat_, {}, {}, {}, 0, false}};
-    for (Kind& kind : kinds) {
-        kind.segments->clear();
-        kind.segments->numbers.reserve(size_t(count_));
-    }
-    std::vector<char> key;
-    // The number of a key, a new one when it is new.
-    const auto numberOf = [](Kind& kind, const std::vector<char>& key) {
-        const auto [at, added] =
-            kind.keys.try_emplace(std::string(key.data(), key.size()), kind.segments->count());
-        if (added) {
-            Segments& s = *kind.segments;
-            s.text.insert(s.text.end(), key.begin(), key.end());
-            s.starts.push_back(quint32(s.text.size()));
-        }
-        return at->second;
-    };
-    for (qsizetype r = 0; r < count_; ++r) {
-        // The segments as DecodeDocumentPath cuts them; a path with fewer than two dashes has
-        // neither.
-        const QByteArrayView path = index.utf8At(r, RecordField::DocumentPath);
-        const PathCut<QByteArrayView> cut = cutDocumentPath(path);
-        for (int k = 0; k < 2; ++k) {
-            Kind& kind = kinds[k];
-            const QByteArrayView segment = k == 0 ? cut.format : cut.subformat;
-            if (kind.hasLast && segment == kind.last) {
-                kind.segments->numbers.push_back(kind.lastKey);
-                continue;
+        std::vector<char> key;
+        // The number of a key, a new one when it is new.
+        const auto numberOf = [](Kind& kind, const std::vector<char>& key) {
+            const auto [at, added] =
+                kind.keys.try_emplace(std::string(key.data(), key.size()), kind.segments->count());
+            if (added) {
+                Segments& s = *kind.segments;
+                s.text.insert(s.text.end(), key.begin(), key.end());
+                s.starts.push_back(quint32(s.text.size()));
             }
-            quint32 number = 0;
-            if (const quint32* known = kind.written.find(segment)) {
-                number = *known;
-            } else {
-                key.clear();
-                bool keep = true;
-                if (!mayHoldToken(segment)) {
-                    upper.append(segment, key);
-                } else {
-                    const QString value = RestoreSpecialCharacters(QString::fromUtf8(segment));
-                    const QByteArray bytes = value.toUpper().toUtf8();
-                    key.assign(bytes.begin(), bytes.end());
-                    // Restoring gives an empty text only after reporting a failure: not kept,
-                    // so that the failure is reported again wherever it happens again.
-                    keep = !value.isEmpty();
-                }
-                number = numberOf(kind, key);
-                if (!keep) {
-                    kind.segments->numbers.push_back(number);
-                    kind.hasLast = false;
+            return at->second;
+        };
+        for (qsizetype r = 0; r < count_; ++r) {
+            // The segments as DecodeDocumentPath cuts them; a path with fewer than two dashes has
+            // neither.
+            const QByteArrayView path = index.utf8At(r, RecordField::DocumentPath);
+            const PathCut<QByteArrayView> cut = cutDocumentPath(path);
+            for (int k = 0; k < 2; ++k) {
+                Kind& kind = kinds[k];
+                const QByteArrayView segment = k == 0 ? cut.format : cut.subformat;
+                if (kind.hasLast && segment == kind.last) {
+                    kind.segments->numbers.push_back(kind.lastKey);
                     continue;
                 }
-                kind.written.insert(segment, number);
+                quint32 number = 0;
+                if (const quint32* known = kind.written.find(segment)) {
+                    number = *known;
+                } else {
+                    key.clear();
+                    bool keep = true;
+                    if (!mayHoldToken(segment)) {
+                        upper.append(segment, key);
+                    } else {
+                        const QString value = RestoreSpecialCharacters(QString::fromUtf8(segment));
+                        const QByteArray bytes = value.toUpper().toUtf8();
+                        key.assign(bytes.begin(), bytes.end());
+                        // Restoring gives an empty text only after reporting a failure: not kept,
+                        // so that the failure is reported again wherever it happens again.
+                        keep = !value.isEmpty();
+                    }
+                    number = numberOf(kind, key);
+                    if (!keep) {
+                        kind.segments->numbers.push_back(number);
+                        kind.hasLast = false;
+                        continue;
+                    }
+                    kind.written.insert(segment, number);
+                }
+                kind.segments->numbers.push_back(number);
+                kind.last = segment;
+                kind.lastKey = number;
+                kind.hasLast = true;
             }
-            kind.segments->numbers.push_back(number);
-            kind.last = segment;
-            kind.lastKey = number;
-            kind.hasLast = true;
         }
-    }
-    for (Segments* segments : {&format_, &subformat_}) {
-        segments->text.shrink_to_fit();
-        segments->starts.shrink_to_fit();
-    }
-    if (worker) {
-        worker->join();
-        worker.reset();
-    }
-    if (productKeysFailed) {
-        std::rethrow_exception(productKeysFailed);
+        for (Segments* segments : {&format_, &subformat_}) {
+            segments->text.shrink_to_fit();
+            segments->starts.shrink_to_fit();
+        }
+    };
+    constexpr qsizetype kWorthAThread = 2000;
+    if (count_ >= kWorthAThread) {
+        inTwo(cutSegments, buildProductKeys);
+    } else {
+        buildProductKeys();
+        cutSegments();
     }
     source_ = &index;
     generation_ = index.generation();
