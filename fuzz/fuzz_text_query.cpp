@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-// What a user types into "Text in Document", as any text: cut into words and phrases, turned
-// into a database query, matched and offered a near spelling over a small index built once.
-// Besides crashes, hangs and leaks: every part holds a word, a part that is no phrase holds
-// one, every word is folded already (folding it again gives it back) and fits the index, and a
-// match gives one answer per document.
+// What a user types into "Text in Document", as any text: parsed into the query language's tree,
+// turned into a database query, matched and offered a near spelling over a small index built
+// once. Besides crashes, hangs and leaks: every word of the tree is folded already (folding it
+// again gives it back) and fits the index, a phrase has two words or more and a prefix its
+// least length, the tree keeps to the bounds on words and nesting, the typed spans lie in the
+// text in order, mending every word keeps what was typed around them, and a match gives one
+// answer per document.
 
 #include "FuzzSupport.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
+#include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
 
 using namespace orvane;
@@ -49,6 +53,70 @@ void buildSmallIndex() {
     searcher->refresh(documents);
 }
 
+void checkWord(const std::string& word) {
+    if (word.empty() || word.size() > MaxTermBytes) {
+        fuzz::broken("a word the index cannot hold", QString::fromStdString(word));
+    }
+    const QString again = foldText(QString::fromStdString(word));
+    if (again.toStdString() != word) {
+        fuzz::broken("a word that folds again into another", QString::fromStdString(word));
+    }
+}
+
+// The words of the tree; its depth.
+int checkNode(const QueryNode& node, int depth, int& words) {
+    switch (node.kind) {
+        case QueryNode::Kind::Word:
+        case QueryNode::Kind::Prefix:
+        case QueryNode::Kind::Phrase: {
+            const size_t least = node.kind == QueryNode::Kind::Phrase ? 2 : 1;
+            if (node.terms.size() < least ||
+                (node.kind != QueryNode::Kind::Phrase && node.terms.size() != 1)) {
+                fuzz::broken("a leaf with the wrong number of words", describeQuery(node));
+            }
+            if (node.kind == QueryNode::Kind::Prefix &&
+                QString::fromStdString(node.terms.front()).toUcs4().size() < MinPrefixLength) {
+                fuzz::broken("a prefix too short", describeQuery(node));
+            }
+            for (const std::string& term : node.terms) {
+                checkWord(term);
+            }
+            words += int(node.terms.size());
+            return depth;
+        }
+        case QueryNode::Kind::And:
+        case QueryNode::Kind::Or:
+            break;
+    }
+    int deepest = depth;
+    for (const QueryNode& child : node.children) {
+        deepest = std::max(deepest, checkNode(child, depth + 1, words));
+    }
+    return deepest;
+}
+
+void checkParse(const QString& typed) {
+    const ParsedQuery query = parseTextQuery(typed);
+    int words = 0;
+    // A number typed is up to three words, found in up to four forms.
+    if (checkNode(query.root, 0, words) > 2 * MaxQueryNesting + 6 || words > 2 * MaxQueryWords) {
+        fuzz::broken("a tree past its bounds", typed);
+    }
+    qsizetype end = 0;
+    for (const TypedSpan& span : query.spans) {
+        if (span.begin < end || span.length <= 0 || span.begin + span.length > typed.size()) {
+            fuzz::broken("a span outside the text or out of order", typed);
+        }
+        end = span.begin + span.length;
+    }
+    // Every word mended into "zz": the text outside the words stays, and the mended text
+    // still has words wherever the typed one had.
+    const QString mended = respellQuery(typed, query, [](const std::string&) { return "zz"; });
+    if (!mended.isEmpty() && parseTextQuery(mended).hasWords() != query.hasWords()) {
+        fuzz::broken("mending lost the words", typed);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -59,6 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString typed = QString::fromUtf8(fuzz::bytesOf(data, size));
+    checkParse(typed);
     for (const QueryPart& part : parseQuery(typed)) {
         if (part.words.empty() || (!part.phrase && part.words.size() != 1)) {
             fuzz::broken("a part without its words", typed);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "fulltext/QueryParser.h"
+
 namespace orvane::fulltext {
 
 namespace {
@@ -253,33 +255,11 @@ std::vector<QueryPart> parseQuery(QStringView typed) {
 }
 
 QStringList highlightTerms(QStringView typed) {
-    QStringList out;
-    const QList<QStringView> pieces = typed.split(u'"');
-    for (qsizetype k = 0; k < pieces.size(); ++k) {
-        if (k % 2 == 1) {
-            const QString phrase = pieces[k].trimmed().toString();
-            if (!phrase.isEmpty()) {
-                out << phrase;
-            }
-            continue;
-        }
-        for (QStringView word : pieces[k].split(u' ', Qt::SkipEmptyParts)) {
-            while (!word.isEmpty() && !word.front().isLetterOrNumber()) {
-                word = word.sliced(1);
-            }
-            while (!word.isEmpty() && !word.back().isLetterOrNumber()) {
-                word.chop(1);
-            }
-            if (!word.isEmpty()) {
-                out << word.toString();
-            }
-        }
-    }
-    return out;
+    return parseTextQuery(typed).highlights;
 }
 
 bool queryHasWords(QStringView typed) {
-    return !tokenize(typed).empty();
+    return parseTextQuery(typed).hasWords();
 }
 
 }  // namespace orvane::fulltext

@@ -61,11 +61,12 @@ struct QueryPart {
 };
 std::vector<QueryPart> parseQuery(QStringView typed);
 
-// What an opened document highlights for the typed text: each quoted phrase as typed, and each
-// other word as typed without the marks around it.
+// What an opened document highlights for the typed text (see QueryParser.h): each wanted phrase and
+// word as typed, without the marks around a word, and the written form of a number.
 QStringList highlightTerms(QStringView typed);
 
-// True when the typed text holds a word at all (blanks and marks alone restrict nothing).
+// True when the typed text holds a word at all (blanks, marks and operators alone restrict
+// nothing).
 bool queryHasWords(QStringView typed);
 
 }  // namespace orvane::fulltext
