@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "fulltext/Terms.h"
+#include "fulltext/TextExtraction.h"
 
 namespace orvane::fulltext {
 
@@ -350,6 +351,22 @@ std::vector<PassageSpan> bestPassage(QStringView text, const QueryNode& query,
                                [](const PassageSpan& s) { return s.text.isEmpty(); }),
                 spans.end());
     return spans;
+}
+
+std::vector<PassageSpan> documentPassage(const DocumentSet& documents, qint32 document,
+                                         const QueryNode& query) {
+    if (document < 0 || document >= documents.count() || findsNothing(query)) {
+        return {};
+    }
+    const QString path = documents.path(document);
+    if (path.isEmpty()) {
+        return {};
+    }
+    const Extraction extraction = extractFile(path, documents.format(document));
+    if (extraction.outcome != Outcome::Text) {
+        return {};
+    }
+    return bestPassage(extraction.text, query, documents.stemmer(document));
 }
 
 QString passageText(const std::vector<PassageSpan>& passage, QStringView open, QStringView close) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fulltext/DocumentSet.h"
 #include "fulltext/QueryParser.h"
 
 namespace orvane::fulltext {
@@ -33,6 +34,13 @@ inline constexpr qsizetype PassageLength = 160;
 // together. Nothing when no wanted word is in the text.
 std::vector<PassageSpan> bestPassage(QStringView text, const QueryNode& query,
                                      const std::string& stemmer);
+
+// The passage of one document of the set: its text read again from its file (which costs about
+// as much as finding the passage; storing every text in the index would make it half as large
+// again), in the document's language. Nothing when the file cannot be read or holds none of
+// the words. Safe on any thread.
+std::vector<PassageSpan> documentPassage(const DocumentSet& documents, qint32 document,
+                                         const QueryNode& query);
 
 // The passage as plain text with the marked words between the given marks (for tests and
 // tools).

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "IndexFixture.h"
 #include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
 #include "support/TestMain.h"
@@ -104,6 +105,23 @@ private slots:
         QCOMPARE(passageText(bestPassage(text, query, "french")),
                  u"[Liquide] et vapeurs très inflammables."_s);
         QCOMPARE(passageText(bestPassage(text, query, "")), u""_s);
+    }
+
+    // A document's passage comes from its file, read again, in the language of its record.
+    void passageOfADocument() {
+        orvane::test::IndexedCatalogue catalogue({
+            {"OEL", "SDS\\OEL-DE-SDS-CLP-01.rtf", "DE", "RTF",
+             "{\\rtf1\\ansi\\ansicpg1252 Der \\'d6labscheider ist zu reinigen.\\par}"},
+            {"GONE", "SDS\\GONE-EN-SDS-GHS-01.txt", "EN", "TXT", QByteArray()},
+        });
+        const auto documents = catalogue.scan();
+        const QueryNode query = parseTextQuery(u"Ölabscheiders OR gone"_s).root;
+        const qint32 oel = documents->recordDocuments()[0];
+        QCOMPARE(passageText(documentPassage(*documents, oel, query)),
+                 u"Der [Ölabscheider] ist zu reinigen."_s);
+        QVERIFY(documentPassage(*documents, documents->recordDocuments()[1], query).empty());
+        QVERIFY(documentPassage(*documents, -1, query).empty());
+        QVERIFY(documentPassage(*documents, oel, parseTextQuery(u"-x"_s).root).empty());
     }
 };
 

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // What a typed text finds: words, phrases, numbers with hyphens, codes, stems in several
-// languages, accents and letter case, and the offer of a near spelling.
+// languages, accents and letter case, and the offer of a near spelling; the query language's
+// operators, numbers as typed and the order by weight over the same index.
+
+#include <xapian.h>
 
 #include <QtTest>
 
 #include "FulltextFixtures.h"
 #include "IndexFixture.h"
+#include "fulltext/DatabaseQuery.h"
+#include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
 #include "support/TestMain.h"
 
@@ -37,6 +42,14 @@ std::vector<Doc> sheets() {
         {"NAO", "TDS\\NAO-EN-TDS-STD-01.pdf", "EN", "PDF", "written below"},
         {"XX", "SDS\\XX-XX-SDS-GHS-01.txt", "XX", "TXT", "Running runner runs"},
         {"ACE", "SDS\\ACE-EN-SDS-GHS-01.txt", "EN", "TXT", QByteArray()},  // the same file again
+        // For the order by weight: the word three times in a short text, once in a short one,
+        // once in a long one.
+        {"RK1", "SDS\\RK1-EN-SDS-GHS-01.txt", "EN", "TXT",
+         "Blazpoint sealant. Later batches differ."},
+        {"RK2", "SDS\\RK2-EN-SDS-GHS-01.txt", "EN", "TXT", "Blazpoint blazpoint blazpoint."},
+        {"RK3", "SDS\\RK3-EN-SDS-GHS-01.txt", "EN", "TXT",
+         "Sealant of the blazpoint family, with a long description of its many uses in building, "
+         "in repair work and in the workshop, and of the care its storage needs."},
     };
 }
 
@@ -52,12 +65,21 @@ private slots:
                               {"Sodium hydroxide causes severe skin burns. Code AC1001."});
         const BuildResult result = catalogue_->build();
         QCOMPARE(result.state, BuildState::Done);
-        QCOMPARE(result.counts.total, 6);  // the shared file once
-        QCOMPARE(result.counts.read, 6);
-        QCOMPARE(result.counts.withText, 6);
+        QCOMPARE(result.counts.total, 9);  // the shared file once
+        QCOMPARE(result.counts.read, 9);
+        QCOMPARE(result.counts.withText, 9);
         searcher_ = std::make_unique<TextSearcher>(catalogue_->indexFolder(), QString());
         searcher_->refresh(catalogue_->documents());
-        QCOMPARE(searcher_->indexedCount(), 6);
+        QCOMPARE(searcher_->indexedCount(), 9);
+        // The database's documents by docid, through their keys (the first value of each).
+        db_ = Xapian::Database(catalogue_->indexFolder().toStdString());
+        docidToDocument_.assign(db_.get_lastdocid() + 1, -1);
+        for (Xapian::ValueIterator key = db_.valuestream_begin(0); key != db_.valuestream_end(0);
+             ++key) {
+            const std::string k = *key;
+            docidToDocument_[key.get_docid()] =
+                catalogue_->documents()->find(QByteArrayView(k.data(), qsizetype(k.size())));
+        }
     }
 
     void query_data() {
@@ -115,7 +137,71 @@ private slots:
     }
 
     void noWordsRestrictsNothing() {
-        QCOMPARE(catalogue_->search(*searcher_, QStringLiteral(" \" - ")).size(), 7);
+        QCOMPARE(catalogue_->search(*searcher_, QStringLiteral(" \" - ")).size(), 10);
+    }
+
+    // The query language over the index: which records' documents match, in index order.
+    void operators_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("codes");
+        const QStringList none;
+        QTest::newRow("OR") << u"acetone OR methanol"_s
+                            << QStringList{u"ACE"_s, u"MET"_s, u"ACE"_s};
+        QTest::newRow("bar") << u"toxic|hydroxide"_s << QStringList{u"MET"_s, u"NAO"_s};
+        QTest::newRow("lower-case or is a word") << u"acetone or methanol"_s << none;
+        QTest::newRow("minus") << u"blazpoint -later"_s << QStringList{u"RK2"_s, u"RK3"_s};
+        QTest::newRow("NOT, stems on both sides")
+            << u"liquids NOT toxic"_s << QStringList{u"ACE"_s, u"IPA"_s, u"ACE"_s};
+        QTest::newRow("only exclusions find nothing") << u"-toxic"_s << none;
+        QTest::newRow("group") << u"(acetone OR methanol) -toxic"_s
+                               << QStringList{u"ACE"_s, u"ACE"_s};
+        QTest::newRow("excluded phrase")
+            << u"liquids -\"highly flammable\""_s << QStringList{u"MET"_s, u"IPA"_s};
+        QTest::newRow("phrase or word")
+            << u"\"highly flammable\" OR reinigen"_s << QStringList{u"ACE"_s, u"OEL"_s, u"ACE"_s};
+        QTest::newRow("prefix") << u"flamm*"_s << QStringList{u"ACE"_s, u"MET"_s, u"ACE"_s};
+        QTest::newRow("prefix with a digit") << u"AC1*"_s << QStringList{u"NAO"_s};
+        QTest::newRow("prefix with accents") << u"ÖLAB*"_s << QStringList{u"OEL"_s};
+        QTest::newRow("prefix too short is the word") << u"fl*"_s << none;
+        QTest::newRow("CAS written") << u"67-63-0"_s << QStringList{u"OEL"_s, u"IPA"_s};
+        QTest::newRow("CAS without dashes") << u"67630"_s << QStringList{u"OEL"_s, u"IPA"_s};
+        QTest::newRow("CAS with spaces") << u"67 63 0"_s << QStringList{u"OEL"_s, u"IPA"_s};
+        QTest::newRow("EC without dashes") << u"2006617"_s << QStringList{u"IPA"_s};
+        QTest::newRow("EC with spaces") << u"200 661 7"_s << QStringList{u"IPA"_s};
+        QTest::newRow("UN joined") << u"UN1219"_s << QStringList{u"IPA"_s};
+        QTest::newRow("UN with a space") << u"UN 1219"_s << QStringList{u"IPA"_s};
+        QTest::newRow("UN with a dash") << u"UN-1090"_s << QStringList{u"ACE"_s, u"ACE"_s};
+    }
+
+    void operators() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, codes);
+        const std::vector<float> weights = weigh(typed);
+        QStringList found;
+        const std::vector<qint32>& recordDocuments = catalogue_->documents()->recordDocuments();
+        for (size_t r = 0; r < recordDocuments.size(); ++r) {
+            if (recordDocuments[r] >= 0 && weights[size_t(recordDocuments[r])] >= 0) {
+                found << QString::fromLatin1(catalogue_->docs()[r].code);
+            }
+        }
+        QCOMPARE(found, codes);
+    }
+
+    // The weights put the documents that hold the words more, in less text, first.
+    void weights() {
+        const std::vector<float> weights = weigh(u"blazpoint"_s);
+        const auto weightOf = [&](int record) {
+            return weights[size_t(catalogue_->documents()->recordDocuments()[size_t(record)])];
+        };
+        // RK1, RK2, RK3 are records 7, 8 and 9.
+        QVERIFY(weightOf(8) > weightOf(7));
+        QVERIFY(weightOf(7) > weightOf(9));
+        QVERIFY(weightOf(9) > 0);
+        // The same file named twice weighs the same.
+        const std::vector<float> acetone = weigh(u"acetone"_s);
+        const std::vector<qint32>& recordDocuments = catalogue_->documents()->recordDocuments();
+        QCOMPARE(recordDocuments[0], recordDocuments[6]);
+        QVERIFY(acetone[size_t(recordDocuments[0])] > 0);
     }
 
     void suggestion_data() {
@@ -193,8 +279,16 @@ private slots:
     }
 
 private:
+    std::vector<float> weigh(const QString& typed) {
+        const ParsedQuery parsed = parseTextQuery(typed);
+        return documentWeights(db_, databaseQuery(parsed.root, catalogue_->documents()->stemmers()),
+                               docidToDocument_, size_t(catalogue_->documents()->count()));
+    }
+
     std::unique_ptr<test::IndexedCatalogue> catalogue_;
     std::unique_ptr<TextSearcher> searcher_;
+    Xapian::Database db_;
+    std::vector<qint32> docidToDocument_;
 };
 
 ORVANE_TEST_MAIN(TextSearchTest)
