@@ -5,8 +5,10 @@
 // once. Besides crashes, hangs and leaks: every word of the tree is folded already (folding it
 // again gives it back) and fits the index, a phrase has two words or more and a prefix its
 // least length, the tree keeps to the bounds on words and nesting, the typed spans lie in the
-// text in order, mending every word keeps what was typed around them, and a match gives one
-// answer per document.
+// text in order, mending every word keeps what was typed around them, a match gives one
+// answer per document, and a passage has no empty stretch.
+
+#include <xapian.h>
 
 #include "FuzzSupport.h"
 
@@ -17,7 +19,9 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
+#include "fulltext/DatabaseQuery.h"
 #include "fulltext/IndexStore.h"
+#include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
 
@@ -28,6 +32,8 @@ namespace {
 
 std::shared_ptr<const DocumentSet> documents;
 TextSearcher* searcher = nullptr;
+Xapian::Database* database = nullptr;
+std::vector<qint32> docidToDocument;
 
 void buildSmallIndex() {
     const QString home = fuzz::scratchFolder() + u"/home";
@@ -51,6 +57,14 @@ void buildSmallIndex() {
     }
     searcher = new TextSearcher(options.indexFolder, QString());
     searcher->refresh(documents);
+    database = new Xapian::Database(options.indexFolder.toStdString());
+    docidToDocument.assign(database->get_lastdocid() + 1, -1);
+    for (Xapian::ValueIterator key = database->valuestream_begin(0);
+         key != database->valuestream_end(0); ++key) {
+        const std::string k = *key;
+        docidToDocument[key.get_docid()] =
+            documents->find(QByteArrayView(k.data(), qsizetype(k.size())));
+    }
 }
 
 void checkWord(const std::string& word) {
@@ -128,6 +142,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString typed = QString::fromUtf8(fuzz::bytesOf(data, size));
     checkParse(typed);
+    const ParsedQuery parsed = parseTextQuery(typed);
+    const std::vector<float> weights =
+        documentWeights(*database, databaseQuery(parsed.root, documents->stemmers()),
+                        docidToDocument, size_t(documents->count()));
+    if (weights.size() != size_t(documents->count())) {
+        fuzz::broken("one weight per document", typed);
+    }
+    for (qint32 document = 0; document < documents->count(); ++document) {
+        const std::vector<PassageSpan> passage = documentPassage(*documents, document, parsed.root);
+        for (const PassageSpan& span : passage) {
+            if (span.text.isEmpty()) {
+                fuzz::broken("an empty stretch in a passage", typed);
+            }
+        }
+    }
     for (const QueryPart& part : parseQuery(typed)) {
         if (part.words.empty() || (!part.phrase && part.words.size() != 1)) {
             fuzz::broken("a part without its words", typed);
