@@ -19,7 +19,7 @@
 #include <QFile>
 
 #include "catalogue/HomeFolder.h"
-#include "display/ReadingSettings.h"
+#include "catalogue/ReadingSettings.h"
 #include "platform/Failure.h"
 #include "platform/SettingsStore.h"
 

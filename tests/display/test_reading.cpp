@@ -24,8 +24,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "catalogue/ReadingSettings.h"
 #include "display/FindBar.h"
-#include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
 #include "display/RtfViewer.h"
 #include "display/SectionHeadings.h"

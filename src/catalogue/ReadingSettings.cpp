@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-#include "display/ReadingSettings.h"
+#include "catalogue/ReadingSettings.h"
 
 #include <QStringList>
 
