@@ -39,9 +39,9 @@ struct RecentDocument {
 
 constexpr int kMaxRecentDocuments = 10;
 
-// The list as the settings store keeps it and back: a table with one row per document, its
-// fields in the order above (at most ten). Rows that do not read as a document (eight fields,
-// a path) are left out, and at most ten are kept.
+// The list as the settings store keeps it, and back: a table with one row per document, its
+// eight fields in the order above. Rows that do not read as a document (eight fields, a path)
+// are left out; at most ten documents are kept either way.
 QList<QStringList> formatRecentDocuments(const QList<RecentDocument>& documents);
 QList<RecentDocument> parseRecentDocuments(const QList<QStringList>& rows);
 // The list as earlier versions kept it: one text, a line per document, its fields
