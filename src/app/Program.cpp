@@ -49,8 +49,7 @@ Program::Program()
     auto display = std::make_shared<DisplayControls>();
     display->window = &w;
     display->hgDocs = &panel.grid();
-    display->rtfDoc = w.rtfDoc;
-    display->wbDoc = w.wbDoc;
+    display->viewers = &w.viewers();
     display->PdfDoc = w.PdfDoc;
     display->picSearch = w.picSearch;
     display->printButton = w.button(QStringLiteral("print"));

@@ -24,6 +24,8 @@
 #include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
 #include "display/DocumentDisplay.h"
+#include "display/DocumentViewer.h"
+#include "display/DocumentViewers.h"
 #include "display/FindBar.h"
 #include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
@@ -44,9 +46,6 @@ namespace {
 
 // Grid columns of a row, as opening reads them.
 enum Column { Code = 1, Sku = 2, Name = 3, Path = 4, Language = 5, Type = 6, Volume = 7 };
-
-constexpr int kRtf = 1;
-constexpr int kWeb = 2;
 
 // A menu entry's text shows "&" as it is.
 QString menuText(const QString& text) {
@@ -102,12 +101,15 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     connect(recentMenu_, &QMenu::aboutToShow, this, &ReadingAids::fillRecentMenu);
     w_.tbar->addWidget(recent_);
 
-    zoom_ = new ViewerZoom(w_.rtfDoc, w_.wbDoc, this);
-    connect(w_.rtfDoc, &RtfViewer::documentComplete, this, [this] {
-        if (shownViewer() == kRtf) {
-            fillSections();
-        }
-    });
+    zoom_ = new ViewerZoom(w_.viewers().all(), this);
+    // A page that has loaded, a sheet built whole: the list, and a find, catch up with it.
+    for (DocumentViewer* viewer : w_.viewers().all()) {
+        viewer->onSectionsReady(this, [this, viewer] {
+            if (shownViewer() == viewer) {
+                refresh();
+            }
+        });
+    }
 
     // The keys. Each works on the sheet shown and does nothing without one, but Ctrl+F, which
     // then brings the search panel.
@@ -132,7 +134,7 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     key("findPreviousKey", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findPrevious(); });
     const auto whenShown = [this](auto zoomStep) {
         return [this, zoomStep] {
-            if (shownViewer() != 0) {
+            if (shownViewer() != nullptr) {
                 zoomStep();
             }
         };
@@ -151,8 +153,8 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
             [this, number] { goToSection(number); });
     }
     // Esc in the document closes the find bar too.
-    for (QWidget* viewer : {static_cast<QWidget*>(w_.rtfDoc), static_cast<QWidget*>(w_.wbDoc)}) {
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), viewer);
+    for (DocumentViewer* viewer : w_.viewers().all()) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), viewer->viewerWidget());
         escape->setContext(Qt::WidgetWithChildrenShortcut);
         connect(escape, &QShortcut::activated, this, [this] {
             if (findBar_->isVisible()) {
@@ -178,7 +180,6 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     grid().installEventFilter(this);
     grid().viewport()->installEventFilter(this);
 
-    connect(w_.wbDoc, &WebViewer::sectionsFound, this, &ReadingAids::refresh);
     connect(&w_, &MainWindow::buttonClick, this, &ReadingAids::refresh);
     placeFindBar();
 }
@@ -203,15 +204,8 @@ QRect ReadingAids::viewerArea() const {
     return area;
 }
 
-int ReadingAids::shownViewer() const {
-    const bool rtf = !w_.rtfDoc->isHidden();
-    const bool web = !w_.wbDoc->isHidden();
-    if (rtf && web) {
-        // The one raised last lies on top.
-        const QObjectList& order = w_.clientArea->children();
-        return order.indexOf(w_.rtfDoc) > order.indexOf(w_.wbDoc) ? kRtf : kWeb;
-    }
-    return rtf ? kRtf : (web ? kWeb : 0);
+DocumentViewer* ReadingAids::shownViewer() const {
+    return w_.viewers().front();
 }
 
 void ReadingAids::placeFindBar() {
@@ -251,19 +245,17 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReadingAids::refresh() {
-    const int shown = shownViewer();
+    DocumentViewer* const shown = shownViewer();
     if (shown != attachedTo_) {
         attachedTo_ = shown;
         const bool wasOpen = !findBar_->isHidden();
-        if (shown == kRtf) {
-            findBar_->attach(w_.rtfDoc);
-        } else if (shown == kWeb) {
-            findBar_->attach(w_.wbDoc);
+        if (shown != nullptr) {
+            findBar_->attach(shown);
         } else {
             findBar_->detach();
             findBar_->hide();
         }
-        if (wasOpen && shown != 0) {
+        if (wasOpen && shown != nullptr) {
             findBar_->open();
         }
     } else {
@@ -282,12 +274,10 @@ void ReadingAids::refresh() {
 void ReadingAids::fillSections() {
     sections_->clear();
     QList<SectionHeading> headings;
-    const int shown = shownViewer();
-    if (shown == kRtf && !w_.rtfDoc->building()) {
+    DocumentViewer* const shown = shownViewer();
+    if (shown != nullptr && shown->sectionsReady()) {
         // (A sheet still being built fills the list when it is complete.)
-        headings = w_.rtfDoc->sections();
-    } else if (shown == kWeb) {
-        headings = w_.wbDoc->sections();
+        headings = shown->sections();
     }
     for (const SectionHeading& heading : headings) {
         sections_->addItem(heading.text, heading.number);
@@ -297,17 +287,17 @@ void ReadingAids::fillSections() {
 }
 
 void ReadingAids::goToSection(int number) {
-    const int shown = shownViewer();
-    if (shown == kRtf && w_.rtfDoc->goToSection(number)) {
-        w_.rtfDoc->setFocus(Qt::ShortcutFocusReason);
-    } else if (shown == kWeb && w_.wbDoc->goToSection(number)) {
-        w_.wbDoc->view()->setFocus(Qt::ShortcutFocusReason);
+    DocumentViewer* const shown = shownViewer();
+    if (shown != nullptr && shown->goToSection(number)) {
+        if (QWidget* reading = shown->readingWidget()) {
+            reading->setFocus(Qt::ShortcutFocusReason);
+        }
     }
 }
 
 void ReadingAids::find() {
     refresh();
-    if (shownViewer() == 0) {
+    if (shownViewer() == nullptr) {
         showSearch_();
         if (auto* code = w_.picSearch->findChild<QLineEdit*>(QStringLiteral("txtProd"))) {
             code->setFocus(Qt::ShortcutFocusReason);
@@ -318,7 +308,7 @@ void ReadingAids::find() {
 }
 
 void ReadingAids::findNext() {
-    if (shownViewer() == 0) {
+    if (shownViewer() == nullptr) {
         return;
     }
     if (findBar_->isHidden()) {
@@ -329,7 +319,7 @@ void ReadingAids::findNext() {
 }
 
 void ReadingAids::findPrevious() {
-    if (shownViewer() == 0) {
+    if (shownViewer() == nullptr) {
         return;
     }
     if (findBar_->isHidden()) {

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace orvane {
 
+class DocumentViewer;
 class FindBar;
 class MainWindow;
 class ResultsGrid;
@@ -64,8 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The viewer in front, if any: 1 the RTF viewer, 2 the web viewer, 0 none.
-    int shownViewer() const;
+    // The viewer shown in front, if any.
+    DocumentViewer* shownViewer() const;
     void placeFindBar();
     void fillSections();
     void fillRecentMenu();
@@ -91,7 +92,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     ViewerZoom* zoom_ = nullptr;
-    int attachedTo_ = 0;
+    DocumentViewer* attachedTo_ = nullptr;  // the viewer the find bar works on
 };
 
 }  // namespace orvane

@@ -13,6 +13,7 @@
 #include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
 #include "catalogue/VolumeMedia.h"
+#include "display/DocumentViewers.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Desktop.h"
@@ -46,24 +47,6 @@ void place(const DisplayControls& c, QWidget* viewer) {
         area.setWidth(0);
     }
     viewer->setGeometry(area);
-}
-
-// The shown viewer that is in front of the other (the one opened last), or nullptr when neither
-// is shown. Siblings later in their parent's list are drawn above the earlier ones.
-QWidget* viewerInFront(const DisplayControls& c) {
-    const QObjectList siblings = c.rtfDoc->parent()->children();
-    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it) {
-        if ((*it == c.rtfDoc && !c.rtfDoc->isHidden()) ||
-            (*it == c.wbDoc && !c.wbDoc->isHidden())) {
-            return static_cast<QWidget*>(*it);
-        }
-    }
-    return nullptr;
-}
-
-void showViewer(QWidget* viewer) {
-    viewer->show();
-    viewer->raise();  // the document just opened is the one the user sees
 }
 
 // The location stage: the folder of the current row's volume. Empty when there is nothing to
@@ -141,16 +124,17 @@ bool showDocument(const DisplayControls& c, Guard& guard, const QString& docType
             showMissingFile(c, location);
             return false;
         }
+        RtfViewer* const rtfDoc = c.viewers->rtf();
         guard.at(168);
-        place(c, c.rtfDoc);
-        c.rtfDoc->setText(QString());
+        place(c, rtfDoc);
+        rtfDoc->setText(QString());
         guard.at(170);
-        c.rtfDoc->setFile(file);
+        rtfDoc->setFile(file);
         guard.at(174);
         if (ishow == 1) {
-            showViewer(c.rtfDoc);
+            c.viewers->showInFront(rtfDoc);
         }
-        if (c.rtfDoc->isBlank()) {
+        if (rtfDoc->isBlank()) {
             showMissingFile(c, location);
             return false;
         }
@@ -164,13 +148,14 @@ bool showDocument(const DisplayControls& c, Guard& guard, const QString& docType
             showMissingFile(c, location);
             return false;
         }
+        WebViewer* const wbDoc = c.viewers->web();
         guard.at(180);
-        place(c, c.wbDoc);
+        place(c, wbDoc);
         guard.at(182);
-        c.wbDoc->navigate(file);
+        wbDoc->navigate(file);
         guard.at(186);
         if (ishow == 1) {
-            showViewer(c.wbDoc);
+            c.viewers->showInFront(wbDoc);
         }
         return true;
     }
@@ -263,9 +248,9 @@ void hgDocs_DblClick(const DisplayControls& c) {
 }
 
 void LayOutShownViewers(const DisplayControls& c) {
-    for (QWidget* viewer : {static_cast<QWidget*>(c.rtfDoc), static_cast<QWidget*>(c.wbDoc)}) {
-        if (!viewer->isHidden()) {
-            place(c, viewer);
+    for (DocumentViewer* viewer : c.viewers->all()) {
+        if (!viewer->viewerWidget()->isHidden()) {
+            place(c, viewer->viewerWidget());
         }
     }
 }
@@ -276,26 +261,22 @@ void PrintShownDocument(const DisplayControls& c, Guard* guard) {
             guard->at(statement);
         }
     };
-    if (c.wbDoc->isPrinting()) {
+    if (c.viewers->web()->isPrinting()) {
         return;  // one print at a time
     }
     note(162);
-    QWidget* const front = viewerInFront(c);
-    if (front == c.rtfDoc) {
-        note(164);
-        QPrinter printer;
-        if (desktop().choosePrinter(c.window, printer)) {
-            c.rtfDoc->print(&printer);  // at the written size, whatever the zoom
+    DocumentViewer* const front = c.viewers->front();
+    const bool rtfInFront = front == c.viewers->rtf();
+    if (!rtfInFront) {
+        note(170);
+        if (front == nullptr) {
+            return;
         }
-        return;
     }
-    note(170);
-    if (front == c.wbDoc) {
-        note(172);
-        QPrinter printer;
-        if (desktop().choosePrinter(c.window, printer)) {
-            c.wbDoc->print(printer);
-        }
+    note(rtfInFront ? 164 : 172);
+    QPrinter printer;
+    if (desktop().choosePrinter(c.window, printer)) {
+        front->print(printer);  // at the written size, whatever the zoom
     }
 }
 
@@ -305,7 +286,7 @@ void LoadHelp(const DisplayControls& c) {
         guard.at(110);
         c.PdfDoc->hide();
         guard.at(112);
-        c.rtfDoc->hide();
+        c.viewers->rtf()->hide();
         guard.at(113);
         const QString folder = ProgramFolder();
         guard.at(114);

@@ -14,17 +14,15 @@ class QWidget;
 
 namespace orvane {
 
+class DocumentViewers;
 class Guard;
 class ResultsGrid;
-class RtfViewer;
-class WebViewer;
 
 // The controls of the main window that opening, printing and help work on.
 struct DisplayControls {
     QWidget* window = nullptr;  // frmMain: its drawing is suspended while a document opens
     ResultsGrid* hgDocs = nullptr;
-    RtfViewer* rtfDoc = nullptr;
-    WebViewer* wbDoc = nullptr;
+    DocumentViewers* viewers = nullptr;  // rtfDoc and wbDoc, and which is in front
     QWidget* PdfDoc = nullptr;
     QWidget* picSearch = nullptr;
     QAction* printButton = nullptr;                 // the toolbar button "print"
@@ -39,8 +37,8 @@ struct DisplayControls {
 
 // Opens the document of the grid's current row as docType says: "RTF" in rtfDoc, "HTML" in
 // wbDoc, every other text (letter case counts) through the desktop. ishow 1 makes the chosen
-// viewer visible. Finds the row's folder first, which for a volume above 1 asks the user to
-// insert the CD or to pick its folder: "Yes" looks in the program's folder, then on the mounted
+// viewer visible, in front. Finds the row's folder first, which for a volume above 1 asks the user
+// to insert the CD or to pick its folder: "Yes" looks in the program's folder, then on the mounted
 // media (see catalogue/VolumeMedia.h); "No" opens the picker in the folder picked last for that
 // volume in this run, else in the user's home folder. Reports its own failures. True when the
 // document was shown in a viewer or handed to the desktop; false when nothing was shown (Cancel,

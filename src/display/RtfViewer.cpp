@@ -393,4 +393,22 @@ void RtfViewer::print(QPrinter* printer) const {
     printAtWrittenSize(printer);
 }
 
+bool RtfViewer::print(QPrinter& printer) {
+    print(&printer);
+    return true;
+}
+
+QMetaObject::Connection RtfViewer::onFindResult(QObject* context,
+                                                std::function<void(int, int)> slot) {
+    return connect(this, &RtfViewer::findResult, context, std::move(slot));
+}
+
+QMetaObject::Connection RtfViewer::onZoomStep(QObject* context, std::function<void(int)> slot) {
+    return connect(this, &RtfViewer::zoomStep, context, std::move(slot));
+}
+
+QMetaObject::Connection RtfViewer::onSectionsReady(QObject* context, std::function<void()> slot) {
+    return connect(this, &RtfViewer::documentComplete, context, std::move(slot));
+}
+
 }  // namespace orvane

@@ -25,6 +25,8 @@
 
 #include "catalogue/HomeFolder.h"
 #include "display/DocumentDisplay.h"
+#include "display/DocumentViewer.h"
+#include "display/DocumentViewers.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Failure.h"
@@ -75,12 +77,12 @@ public:
         wbDoc->hide();
         PdfDoc = new QFrame(clientArea);
         PdfDoc->hide();
+        viewers = std::make_unique<DocumentViewers>(rtfDoc, wbDoc);
         clientArea->installEventFilter(this);
 
         controls.window = &window;
         controls.hgDocs = hgDocs;
-        controls.rtfDoc = rtfDoc;
-        controls.wbDoc = wbDoc;
+        controls.viewers = viewers.get();
         controls.PdfDoc = PdfDoc;
         controls.picSearch = picSearch;
         controls.printButton = printButton;
@@ -124,6 +126,7 @@ public:
     RtfViewer* rtfDoc = nullptr;
     WebViewer* wbDoc = nullptr;
     QFrame* PdfDoc = nullptr;
+    std::unique_ptr<DocumentViewers> viewers;
     QString status = u"before"_s;
     DisplayControls controls;
 };
@@ -198,6 +201,7 @@ private slots:
     void desktopFailures_data();
     void desktopFailures();
     void emptyCurrentCellDoesNothing();
+    void frontViewer();
 
     void rtfShownAndPlaced();
     void emptyRtf_data();
@@ -474,6 +478,26 @@ void TestDisplay::emptyCurrentCellDoesNothing() {
     QVERIFY(!w->picSearch->isHidden());
     QCOMPARE(w->status, u"before"_s);
     QVERIFY(!w->printButton->isEnabled());
+}
+
+// Both viewers may show at once; the one shown last is in front until it is hidden.
+void TestDisplay::frontViewer() {
+    DocumentViewers& viewers = *w->viewers;
+    QCOMPARE(viewers.front(), nullptr);
+    w->rtfDoc->show();
+    QCOMPARE(viewers.front(), w->rtfDoc);
+    w->wbDoc->show();
+    QCOMPARE(viewers.front(), w->wbDoc);  // it lies above, made later
+    viewers.showInFront(w->rtfDoc);
+    QCOMPARE(viewers.front(), w->rtfDoc);
+    QVERIFY(!w->wbDoc->isHidden());
+    w->rtfDoc->hide();
+    QCOMPARE(viewers.front(), w->wbDoc);
+    w->rtfDoc->show();  // shown again, not brought to the front: it stays where it lay
+    QCOMPARE(viewers.front(), w->rtfDoc);
+    viewers.showInFront(w->wbDoc);
+    QCOMPARE(viewers.front(), w->wbDoc);
+    QCOMPARE(viewers.all(), (QList<DocumentViewer*>{w->rtfDoc, w->wbDoc}));
 }
 
 void TestDisplay::rtfShownAndPlaced() {

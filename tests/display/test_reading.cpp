@@ -505,7 +505,7 @@ void ReadingTest::zoomKeptInSettings() {
     RtfViewer rtf;
     WebViewer web;
     {
-        ViewerZoom zoom(&rtf, &web);
+        ViewerZoom zoom({&rtf, &web});
         QCOMPARE(zoom.level(), 100);
         zoom.zoomIn();
         zoom.zoomIn();
@@ -520,7 +520,7 @@ void ReadingTest::zoomKeptInSettings() {
     // The next run starts at the kept level; the home folder reads as before.
     RtfViewer rtf2;
     WebViewer web2;
-    ViewerZoom zoom(&rtf2, &web2);
+    ViewerZoom zoom({&rtf2, &web2});
     QCOMPARE(zoom.level(), 125);
     QCOMPARE(rtf2.zoom(), 125);
     QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value_or(QString()),
@@ -587,7 +587,7 @@ void ReadingTest::ctrlWheelZooms() {
     rtf.setText(u"Some text"_s);
     rtf.resize(300, 200);
     rtf.show();
-    ViewerZoom zoom(&rtf, &web);
+    ViewerZoom zoom({&rtf, &web});
     const int start = zoom.level();
     const auto wheel = [&](QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(),
