@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,13 +14,11 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWebEngineView>
 
 #include <optional>
 
 #include "app/MainWindow.h"
 #include "app/SearchPanel.h"
-#include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
 #include "display/DocumentDisplay.h"
 #include "display/DocumentViewer.h"
@@ -29,23 +26,15 @@
 #include "display/FindBar.h"
 #include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
-#include "display/RtfViewer.h"
 #include "display/ViewerZoom.h"
-#include "display/WebViewer.h"
-#include "platform/Blanks.h"
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
-#include "platform/Numbers.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
 namespace {
-
-// Grid columns of a row, as opening reads them.
-enum Column { Code = 1, Sku = 2, Name = 3, Path = 4, Language = 5, Type = 6, Volume = 7 };
 
 // A menu entry's text shows "&" as it is.
 QString menuText(const QString& text) {
@@ -54,10 +43,22 @@ QString menuText(const QString& text) {
     return escaped;
 }
 
+DocumentRef documentOf(const RecentDocument& recent) {
+    return DocumentRef{recent.productCode, recent.productSku, recent.productName, recent.path,
+                       recent.language,    recent.type,       recent.volume};
+}
+
+RecentDocument recentOf(const QString& folder, const DocumentRef& document) {
+    return RecentDocument{
+        folder,        document.productCode, document.productSku, document.productName,
+        document.path, document.language,    document.type,       document.volume};
+}
+
 }  // namespace
 
 ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> display,
-                         std::function<void()> open, std::function<void()> showSearch)
+                         std::function<std::optional<OpenedDocument>()> open,
+                         std::function<void()> showSearch)
     : QObject(&window),
       w_(window),
       display_(std::move(display)),
@@ -188,6 +189,10 @@ ReadingAids::~ReadingAids() = default;
 
 ResultsGrid& ReadingAids::grid() const {
     return w_.picSearch->grid();
+}
+
+ResultsList ReadingAids::shownResults() const {
+    return ResultsList{*grid().gridModel(), grid().shownColumns()};
 }
 
 QPoint ReadingAids::currentRowPoint() const {
@@ -329,19 +334,6 @@ void ReadingAids::findPrevious() {
     findBar_->findPrevious();
 }
 
-RecentDocument ReadingAids::currentRowDocument() const {
-    const ResultsGrid& grid = this->grid();
-    const int row = grid.Row();
-    return RecentDocument{GetHomeFolder(),
-                          grid.TextMatrix(row, Code),
-                          grid.TextMatrix(row, Sku),
-                          grid.TextMatrix(row, Name),
-                          grid.TextMatrix(row, Path),
-                          grid.TextMatrix(row, Language),
-                          grid.TextMatrix(row, Type),
-                          grid.TextMatrix(row, Volume)};
-}
-
 void ReadingAids::noteRecent(const RecentDocument& document) {
     try {
         saveRecentDocumentsSetting(withRecentDocument(readRecentDocumentsSetting(), document));
@@ -351,64 +343,19 @@ void ReadingAids::noteRecent(const RecentDocument& document) {
 }
 
 void ReadingAids::openCurrentRow() {
-    std::optional<RecentDocument> opened;
-    try {
-        const ResultsGrid& grid = this->grid();
-        if (!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty()) {
-            opened = currentRowDocument();
+    const std::optional<OpenedDocument> opened = open_();
+    if (opened && wasOpened(opened->outcome) && !opened->document.path.isEmpty()) {
+        try {
+            noteRecent(recentOf(GetHomeFolder(), opened->document));
+        } catch (const Failure&) {
+            // No home folder to be read: the document cannot be noted as of a catalogue.
         }
-    } catch (const Failure&) {
-        // The opening below meets the same failure and reports it.
-    }
-    open_();
-    if (opened && !opened->path.isEmpty() && wasOpened(*opened)) {
-        noteRecent(*opened);
     }
     refresh();
 }
 
-bool ReadingAids::wasOpened(const RecentDocument& document) const {
-    // The file's own name, as the index writes it: the viewers show it under any letter case.
-    const QString name = QFileInfo(portableRelativePath(document.path)).fileName();
-    const auto named = [&name](const QString& path) {
-        return !path.isEmpty() &&
-               QFileInfo(path).fileName().compare(name, Qt::CaseInsensitive) == 0;
-    };
-    if (document.type == u"RTF") {
-        return !w_.rtfDoc->isHidden() && named(w_.rtfDoc->file()) && !w_.rtfDoc->isBlank();
-    }
-    if (document.type == u"HTML") {
-        return !w_.wbDoc->isHidden() && w_.wbDoc->view() &&
-               named(w_.wbDoc->view()->url().toLocalFile());
-    }
-    // Handed to the desktop: opened when its file is there. A higher volume's folder is the
-    // person's answer, which is not kept; the document counts as opened.
-    try {
-        if (toWholeNumber(document.volume) > 1) {
-            return true;
-        }
-        const QString location =
-            lowVolumeLocation(GetHomeFolderSetting(), ProgramFolder(), document.volume);
-        return !isBlank(location) && !locateDocumentFile(location, document.path).isEmpty();
-    } catch (const Failure&) {
-        return false;
-    }
-}
-
 void ReadingAids::openRecent(const RecentDocument& document) {
-    // A grid of one row holding what the document's row held: opening reads it as it reads the
-    // results grid's current row.
-    ResultsGrid row;
-    const QStringList cells{document.productCode, document.productSku, document.productName,
-                            document.path,        document.language,   document.type,
-                            document.volume};
-    for (int column = Code; column <= Volume; ++column) {
-        row.setTextMatrix(1, column, cells[column - 1]);
-    }
-    DisplayControls controls = *display_;
-    controls.hgDocs = &row;
-    hgDocs_DblClick(controls);
-    if (wasOpened(document)) {
+    if (wasOpened(openDocument(*display_, documentOf(document)))) {
         noteRecent(document);
     }
     refresh();
@@ -436,13 +383,13 @@ void ReadingAids::fillRecentMenu() {
 void ReadingAids::showGridMenu(const QPoint& at) {
     const ResultsGrid& grid = this->grid();
     const QList<QAction*> actions = gridMenu_->actions();
-    actions[0]->setEnabled(!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty());
-    actions[1]->setEnabled(!selectedRowsAsText(grid).isEmpty());
+    actions[0]->setEnabled(grid.currentDocument().has_value());
+    actions[1]->setEnabled(!rowsAsText(shownResults(), grid.chosenRows()).isEmpty());
     gridMenu_->popup(at);
 }
 
 void ReadingAids::copyRows() {
-    const QString text = selectedRowsAsText(grid());
+    const QString text = rowsAsText(shownResults(), grid().chosenRows());
     if (!text.isEmpty()) {
         QGuiApplication::clipboard()->setText(text);
     }
@@ -456,7 +403,7 @@ void ReadingAids::saveList() {
         return;
     }
     try {
-        saveResultsAsCsv(grid(), path);
+        saveResultsAsCsv(shownResults(), path);
     } catch (const Failure& failure) {
         showMessage(u"The list could not be saved in " + path + u": " + failure.description);
     }
@@ -465,7 +412,7 @@ void ReadingAids::saveList() {
 void ReadingAids::printList() {
     QPrinter printer;
     if (desktop().choosePrinter(&w_, printer)) {
-        printResults(grid(), &printer);
+        printResults(shownResults(), grid().font(), &printer);
     }
 }
 

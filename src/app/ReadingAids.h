@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -21,7 +22,9 @@ class MainWindow;
 class ResultsGrid;
 class ViewerZoom;
 struct DisplayControls;
+struct OpenedDocument;
 struct RecentDocument;
+struct ResultsList;
 
 // The reading aids of the main window: the find bar under the shown sheet, the "Go to section"
 // list and the "Recent documents" menu on the toolbar after its buttons, zoom, the results grid's
@@ -31,9 +34,10 @@ class ReadingAids : public QObject {
     Q_OBJECT
 public:
     // display: the controls opening works on; open: the opening of the grid's current row (the
-    // DblClick event of the grid); showSearch: the "open" command.
+    // DblClick event of the grid), telling what it opened; showSearch: the "open" command.
     ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> display,
-                std::function<void()> open, std::function<void()> showSearch);
+                std::function<std::optional<OpenedDocument>()> open,
+                std::function<void()> showSearch);
     ~ReadingAids() override;
 
     // The area the viewers fill: the client area less the find bar while it is shown.
@@ -42,7 +46,8 @@ public:
     // Opens the grid's current row as the DblClick event does and, when it opened, notes it
     // among the recent documents.
     void openCurrentRow();
-    // Opens a recent document exactly as a double-click on its row would.
+    // Opens a recent document exactly as a double-click on its row would, and notes it first
+    // among the recent documents when it opened.
     void openRecent(const RecentDocument& document);
 
     // The commands behind the keys.
@@ -75,16 +80,14 @@ private:
     void saveList();
     void printList();
     void noteRecent(const RecentDocument& document);
-    // Whether the opening just run showed the document or handed it on: a missing file, an
-    // empty sheet or a cancelled prompt is no document opened.
-    bool wasOpened(const RecentDocument& document) const;
-    RecentDocument currentRowDocument() const;
     ResultsGrid& grid() const;
+    // The results as the grid shows them, for copying, saving and printing.
+    ResultsList shownResults() const;
     QPoint currentRowPoint() const;
 
     MainWindow& w_;
     std::shared_ptr<DisplayControls> display_;
-    std::function<void()> open_;
+    std::function<std::optional<OpenedDocument>()> open_;
     std::function<void()> showSearch_;
     FindBar* findBar_ = nullptr;
     QComboBox* sections_ = nullptr;
