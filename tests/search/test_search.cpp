@@ -105,10 +105,10 @@ struct Panel {
     SearchControls controls() {
         SearchControls c;
         c.entries = [this] {
-            return SearchEntries{txtProd->text(),          txtProdSKU->text(),
-                                 txtProdName->text(),      cboLang->currentText(),
-                                 cboFormat->currentText(), cboSubformat->currentText(),
-                                 txtText->text()};
+            return SearchEntries{
+                {txtProd->text(), txtProdSKU->text(), txtProdName->text(), cboLang->currentText(),
+                 cboFormat->currentText(), cboSubformat->currentText()},
+                txtText->text()};
         };
         c.text = textHooks;
         c.hgDocs = hgDocs;
