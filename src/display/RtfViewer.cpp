@@ -38,7 +38,7 @@ namespace {
 // than a screen of the sheet; the rest in steps of about this long between events, each
 // followed by the layout of what it added (which takes longer than building it).
 int firstPartMilliseconds = 120;
-constexpr int stepMilliseconds = 4;
+int stepMilliseconds = 4;
 // The first part has filled a screen once it holds this many paragraphs (many screens of
 // them), or a block of table rows has been written: the window lays such a block out whole
 // before it shows, so the first part ends with it.
@@ -190,6 +190,10 @@ void RtfViewer::resizeEvent(QResizeEvent* event) {
 
 void RtfViewer::setFirstPartMilliseconds(int milliseconds) {
     firstPartMilliseconds = milliseconds;
+}
+
+void RtfViewer::setStepMilliseconds(int milliseconds) {
+    stepMilliseconds = milliseconds;
 }
 
 bool RtfViewer::isBlank() const {

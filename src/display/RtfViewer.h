@@ -45,6 +45,9 @@ public:
     // which show small sheets in steps too); the first part of a long sheet ends sooner, once
     // a screen of it is built.
     static void setFirstPartMilliseconds(int milliseconds);
+    // How long each step of the rest is built at most (4 ms; for tests, which with 0 build the
+    // rest a few words a step, so that it is still being built after the steps they wait for).
+    static void setStepMilliseconds(int milliseconds);
 
     // Prints the shown document on a printer that has been set up (the print dialog is the
     // caller's business), at its written size whatever the zoom.
