@@ -20,10 +20,11 @@
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/DatabaseQuery.h"
-#include "fulltext/IndexStore.h"
+#include "fulltext/IndexWriter.h"
 #include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
+#include "fulltext/TextSearcher.h"
 
 using namespace orvane;
 using namespace orvane::fulltext;
