@@ -5,10 +5,8 @@
 // once. Besides crashes, hangs and leaks: every word of the tree is folded already (folding it
 // again gives it back) and fits the index, a phrase has two words or more and a prefix its
 // least length, the tree keeps to the bounds on words and nesting, the typed spans lie in the
-// text in order, mending every word keeps what was typed around them, a match gives one
-// answer per document, and a passage has no empty stretch.
-
-#include <xapian.h>
+// text in order, mending every word keeps what was typed around them, a search gives one
+// weight per document, and a passage has no empty stretch.
 
 #include "FuzzSupport.h"
 
@@ -19,7 +17,6 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
-#include "fulltext/DatabaseQuery.h"
 #include "fulltext/IndexWriter.h"
 #include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
@@ -33,8 +30,6 @@ namespace {
 
 std::shared_ptr<const DocumentSet> documents;
 TextSearcher* searcher = nullptr;
-Xapian::Database* database = nullptr;
-std::vector<qint32> docidToDocument;
 
 void buildSmallIndex() {
     const QString home = fuzz::scratchFolder() + u"/home";
@@ -58,14 +53,6 @@ void buildSmallIndex() {
     }
     searcher = new TextSearcher(options.indexFolder, QString());
     searcher->refresh(documents);
-    database = new Xapian::Database(options.indexFolder.toStdString());
-    docidToDocument.assign(database->get_lastdocid() + 1, -1);
-    for (Xapian::ValueIterator key = database->valuestream_begin(0);
-         key != database->valuestream_end(0); ++key) {
-        const std::string k = *key;
-        docidToDocument[key.get_docid()] =
-            documents->find(QByteArrayView(k.data(), qsizetype(k.size())));
-    }
 }
 
 void checkWord(const std::string& word) {
@@ -144,9 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString typed = QString::fromUtf8(fuzz::bytesOf(data, size));
     checkParse(typed);
     const ParsedQuery parsed = parseTextQuery(typed);
-    const std::vector<float> weights =
-        documentWeights(*database, databaseQuery(parsed.root, documents->stemmers()),
-                        docidToDocument, size_t(documents->count()));
+    const std::vector<float> weights = searcher->weights(typed);
     if (weights.size() != size_t(documents->count())) {
         fuzz::broken("one weight per document", typed);
     }
@@ -157,23 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::broken("an empty stretch in a passage", typed);
             }
         }
-    }
-    for (const QueryPart& part : parseQuery(typed)) {
-        if (part.words.empty() || (!part.phrase && part.words.size() != 1)) {
-            fuzz::broken("a part without its words", typed);
-        }
-        for (const std::string& word : part.words) {
-            if (word.empty() || word.size() > MaxTermBytes) {
-                fuzz::broken("a word the index cannot hold", QString::fromStdString(word));
-            }
-            const QString again = foldText(QString::fromStdString(word));
-            if (again.toStdString() != word) {
-                fuzz::broken("a word that folds again into another", QString::fromStdString(word));
-            }
-        }
-    }
-    if (searcher->match(typed).size() != size_t(documents->count())) {
-        fuzz::broken("one answer per document", typed);
     }
     (void)searcher->suggestion(typed);
     return 0;

@@ -369,6 +369,18 @@ std::vector<PassageSpan> documentPassage(const DocumentSet& documents, qint32 do
     return bestPassage(extraction.text, query, documents.stemmer(document));
 }
 
+QString passageHtml(const std::vector<PassageSpan>& passage) {
+    QString out;
+    for (const PassageSpan& span : passage) {
+        if (span.marked) {
+            out += u"<b>" + span.text.toHtmlEscaped() + u"</b>";
+        } else {
+            out += span.text.toHtmlEscaped();
+        }
+    }
+    return out;
+}
+
 QString passageText(const std::vector<PassageSpan>& passage, QStringView open, QStringView close) {
     QString out;
     for (const PassageSpan& span : passage) {

@@ -42,8 +42,12 @@ std::vector<PassageSpan> bestPassage(QStringView text, const QueryNode& query,
 std::vector<PassageSpan> documentPassage(const DocumentSet& documents, qint32 document,
                                          const QueryNode& query);
 
+// The passage as HTML (Qt's rich text takes it too): its text escaped, the marked words in
+// <b>...</b>.
+QString passageHtml(const std::vector<PassageSpan>& passage);
+
 // The passage as plain text with the marked words between the given marks (for tests and
-// tools).
+// tools; a screen reader's description leaves the marks empty).
 QString passageText(const std::vector<PassageSpan>& passage, QStringView open = u"[",
                     QStringView close = u"]");
 

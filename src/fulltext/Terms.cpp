@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "fulltext/Terms.h"
 
-#include <QList>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -190,68 +188,6 @@ std::string stemPrefix(const std::string& stemmer) {
 
 std::string languageTerm(const std::string& stemmer) {
     return "L" + stemmer;
-}
-
-std::vector<QueryPart> parseQuery(QStringView typed) {
-    std::vector<QueryPart> parts;
-    const QList<QStringView> pieces = typed.split(u'"');
-    for (qsizetype k = 0; k < pieces.size(); ++k) {
-        const bool quoted = k % 2 == 1;
-        const std::vector<Token> tokens = tokenize(pieces[k]);
-        if (quoted) {
-            QueryPart part;
-            part.phrase = true;
-            part.typed = pieces[k].trimmed().toString();
-            unsigned compoundChain = 0;
-            for (const Token& token : tokens) {
-                if (token.kind == TokenKind::Compound) {
-                    compoundChain = token.chain;
-                    part.words.push_back(token.term);
-                } else if (token.kind != TokenKind::Part || token.chain != compoundChain) {
-                    part.words.push_back(token.term);
-                }
-            }
-            if (part.words.size() == 1) {
-                part.phrase = false;
-            }
-            if (!part.words.empty()) {
-                parts.push_back(std::move(part));
-            }
-            continue;
-        }
-        // Outside quotes: a word each; a hyphenated number as one word; hyphenated words as
-        // a phrase.
-        for (size_t t = 0; t < tokens.size();) {
-            const Token& token = tokens[t];
-            QueryPart part;
-            if (token.kind == TokenKind::Compound) {
-                part.words.push_back(token.term);
-                ++t;
-                while (t < tokens.size() && tokens[t].chain == token.chain) {
-                    ++t;
-                }
-            } else if (token.kind == TokenKind::Part) {
-                part.phrase = true;
-                while (t < tokens.size() && tokens[t].chain == token.chain) {
-                    part.words.push_back(tokens[t].term);
-                    ++t;
-                }
-            } else {
-                part.words.push_back(token.term);
-                ++t;
-            }
-            QString shown;
-            for (const std::string& word : part.words) {
-                if (!shown.isEmpty()) {
-                    shown += part.phrase ? u"-" : u" ";
-                }
-                shown += QString::fromStdString(word);
-            }
-            part.typed = shown;
-            parts.push_back(std::move(part));
-        }
-    }
-    return parts;
 }
 
 QStringList highlightTerms(QStringView typed) {

@@ -52,15 +52,6 @@ std::string stemPrefix(const std::string& stemmer);
 // The term every document of one language holds: "L" + stemmer name.
 std::string languageTerm(const std::string& stemmer);
 
-// What a user typed, as the search takes it: every word must be found; text between double
-// quotes is a phrase, its words in that order. A quote left open runs to the end.
-struct QueryPart {
-    std::vector<std::string> words;  // one word, or the words of a phrase
-    bool phrase = false;
-    QString typed;  // the part as it was typed (for the spelling offer)
-};
-std::vector<QueryPart> parseQuery(QStringView typed);
-
 // What an opened document highlights for the typed text (see QueryParser.h): each wanted phrase and
 // word as typed, without the marks around a word, and the written form of a number.
 QStringList highlightTerms(QStringView typed);

@@ -125,4 +125,29 @@ QString TextIndexService::suggestion(const QString& typed) {
     return searcher_->suggestion(typed);
 }
 
+std::vector<float> TextIndexService::recordWeights(const QString& typed) {
+    if (!documents_) {
+        return {};
+    }
+    refresh();
+    const std::vector<float> documentWeights = searcher_->weights(typed);
+    const std::vector<qint32>& recordDocuments = documents_->recordDocuments();
+    std::vector<float> out(recordDocuments.size(), -1.0f);
+    for (size_t r = 0; r < out.size(); ++r) {
+        const qint32 doc = recordDocuments[r];
+        if (doc >= 0 && size_t(doc) < documentWeights.size()) {
+            out[r] = documentWeights[size_t(doc)];
+        }
+    }
+    return out;
+}
+
+std::vector<PassageSpan> TextIndexService::recordPassage(qint32 record,
+                                                         const QueryNode& query) const {
+    if (!documents_ || record < 0 || size_t(record) >= documents_->recordDocuments().size()) {
+        return {};
+    }
+    return documentPassage(*documents_, documents_->recordDocuments()[size_t(record)], query);
+}
+
 }  // namespace orvane::fulltext

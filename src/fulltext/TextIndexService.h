@@ -12,6 +12,7 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/DocumentSet.h"
+#include "fulltext/Passage.h"
 #include "fulltext/TextSearcher.h"
 #include "fulltext/WorkControl.h"
 
@@ -45,6 +46,13 @@ public:
     // while the documents have not been looked up yet (nothing can match then).
     std::vector<char> recordMatches(const QString& typed);
     QString suggestion(const QString& typed);
+    // Per record (0-based, index order): its document's weight for the typed text (see
+    // TextSearcher::weights), -1 when it does not match. Empty while the documents have not
+    // been looked up yet.
+    std::vector<float> recordWeights(const QString& typed);
+    // The passage of a record's document for a parsed query (see documentPassage): read from
+    // its file, nothing when the record has no document or the query no wanted word.
+    std::vector<PassageSpan> recordPassage(qint32 record, const QueryNode& query) const;
 
     // Holds the scan and the extraction back until `span` from now (the window calls this as
     // the person works; a document being read is finished first).

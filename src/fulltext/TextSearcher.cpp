@@ -3,7 +3,6 @@
 #include "fulltext/TextSearcher.h"
 
 #include <QFile>
-#include <QStringList>
 
 #include <xapian.h>
 
@@ -13,7 +12,7 @@
 #include <string>
 
 #include "fulltext/IndexDatabase.h"
-#include "fulltext/Terms.h"
+#include "fulltext/QueryParser.h"
 #include "fulltext/TextQuery.h"
 
 namespace orvane::fulltext {
@@ -143,32 +142,29 @@ bool TextSearcher::isOpen() const {
     return d->db.has_value();
 }
 
-std::vector<char> TextSearcher::match(const QString& typed) {
+std::vector<float> TextSearcher::weights(const QString& typed) {
     const size_t count = d->documents ? size_t(d->documents->count()) : 0;
-    const std::vector<QueryPart> parts = parseQuery(typed);
-    if (parts.empty()) {
-        return std::vector<char>(count, 1);
+    const ParsedQuery parsed = parseTextQuery(typed);
+    if (!parsed.hasWords()) {
+        return std::vector<float>(count, 0.0f);
     }
-    std::vector<char> out(count, 0);
-    if (!d->db) {
-        return out;
+    if (!d->db || !d->documents || findsNothing(parsed.root)) {
+        return std::vector<float>(count, -1.0f);
     }
     try {
-        Xapian::Enquire enquire(*d->db);
-        static const std::vector<std::string> noStemmers;
-        enquire.set_query(textQuery(parts, d->documents ? d->documents->stemmers() : noStemmers));
-        enquire.set_weighting_scheme(Xapian::BoolWeight());
-        enquire.set_docid_order(Xapian::Enquire::ASCENDING);
-        const Xapian::doccount all = d->db->get_doccount();
-        const Xapian::MSet matches = enquire.get_mset(0, all, all);
-        for (Xapian::MSetIterator it = matches.begin(); it != matches.end(); ++it) {
-            const Xapian::docid docid = *it;
-            if (docid < d->docidToDocument.size() && d->docidToDocument[docid] >= 0) {
-                out[size_t(d->docidToDocument[docid])] = 1;
-            }
-        }
+        return documentWeights(*d->db, textQuery(parsed.root, d->documents->stemmers()),
+                               d->docidToDocument, count);
     } catch (const Xapian::Error&) {
         // a database replaced under the search: nothing found this time
+        return std::vector<float>(count, -1.0f);
+    }
+}
+
+std::vector<char> TextSearcher::match(const QString& typed) {
+    const std::vector<float> weights = this->weights(typed);
+    std::vector<char> out(weights.size(), 0);
+    for (size_t k = 0; k < weights.size(); ++k) {
+        out[k] = weights[k] >= 0;
     }
     return out;
 }
@@ -177,34 +173,15 @@ QString TextSearcher::suggestion(const QString& typed) {
     if (!d->db) {
         return QString();
     }
-    const std::vector<QueryPart> parts = parseQuery(typed);
-    QStringList shown;
-    bool replaced = false;
+    const ParsedQuery parsed = parseTextQuery(typed);
     try {
-        for (const QueryPart& part : parts) {
-            QStringList words;
-            for (const std::string& word : part.words) {
-                std::string best = word;
-                bool digit = false;
-                for (const char c : word) {
-                    digit = digit || (c >= '0' && c <= '9');
-                }
-                if (!digit && d->db->get_termfreq(word) == 0) {
-                    const std::string near = d->db->get_spelling_suggestion(word, 2);
-                    if (!near.empty()) {
-                        best = near;
-                        replaced = true;
-                    }
-                }
-                words << fromUtf8(best);
-            }
-            const QString joined = words.join(u' ');
-            shown << (part.phrase ? u'"' + joined + u'"' : joined);
-        }
+        return respellQuery(typed, parsed, [this](const std::string& word) {
+            return d->db->get_termfreq(word) == 0 ? d->db->get_spelling_suggestion(word, 2)
+                                                  : std::string();
+        });
     } catch (const Xapian::Error&) {
         return QString();
     }
-    return replaced ? shown.join(u' ') : QString();
 }
 
 }  // namespace orvane::fulltext

@@ -27,12 +27,16 @@ public:
     qint64 totalCount() const;
     bool isOpen() const;
 
-    // Per document of the set: whether it holds every word of the query (see parseQuery). A
-    // query without words matches every document.
+    // Per document of the set: its weight for the query (see parseTextQuery), -1 when it does
+    // not match. The weight is BM25's: the more of the query's rarer words a document holds,
+    // in less text, the higher. A query without words matches every document, at weight 0;
+    // one of exclusions only matches none.
+    std::vector<float> weights(const QString& typed);
+    // Per document of the set: whether it matches (its weight is not -1).
     std::vector<char> match(const QString& typed);
 
-    // The query with each word that no document holds replaced by the nearest indexed
-    // spelling, or "" when there is no such spelling.
+    // The typed text with each word that no document holds replaced by the nearest indexed
+    // spelling, operators, quotes and numbers kept as typed, or "" when no word changed.
     QString suggestion(const QString& typed);
 
 private:

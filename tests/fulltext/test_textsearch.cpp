@@ -4,13 +4,10 @@
 // languages, accents and letter case, and the offer of a near spelling; the query language's
 // operators, numbers as typed and the order by weight over the same index.
 
-#include <xapian.h>
-
 #include <QtTest>
 
 #include "FulltextFixtures.h"
 #include "IndexFixture.h"
-#include "fulltext/DatabaseQuery.h"
 #include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
 #include "support/TestMain.h"
@@ -71,15 +68,6 @@ private slots:
         searcher_ = std::make_unique<TextSearcher>(catalogue_->indexFolder(), QString());
         searcher_->refresh(catalogue_->documents());
         QCOMPARE(searcher_->indexedCount(), 9);
-        // The database's documents by docid, through their keys (the first value of each).
-        db_ = Xapian::Database(catalogue_->indexFolder().toStdString());
-        docidToDocument_.assign(db_.get_lastdocid() + 1, -1);
-        for (Xapian::ValueIterator key = db_.valuestream_begin(0); key != db_.valuestream_end(0);
-             ++key) {
-            const std::string k = *key;
-            docidToDocument_[key.get_docid()] =
-                catalogue_->documents()->find(QByteArrayView(k.data(), qsizetype(k.size())));
-        }
     }
 
     void query_data() {
@@ -176,15 +164,7 @@ private slots:
     void operators() {
         QFETCH(QString, typed);
         QFETCH(QStringList, codes);
-        const std::vector<float> weights = weigh(typed);
-        QStringList found;
-        const std::vector<qint32>& recordDocuments = catalogue_->documents()->recordDocuments();
-        for (size_t r = 0; r < recordDocuments.size(); ++r) {
-            if (recordDocuments[r] >= 0 && weights[size_t(recordDocuments[r])] >= 0) {
-                found << QString::fromLatin1(catalogue_->docs()[r].code);
-            }
-        }
-        QCOMPARE(found, codes);
+        QCOMPARE(catalogue_->search(*searcher_, typed), codes);
     }
 
     // The weights put the documents that hold the words more, in less text, first.
@@ -279,16 +259,10 @@ private slots:
     }
 
 private:
-    std::vector<float> weigh(const QString& typed) {
-        const ParsedQuery parsed = parseTextQuery(typed);
-        return documentWeights(db_, databaseQuery(parsed.root, catalogue_->documents()->stemmers()),
-                               docidToDocument_, size_t(catalogue_->documents()->count()));
-    }
+    std::vector<float> weigh(const QString& typed) { return searcher_->weights(typed); }
 
     std::unique_ptr<test::IndexedCatalogue> catalogue_;
     std::unique_ptr<TextSearcher> searcher_;
-    Xapian::Database db_;
-    std::vector<qint32> docidToDocument_;
 };
 
 ORVANE_TEST_MAIN(TextSearchTest)
