@@ -11,6 +11,7 @@
 
 #include "app/Commands.h"
 #include "app/MainWindow.h"
+#include "app/PassageNotes.h"
 #include "app/ReadingAids.h"
 #include "app/SearchPanel.h"
 #include "app/StatusBar.h"
@@ -24,6 +25,7 @@
 #include "display/WebViewer.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
+#include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
 #include "fulltext/TextIndexService.h"
 #include "platform/DisplayTextService.h"
@@ -64,13 +66,13 @@ Program::Program()
     search->setMessage = [&panel](const QString& text) { panel.setMessage(text); };
     search->setStatus = [&w](const QString& text) { w.setStatusText(text); };
     search->repaint = [&w] { w.repaintNow(); };
-    search->text.recordMatches = [this](const QString& typed) -> std::optional<std::vector<char>> {
+    search->text.recordWeights = [this](const QString& typed) -> std::optional<std::vector<float>> {
         if (!fulltext::queryHasWords(typed)) {
             return std::nullopt;
         }
-        std::vector<char> matches = text_ ? text_->recordMatches(typed) : std::vector<char>();
-        matches.resize(size_t(index_->count()), 0);
-        return matches;
+        std::vector<float> weights = text_ ? text_->recordWeights(typed) : std::vector<float>();
+        weights.resize(size_t(index_->count()), -1.0f);
+        return weights;
     };
     search->text.progressNote = [this]() -> QString {
         if (text_ && text_->isComplete()) {
@@ -84,6 +86,17 @@ Program::Program()
     };
     search->text.suggestion = [this](const QString& typed) {
         return text_ ? text_->suggestion(typed) : QString();
+    };
+    search->text.onlyExclusions = [](const QString& typed) {
+        return fulltext::parseTextQuery(typed).onlyExclusions();
+    };
+    // Each row's passage, read from its document when the grid first shows the row.
+    search->text.rowNotes = [this](const QString& typed) -> std::shared_ptr<const GridRowNotes> {
+        return std::make_shared<PassageNotes>(
+            [this, query = fulltext::parseTextQuery(typed).root](quint32 key) {
+                return text_ ? text_->recordPassage(qint32(key) - 1, query)
+                             : std::vector<fulltext::PassageSpan>();
+            });
     };
 
     Commands::Procedures procedures;

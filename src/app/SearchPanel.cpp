@@ -123,6 +123,8 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
     lblFormat_->setBuddy(cboFormat_);
     lblSubformat_->setBuddy(cboSubformat_);
     lblText_->setBuddy(txtText_);
+    txtText_->setToolTip(textQueryHelp());
+    txtText_->setAccessibleDescription(textQueryHelp());
 
     hgDocs_ = new ResultsGrid(p);
     hgDocs_->setObjectName(QStringLiteral("hgDocs"));
@@ -211,6 +213,18 @@ void SearchPanel::loadLists(CodeTables& tables) {
         cboFormat_->addItems(lists.formats);
         cboSubformat_->addItems(lists.subformats);
     });
+}
+
+QString SearchPanel::textQueryHelp() {
+    return QStringLiteral(
+        "Words the document holds, all of them (AND)\n"
+        "acetone OR ethanol, acetone | ethanol: either\n"
+        "-toxic, NOT toxic: leave out what holds it\n"
+        "(acetone OR ethanol) -toxic: a group\n"
+        "\"keep away from heat\": these words in this order\n"
+        "flamm*: words that begin so (three letters at least)\n"
+        "CAS, EC and UN numbers with or without their dashes\n"
+        "Best matches first, until a header is clicked");
 }
 
 void SearchPanel::setTextSearchUnavailable(const QString& reason) {

@@ -50,6 +50,8 @@ public:
     // The results grid that searches fill and documents are opened from.
     ResultsGrid& grid() const { return *hgDocs_; }
 
+    // The tooltip of "Text in Document": its query language, a line an operator.
+    static QString textQueryHelp();
     // "Text in Document" cannot be searched: the box is disabled and tells why.
     void setTextSearchUnavailable(const QString& reason);
 

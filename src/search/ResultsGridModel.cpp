@@ -13,6 +13,8 @@
 
 namespace orvane {
 
+using namespace Qt::StringLiterals;
+
 ResultsGridModel::ResultsGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 ResultsGridModel::~ResultsGridModel() = default;
 
@@ -28,10 +30,28 @@ QVariant ResultsGridModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
+    const Row& row = rows_[size_t(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return cellText(rows_[size_t(index.row())], index.column());
+            return cellText(row, index.column());
+        case Qt::ToolTipRole: {
+            const QString text = cellText(row, index.column());
+            if (notes_ && row.kind == Kind::Record) {
+                const QString note = notes_->toolTip(row.ref);
+                if (!note.isEmpty()) {
+                    // Rich text, so the cell's own text is escaped.
+                    const QString above =
+                        text.isEmpty() ? QString() : text.toHtmlEscaped() + u"<br>"_s;
+                    return QString(u"<qt>"_s + above + note + u"</qt>"_s);
+                }
+            }
+            return text;
+        }
+        case Qt::AccessibleDescriptionRole:
+            if (notes_ && row.kind == Kind::Record) {
+                return notes_->description(row.ref);
+            }
+            return {};
         case Qt::TextAlignmentRole:
             if (alignment_[index.column()] != Qt::Alignment()) {
                 return QVariant::fromValue(alignment_[index.column()]);
@@ -250,7 +270,12 @@ void ResultsGridModel::resizeDataRows(int rows) {
     }
 }
 
+void ResultsGridModel::setRowNotes(std::shared_ptr<const GridRowNotes> notes) {
+    notes_ = std::move(notes);
+}
+
 void ResultsGridModel::clearTexts() {
+    notes_.reset();
     for (QString& text : header_) {
         text.clear();
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "catalogue/DocumentRef.h"
@@ -77,6 +78,17 @@ public:
     }
 };
 
+// What a record row says beyond its cells, asked only when the view shows or reads that row
+// (its tooltip, a screen reader), so a source may work it out then and keep it.
+class GridRowNotes {
+public:
+    virtual ~GridRowNotes() = default;
+    // Rich text shown in the tooltip of the row's cells below the cell's own text; "" for none.
+    virtual QString toolTip(quint32 key) const = 0;
+    // Plain text: the accessible description of the row's cells; "" for none.
+    virtual QString description(quint32 key) const = 0;
+};
+
 // The cells of the results grid. Model rows are the grid's data rows (grid row r is model row
 // r - 1); the grid's header row is the horizontal header data; model columns are the grid's
 // columns, 0 being the narrow fixed column.
@@ -124,6 +136,9 @@ public:
 
     void setRowSource(const GridRowSource* source);
     const GridRowSource* rowSource() const { return source_; }
+    // Notes on the record rows (null for none); kept until replaced or the texts are cleared.
+    void setRowNotes(std::shared_ptr<const GridRowNotes> notes);
+    const GridRowNotes* rowNotes() const { return notes_.get(); }
 
     // While batching, changes send no signals; ending the batch resets the model once.
     void beginBatch();
@@ -169,6 +184,7 @@ private:
     std::array<QString, kColumns> header_;
     std::array<Qt::Alignment, kColumns> alignment_{};
     const GridRowSource* source_ = nullptr;
+    std::shared_ptr<const GridRowNotes> notes_;
     bool batching_ = false;
 };
 

@@ -9,8 +9,12 @@
 
 #include <QtTest>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include "PanelParts.h"
 #include "app/MainWindow.h"
@@ -108,14 +112,16 @@ private slots:
                                  20000);
         QVERIFY(!w().sbar->indexPart()->isVisible());  // gone once done
 
+        // Best match first: the short cleaner sheet, then the two records of one sheet in index
+        // order.
         typeAndEnter(u"Flammable"_s);
-        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"A1"_s, u"C3"_s, u"A4"_s}));
+        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"C3"_s, u"A1"_s, u"A4"_s}));
         QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 3 documents"_s);
 
-        // The first row is an RTF sheet: opened, it shows the word highlighted.
+        // The second row is an RTF sheet: opened, it shows the word highlighted.
         ResultsGrid* grid = test::panel(w()).hgDocs;
         grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 1));
+        grid->setCurrentIndex(grid->model()->index(1, 1));
         QTest::keyClick(grid, Qt::Key_Return);
         QTRY_VERIFY(w().rtfDoc->isVisible());
         QCOMPARE(w().rtfDoc->textCursor().selectedText().toLower(), u"flammable"_s);
@@ -138,7 +144,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(text.isComplete(), 20000);
         test::panel(w()).txtProd->clear();
         typeAndEnter(u"Flammable"_s);
-        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"A1"_s, u"C3"_s, u"A4"_s}));
+        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"C3"_s, u"A1"_s, u"A4"_s}));
     }
 
     void combinedWithEachCriterion_data() {
@@ -194,6 +200,64 @@ private slots:
         QCOMPARE(test::panel(w()).lblMsg->text(), u"Search found 4 documents"_s);
     }
 
+    // Each row of a text search carries its document's passage with the words found in bold:
+    // the tooltip over its cells and their accessible description; a header click sorts
+    // from the order by weight.
+    void rowsCarryTheirPassages() {
+        startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex() && program_->textIndex()->isComplete(),
+                                 20000);
+        typeAndEnter(u"flammable -cleaner"_s);
+        ResultsGrid* grid = test::panel(w()).hgDocs;
+        QCOMPARE(codes(*grid), (QStringList{u"A1"_s, u"A4"_s}));
+
+        // The tooltip as the view shows it, over a cell of the first row.
+        const QRect cell = grid->visualRect(grid->model()->index(0, 3));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(),
+                 u"<qt>Acetone<br>Section 2: Highly <b>flammable</b> liquid and vapour. CAS "
+                 u"67-64-1</qt>"_s);
+        QToolTip::hideText();
+
+        // What a screen reader reads with the cell.
+        QAccessible::setActive(true);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface* accessibleCell = table->tableInterface()->cellAt(0, 3);
+        QVERIFY(accessibleCell);
+        QCOMPARE(accessibleCell->text(QAccessible::Description),
+                 u"Section 2: Highly flammable liquid and vapour. CAS 67-64-1"_s);
+
+        // Emptied, the box leaves the rows without passages.
+        typeAndEnter(QString());
+        QCOMPARE(grid->model()->data(grid->model()->index(0, 3), Qt::ToolTipRole).toString(),
+                 u"Acetone"_s);
+    }
+
+    void onlyExclusionsFindNothingAndSaySo() {
+        startProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex() && program_->textIndex()->isComplete(),
+                                 20000);
+        // The box's tooltip names the operators.
+        const QString help = test::panel(w()).txtText->toolTip();
+        for (const QString& mark : {u" OR "_s, u" | "_s, u"NOT "_s, u"-toxic"_s, u"("_s,
+                                    u"\"keep away from heat\""_s, u"flamm*"_s}) {
+            QVERIFY2(help.contains(mark), qPrintable(mark));
+        }
+        typeAndEnter(u"-cleaner NOT benzin"_s);
+        QCOMPARE(codes(*test::panel(w()).hgDocs), QStringList{QString()});
+        QCOMPARE(test::panel(w()).lblMsg->text(),
+                 u"Search found no documents - the text to find holds only words to leave out "
+                 u"(-word, NOT word); add a word to look for."_s);
+        // The spelling offer mends the words and keeps the operators as typed.
+        typeAndEnter(u"flammabel OR cleanr"_s);
+        QCOMPARE(test::panel(w()).lblMsg->text(),
+                 u"Search found no documents - did you mean \"flammable OR cleaner\"?"_s);
+    }
+
     void cacheFolderThatCannotBeWritten() {
         const QByteArray cache = qgetenv("XDG_CACHE_HOME");
         const QString blocker = catalogue_->write(u"not-a-folder"_s, "x");
@@ -227,7 +291,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(program_->textIndex()->isComplete(), 20000);
         QVERIFY(!w().sbar->indexPart()->isVisible());
         typeAndEnter(u"Flammable"_s);
-        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"A1"_s, u"C3"_s, u"A4"_s}));
+        QCOMPARE(codes(*test::panel(w()).hgDocs), (QStringList{u"C3"_s, u"A1"_s, u"A4"_s}));
     }
 };
 

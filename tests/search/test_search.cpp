@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -17,6 +18,7 @@
 #include "catalogue/LoadRecs.h"
 #include "search/PathSegments.h"
 #include "search/SearchIndex.h"
+#include "search/ui/GridLayout.h"
 #include "search/ui/ResultsGrid.h"
 #include "search/ui/Search.h"
 #include "support/Fixtures.h"
@@ -332,17 +334,17 @@ private slots:
         load(panel);
         QStringList asked;
         QString note = u" (documents indexed so far: 5 of 9)"_s;
-        panel.textHooks.recordMatches =
-            [&](const QString& typed) -> std::optional<std::vector<char>> {
+        panel.textHooks.recordWeights =
+            [&](const QString& typed) -> std::optional<std::vector<float>> {
             asked << typed;
             if (typed == u"--") {
                 return std::nullopt;  // no word in it
             }
-            std::vector<char> holds(10, 0);
+            std::vector<float> weights(10, -1.0f);
             if (typed == u"solvent") {
-                holds[0] = holds[1] = holds[2] = 1;  // A12B, 120, XABY
+                weights[0] = weights[1] = weights[2] = 1.0f;  // A12B, 120, XABY
             }
-            return holds;
+            return weights;
         };
         panel.textHooks.progressNote = [&] { return note; };
         panel.textHooks.suggestion = [](const QString& typed) {
@@ -375,11 +377,112 @@ private slots:
         panel.search();
         QCOMPARE(panel.lblMsg->text(), kNoDocuments);
 
+        // Words only to leave out find nothing, and the message says why rather than offering
+        // a spelling.
+        panel.textHooks.onlyExclusions = [](const QString& typed) { return typed == u"-acetonne"; };
+        type(panel.txtText, u"-acetonne"_s);
+        panel.search();
+        QCOMPARE(panel.lblMsg->text(),
+                 u"Search found no documents - the text to find holds only words to leave out "
+                 u"(-word, NOT word); add a word to look for."_s);
+
         // Text without a word restricts nothing.
         type(panel.txtText, u"--"_s);
         panel.txtProd->clear();
         panel.search();
         QCOMPARE(panel.hgDocs->Rows(), 11);
+    }
+
+    // A text search lists the best matches first, records of equal weight in index order; a
+    // header click sorts by its column from there (equal keys keep that order), by the usual
+    // toggle; a search without text keeps index order.
+    void textSearchOrderedByWeight() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        panel.textHooks.recordWeights = [](const QString&) -> std::optional<std::vector<float>> {
+            // A12B 0.5, 120 2, XABY 0.5, No code -1, Leading blank 3, the rest 0.5
+            std::vector<float> weights(10, 0.5f);
+            weights[1] = 2.0f;
+            weights[3] = -1.0f;
+            weights[4] = 3.0f;
+            return weights;
+        };
+        type(panel.txtText, u"solvent"_s);
+        panel.search();
+        const QStringList byWeight{u"Leading blank"_s, u"Blue Solvent"_s, u"Acetone Pure"_s,
+                                   u"acetone blend"_s, u"Token path"_s,   u"Odd path"_s,
+                                   u"Empty path"_s,    u"One dash"_s,     u"Case"_s};
+        QCOMPARE(panel.column(3), byWeight);
+
+        // Language: most rows share EN; sorted descending, rows of one language stay in the
+        // order of weight.
+        panel.window.resize(1200, 500);
+        panel.hgDocs->setGeometry(0, 0, 1200, 400);
+        panel.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
+        QHeaderView* header = panel.hgDocs->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(5) + 5, header->height() / 2));
+        QCOMPARE(panel.hgDocs->Col(), 5);
+        QStringList languages = panel.column(5);
+        bool descending = false;
+        SortGrid(
+            *panel.hgDocs, [](const QString&) {}, descending);
+        QVERIFY(descending);
+        std::stable_sort(languages.begin(), languages.end(),
+                         [](const QString& a, const QString& b) { return b < a; });
+        QCOMPARE(panel.column(5), languages);
+
+        panel.txtText->clear();
+        panel.search();
+        QCOMPARE(panel.column(3).first(), u"Acetone Pure"_s);
+    }
+
+    // The notes of a text search's rows (their passages) are the tooltip of each cell, under
+    // the cell's own text, and its accessible description; a search without text has none.
+    void textSearchRowsCarryTheirNotes() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        struct Notes : GridRowNotes {
+            mutable QList<quint32> asked;
+            QString toolTip(quint32 key) const override {
+                asked << key;
+                return key == 2 ? u"a <b>blue</b> solvent"_s : QString();
+            }
+            QString description(quint32 key) const override {
+                return key == 2 ? u"a blue solvent"_s : QString();
+            }
+        };
+        auto notes = std::make_shared<Notes>();
+        panel.textHooks.recordWeights = [](const QString&) -> std::optional<std::vector<float>> {
+            std::vector<float> weights(10, -1.0f);
+            weights[1] = weights[2] = 1.0f;  // 120 and XABY
+            return weights;
+        };
+        panel.textHooks.rowNotes = [&](const QString&) { return notes; };
+        type(panel.txtText, u"solvent"_s);
+        panel.search();
+        const QAbstractItemModel& model = *panel.hgDocs->model();
+        QVERIFY(notes->asked.isEmpty());  // nothing asked before a row is looked at
+        QCOMPARE(model.data(model.index(0, 3), Qt::ToolTipRole).toString(),
+                 u"<qt>Blue Solvent<br>a <b>blue</b> solvent</qt>"_s);
+        QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(),
+                 u"<qt>a <b>blue</b> solvent</qt>"_s);
+        QCOMPARE(model.data(model.index(0, 3), Qt::AccessibleDescriptionRole).toString(),
+                 u"a blue solvent"_s);
+        // A row without a passage keeps its cell's text as its tooltip.
+        QCOMPARE(model.data(model.index(1, 3), Qt::ToolTipRole).toString(), u"acetone blend"_s);
+        QCOMPARE(model.data(model.index(1, 3), Qt::AccessibleDescriptionRole).toString(),
+                 QString());
+        QCOMPARE(notes->asked, (QList<quint32>{2, 2, 3}));
+
+        panel.txtText->clear();
+        panel.search();
+        QCOMPARE(model.data(model.index(1, 3), Qt::ToolTipRole).toString(), u"Blue Solvent"_s);
+        QCOMPARE(model.data(model.index(1, 3), Qt::AccessibleDescriptionRole), QVariant());
+        QCOMPARE(notes->asked.size(), 3);
     }
 
     void searchReplacesRows() {

@@ -3,6 +3,8 @@
 
 #include "search/ui/Search.h"
 
+#include <algorithm>
+
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "platform/Reports.h"
@@ -11,6 +13,8 @@
 #include "search/ui/ResultsGrid.h"
 
 namespace orvane {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -70,21 +74,34 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         guard.at(560);
         QString note;
         QString suggestion;
-        if (!entries.text.isEmpty() && controls.text.recordMatches) {
-            const std::optional<std::vector<char>> inText =
-                controls.text.recordMatches(entries.text);
-            if (inText) {
+        bool onlyExclusions = false;
+        std::shared_ptr<const GridRowNotes> notes;
+        if (!entries.text.isEmpty() && controls.text.recordWeights) {
+            const std::optional<std::vector<float>> weights =
+                controls.text.recordWeights(entries.text);
+            if (weights) {
+                const auto weightOf = [&weights](quint32 number) {
+                    const size_t at = size_t(number) - 1;
+                    return at < weights->size() ? (*weights)[at] : -1.0f;
+                };
                 QList<quint32> kept;
                 for (const quint32 number : matches) {
-                    const size_t at = size_t(number) - 1;
-                    if (at < inText->size() && (*inText)[at]) {
+                    if (weightOf(number) >= 0) {
                         kept.append(number);
                     }
                 }
+                // Best match first; a header click sorts by a column from there.
+                std::stable_sort(kept.begin(), kept.end(),
+                                 [&](quint32 a, quint32 b) { return weightOf(a) > weightOf(b); });
                 matches = std::move(kept);
                 note = controls.text.progressNote ? controls.text.progressNote() : QString();
-                if (matches.isEmpty() && controls.text.suggestion) {
+                onlyExclusions =
+                    controls.text.onlyExclusions && controls.text.onlyExclusions(entries.text);
+                if (matches.isEmpty() && !onlyExclusions && controls.text.suggestion) {
                     suggestion = controls.text.suggestion(entries.text);
+                }
+                if (!matches.isEmpty() && controls.text.rowNotes) {
+                    notes = controls.text.rowNotes(entries.text);
                 }
             }
         }
@@ -92,6 +109,7 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         guard.at(580);
         grid.setRowSource(&keys.rows());
         grid.AddRecordRows(matches);
+        grid.gridModel()->setRowNotes(std::move(notes));
         // The rows hold the numbers now; a million of them need not be held twice while the
         // grid lays its rows out.
         const bool matchedNone = matches.isEmpty();
@@ -115,7 +133,12 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         guard.at(750);
         // Only when nothing matched: a first match with an empty product code is still a match.
         if (matchedNone) {
-            if (!suggestion.isEmpty()) {
+            if (onlyExclusions) {
+                controls.setMessage(
+                    u"Search found no documents - the text to find holds only words to leave "
+                    u"out (-word, NOT word); add a word to look for."_s +
+                    note);
+            } else if (!suggestion.isEmpty()) {
                 controls.setMessage(u"Search found no documents - did you mean \"" + suggestion +
                                     u"\"?" + note);
             } else {

@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "search/ResultsGridModel.h"
 #include "search/SearchIndex.h"
 
 namespace orvane {
@@ -30,14 +32,20 @@ struct SearchEntries {
 
 // The full-text index as a search asks it.
 struct TextSearchHooks {
-    // Per record (from 0, in index order): whether its document holds the typed words; nothing
-    // when the text holds no word at all (it then restricts nothing).
-    std::function<std::optional<std::vector<char>>(const QString& typed)> recordMatches;
+    // Per record (from 0, in index order): its document's weight for the typed words, the
+    // higher the better it matches, or -1 when it does not hold them; nothing when the text
+    // holds no word at all (it then restricts nothing).
+    std::function<std::optional<std::vector<float>>(const QString& typed)> recordWeights;
     // " (documents indexed so far: 1,234 of 40,000)" while the index is not complete, else "".
     std::function<QString()> progressNote;
     // The typed text with each word no document holds replaced by the nearest indexed
     // spelling, or "" when there is none.
     std::function<QString(const QString& typed)> suggestion;
+    // True when the typed text names words only to leave out (-word, NOT word): it finds
+    // nothing, rather than every document without them.
+    std::function<bool(const QString& typed)> onlyExclusions;
+    // What the rows of a text search show beyond their cells (their documents' passages).
+    std::function<std::shared_ptr<const GridRowNotes>(const QString& typed)> rowNotes;
 };
 
 // What a search reads and writes on the search panel, so it needs nothing of the window.
@@ -52,9 +60,11 @@ struct SearchControls {
 
 // One search over the whole catalogue: fills hgDocs with the records that pass the criteria,
 // in index order, and tells the count in the search message. With text typed into "Text in
-// Document", a record passes only when its document also holds the words; the count message
-// then tells how far the index has come while it is not complete, and a search that finds
-// nothing offers a near spelling the index knows. Reports its own failures ("in
+// Document", a record passes only when its document also holds the words, the rows come best
+// match first (records of equal weight in index order) and carry their passages; the count
+// message then tells how far the index has come while it is not complete, and a search that
+// finds nothing offers a near spelling the index knows, or says that words only to leave out
+// find nothing. Reports its own failures ("in
 // LoadItems ") and always ends with the status text "Idle". `keys` are the index's search keys;
 // they are built here if the index has none yet (start-up builds them right after the load).
 void LoadItems(const SearchControls& controls, const DocumentIndex& index, const CodeTables& tables,
