@@ -129,12 +129,16 @@ void compactInPlace(Xapian::WritableDatabase& db, const QString& folder) {
 }
 
 // The documents of the prebuilt index, when there is one apart from the own: none when it is
-// damaged.
+// damaged or of another format (its documents are then read into the own index).
 IndexEntries prebuiltEntries(const BuildOptions& options) {
     if (holdsDatabase(options.prebuiltFolder) &&
         QDir(options.prebuiltFolder) != QDir(options.indexFolder)) {
         try {
-            return readEntries(Xapian::Database(utf8(options.prebuiltFolder)));
+            const Xapian::Database prebuilt(utf8(options.prebuiltFolder));
+            if (prebuilt.get_metadata(FormatKey) != FormatValue) {
+                return {};
+            }
+            return readEntries(prebuilt);
         } catch (const Xapian::Error&) {
             return {};  // a damaged prebuilt index is not used
         }

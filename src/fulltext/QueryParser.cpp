@@ -460,18 +460,15 @@ private:
 
     std::optional<QueryNode> phrase(const Lexeme& l) {
         const std::vector<Token> tokens = tokensOf(l);
-        // Within quotes a hyphenated number is its whole term; its runs are left out.
+        // Within quotes a hyphenated number is its runs, one place each as in the index (its
+        // whole term shares the first run's place, so the words after it would not follow).
         std::vector<std::string> terms;
-        unsigned compoundChain = 0;
         size_t chains = 0;
         unsigned lastChain = 0;
         for (const Token& token : tokens) {
             chains += token.chain != lastChain;
             lastChain = token.chain;
-            if (token.kind == TokenKind::Compound) {
-                compoundChain = token.chain;
-                terms.push_back(token.term);
-            } else if (token.kind != TokenKind::Part || token.chain != compoundChain) {
+            if (token.kind != TokenKind::Compound) {
                 terms.push_back(token.term);
             }
         }

@@ -142,12 +142,12 @@ std::vector<float> TextIndexService::recordWeights(const QString& typed) {
     return out;
 }
 
-std::vector<PassageSpan> TextIndexService::recordPassage(qint32 record,
-                                                         const QueryNode& query) const {
-    if (!documents_ || record < 0 || size_t(record) >= documents_->recordDocuments().size()) {
+std::vector<PassageSpan> TextIndexService::recordPassage(qint32 record, const QueryNode& query) {
+    if (!documents_ || !searcher_ || record < 0 ||
+        size_t(record) >= documents_->recordDocuments().size()) {
         return {};
     }
-    return documentPassage(*documents_, documents_->recordDocuments()[size_t(record)], query);
+    return searcher_->passage(documents_->recordDocuments()[size_t(record)], query);
 }
 
 }  // namespace orvane::fulltext

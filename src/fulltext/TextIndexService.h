@@ -50,9 +50,9 @@ public:
     // TextSearcher::weights), -1 when it does not match. Empty while the documents have not
     // been looked up yet.
     std::vector<float> recordWeights(const QString& typed);
-    // The passage of a record's document for a parsed query (see documentPassage): read from
-    // its file, nothing when the record has no document or the query no wanted word.
-    std::vector<PassageSpan> recordPassage(qint32 record, const QueryNode& query) const;
+    // The passage of a record's document for a parsed query (see TextSearcher::passage);
+    // nothing when the record has no document or the query no wanted word.
+    std::vector<PassageSpan> recordPassage(qint32 record, const QueryNode& query);
 
     // Holds the scan and the extraction back until `span` from now (the window calls this as
     // the person works; a document being read is finished first).

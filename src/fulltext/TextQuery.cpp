@@ -35,11 +35,8 @@ public:
             case Kind::Prefix:
                 return Xapian::Query(Xapian::Query::OP_WILDCARD, node.terms.front(), MaxPrefixWords,
                                      Xapian::Query::WILDCARD_LIMIT_MOST_FREQUENT);
-            case Kind::Phrase: {
-                std::vector<Xapian::Query> terms(node.terms.begin(), node.terms.end());
-                return Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(),
-                                     Xapian::termcount(terms.size()));
-            }
+            case Kind::Phrase:
+                return phrase(node.terms);
             case Kind::And: {
                 std::vector<Xapian::Query> wanted;
                 std::vector<Xapian::Query> excluded;
@@ -69,6 +66,30 @@ public:
             }
         }
         return Xapian::Query::MatchNothing;
+    }
+
+    // The documents that hold every pair of the phrase's words side by side are few, and
+    // only theirs are looked at for the words' places; two words are their pair alone. The
+    // pairs weigh nothing: the phrase weighs as its words.
+    static Xapian::Query phrase(const std::vector<std::string>& words) {
+        std::vector<Xapian::Query> terms(words.begin(), words.end());
+        std::vector<Xapian::Query> pairs;
+        for (size_t k = 0; k + 1 < words.size(); ++k) {
+            const std::string pair = pairTerm(words[k], words[k + 1]);
+            if (!pair.empty()) {
+                pairs.emplace_back(pair);
+            }
+        }
+        Xapian::Query inOrder =
+            words.size() == 2 && pairs.size() == 1
+                ? Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end())
+                : Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(),
+                                Xapian::termcount(terms.size()));
+        if (pairs.empty()) {
+            return inOrder;
+        }
+        return Xapian::Query(Xapian::Query::OP_FILTER, inOrder,
+                             Xapian::Query(Xapian::Query::OP_AND, pairs.begin(), pairs.end()));
     }
 
     // A word, and its stem in each language: one term to the weighting, however it was found.

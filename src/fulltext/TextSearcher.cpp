@@ -22,10 +22,15 @@ struct TextSearcher::State {
     QString prebuiltFolder;
     std::shared_ptr<const DocumentSet> documents;
     std::optional<Xapian::Database> db;
-    int shards = 0;
-    // The folders' identities when opened: a build that compacts puts a new folder in the old
-    // one's place, which only a fresh open sees.
+    // The folders' identities when opened, and which held a database: a build that compacts
+    // puts a new folder in the old one's place, and one that starts anew a new folder, which
+    // only a fresh open sees.
     std::vector<ino_t> identities;
+    std::vector<bool> present;
+
+    std::vector<bool> holding() const {
+        return {holdsDatabase(indexFolder), holdsDatabase(prebuiltFolder)};
+    }
 
     static std::vector<ino_t> identify(const QString& a, const QString& b) {
         std::vector<ino_t> out;
@@ -36,20 +41,28 @@ struct TextSearcher::State {
         }
         return out;
     }
-    std::vector<qint32> docidToDocument;  // by docid; -1 for none current
+    std::vector<qint32> docidToDocument;         // by docid; -1 for none current
+    std::vector<Xapian::docid> documentToDocid;  // by document; 0 for none
     qint64 indexed = 0;
 
     void open() {
         db.reset();
-        shards = 0;
+        int shards = 0;
         identities = identify(indexFolder, prebuiltFolder);
+        present = holding();
         Xapian::Database combined;
         for (const QString& folder : {indexFolder, prebuiltFolder}) {
             if (!holdsDatabase(folder)) {
                 continue;
             }
             try {
-                combined.add_database(Xapian::Database(utf8(folder)));
+                Xapian::Database one(utf8(folder));
+                // One of another format holds other terms (a shipped index of an older
+                // program, an own one about to be built anew): searched once it is rebuilt.
+                if (one.get_doccount() > 0 && one.get_metadata(FormatKey) != FormatValue) {
+                    continue;
+                }
+                combined.add_database(one);
                 ++shards;
             } catch (const Xapian::Error&) {
                 // a damaged or half-made database: searched once it has been built anew
@@ -62,12 +75,14 @@ struct TextSearcher::State {
 
     void map() {
         docidToDocument.clear();
+        documentToDocid.clear();
         indexed = 0;
         if (!db || !documents) {
             return;
         }
         docidToDocument.assign(size_t(db->get_lastdocid()) + 1, -1);
         std::vector<char> seen(size_t(documents->count()), 0);
+        documentToDocid.assign(size_t(documents->count()), 0);
         Xapian::ValueIterator versions = db->valuestream_begin(VersionSlot);
         for (Xapian::ValueIterator keys = db->valuestream_begin(KeySlot);
              keys != db->valuestream_end(KeySlot); ++keys) {
@@ -86,6 +101,7 @@ struct TextSearcher::State {
             if (docid < docidToDocument.size()) {
                 docidToDocument[docid] = found;
             }
+            documentToDocid[size_t(found)] = docid;
             if (!seen[size_t(found)]) {
                 seen[size_t(found)] = 1;
                 ++indexed;
@@ -106,9 +122,7 @@ void TextSearcher::refresh(std::shared_ptr<const DocumentSet> documents) {
     d->documents = std::move(documents);
     try {
         bool changed = newSet;
-        if (!d->db ||
-            d->shards < (holdsDatabase(d->indexFolder) ? 1 : 0) +
-                            (holdsDatabase(d->prebuiltFolder) ? 1 : 0) ||
+        if (!d->db || d->present != d->holding() ||
             d->identities != State::identify(d->indexFolder, d->prebuiltFolder)) {
             d->open();
             changed = true;
@@ -167,6 +181,27 @@ std::vector<char> TextSearcher::match(const QString& typed) {
         out[k] = weights[k] >= 0;
     }
     return out;
+}
+
+std::vector<PassageSpan> TextSearcher::passage(qint32 document, const QueryNode& query) {
+    if (!d->documents || document < 0 || document >= d->documents->count()) {
+        return {};
+    }
+    if (d->db && d->documents->format(document) == DocumentFormat::Pdf &&
+        size_t(document) < d->documentToDocid.size() && d->documentToDocid[size_t(document)] != 0) {
+        try {
+            const std::string text =
+                d->db->get_document(d->documentToDocid[size_t(document)]).get_data();
+            if (!text.empty()) {
+                return findsNothing(query)
+                           ? std::vector<PassageSpan>()
+                           : bestPassage(fromUtf8(text), query, d->documents->stemmer(document));
+            }
+        } catch (const Xapian::Error&) {
+            // a database replaced under the search: read from the file
+        }
+    }
+    return documentPassage(*d->documents, document, query);
 }
 
 QString TextSearcher::suggestion(const QString& typed) {

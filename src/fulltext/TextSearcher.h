@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "fulltext/DocumentSet.h"
+#include "fulltext/Passage.h"
+#include "fulltext/QueryParser.h"
 
 namespace orvane::fulltext {
 
@@ -34,6 +36,10 @@ public:
     std::vector<float> weights(const QString& typed);
     // Per document of the set: whether it matches (its weight is not -1).
     std::vector<char> match(const QString& typed);
+
+    // The passage of one document of the set for a parsed query (see bestPassage): from the
+    // text the index keeps of a PDF, else read again from its file (documentPassage).
+    std::vector<PassageSpan> passage(qint32 document, const QueryNode& query);
 
     // The typed text with each word that no document holds replaced by the nearest indexed
     // spelling, operators, quotes and numbers kept as typed, or "" when no word changed.

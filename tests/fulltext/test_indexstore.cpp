@@ -106,6 +106,34 @@ private slots:
         QCOMPARE(found(catalogue, catalogue.indexFolder(), {}, u"alphas"_s), QStringList{u"A"_s});
     }
 
+    // A shipped index of an older program is neither searched nor counted as current: its
+    // documents are read into the own index.
+    void prebuiltIndexOfAnOlderFormatIsLeftAside() {
+        test::IndexedCatalogue catalogue(threeSheets());
+        const QString prebuilt = prebuiltIndexFolder(catalogue.home());
+        {
+            const std::shared_ptr<const DocumentSet> set = catalogue.scan();
+            BuildOptions options;
+            options.indexFolder = prebuilt;
+            QCOMPARE(buildIndex(*set, options).state, BuildState::Done);
+            Xapian::WritableDatabase db(prebuilt.toStdString());
+            db.set_metadata("orvane.format", "1");
+            db.commit();
+        }
+        {
+            TextSearcher searcher(catalogue.indexFolder(), prebuilt);
+            searcher.refresh(catalogue.scan());
+            QCOMPARE(searcher.indexedCount(), 0);
+        }
+        const BuildResult own = catalogue.build(prebuilt);
+        QCOMPARE(own.counts.current, 0);
+        QCOMPARE(own.counts.read, 3);
+        TextSearcher searcher(catalogue.indexFolder(), prebuilt);
+        searcher.refresh(catalogue.documents());
+        QCOMPARE(searcher.indexedCount(), 3);
+        QCOMPARE(catalogue.search(searcher, u"chlor"_s), QStringList{u"C"_s});
+    }
+
     void searchOpenBeforeACompactingBuildSeesItsResult() {
         test::IndexedCatalogue catalogue(threeSheets());
         QCOMPARE(catalogue.build().state, BuildState::Done);

@@ -78,7 +78,7 @@ private slots:
             << u"\"black OR white\""_s << u"\"black or white\""_s;
         QTest::newRow("phrase of one word") << u"\"acetone\""_s << u"acetone"_s;
         QTest::newRow("empty phrase") << u"\"\" x"_s << u"x"_s;
-        QTest::newRow("number in a phrase") << u"\"EC 200-661-7\""_s << u"\"ec 200-661-7\""_s;
+        QTest::newRow("number in a phrase") << u"\"EC 200-661-7\""_s << u"\"ec 200 661 7\""_s;
         QTest::newRow("typographic quotes") << u"\u201Cskin burns\u201D"_s << u"\"skin burns\""_s;
         // Numbers in every typed form.
         QTest::newRow("CAS without dashes") << u"7732185"_s << u"(or 7732185 7732-18-5)"_s;

@@ -8,6 +8,7 @@
 
 #include "FulltextFixtures.h"
 #include "IndexFixture.h"
+#include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
 #include "support/TestMain.h"
@@ -109,6 +110,14 @@ private slots:
         QTest::newRow("phrase") << u"\"highly flammable\""_s << QStringList{u"ACE"_s, u"ACE"_s};
         QTest::newRow("phrase in the wrong order") << u"\"flammable highly\""_s << none;
         QTest::newRow("phrase with a number") << u"\"EC 200-661-7\""_s << QStringList{u"IPA"_s};
+        QTest::newRow("phrase with a number inside")
+            << u"\"CAS 67-63-0, EC\""_s << QStringList{u"IPA"_s};
+        QTest::newRow("phrase of three words")
+            << u"\"liquide et vapeurs\""_s << QStringList{u"IPA"_s};
+        QTest::newRow("phrase with a word left out") << u"\"liquide vapeurs\""_s << none;
+        // "in the" and "the care" are both in RK3, but not the three words in a row.
+        QTest::newRow("phrase of pairs apart") << u"\"in the care\""_s << none;
+        QTest::newRow("phrase of pairs together") << u"\"of the care\""_s << QStringList{u"RK3"_s};
         QTest::newRow("phrase and a word") << u"\"skin burns\" sodium"_s << QStringList{u"NAO"_s};
         QTest::newRow("open quote runs to the end") << u"\"severe skin"_s << QStringList{u"NAO"_s};
         // Formats: text from each.
@@ -182,6 +191,42 @@ private slots:
         const std::vector<qint32>& recordDocuments = catalogue_->documents()->recordDocuments();
         QCOMPARE(recordDocuments[0], recordDocuments[6]);
         QVERIFY(acetone[size_t(recordDocuments[0])] > 0);
+    }
+
+    // A passage through the searcher: a PDF's from the text the index keeps (the file is not
+    // read again: garbled with its size and time kept, it changes nothing), another's from
+    // its file.
+    void passages() {
+        const std::vector<qint32>& recordDocuments = catalogue_->documents()->recordDocuments();
+        const qint32 pdf = recordDocuments[4];
+        const qint32 txt = recordDocuments[0];
+        const QueryNode skin = parseTextQuery(u"skin"_s).root;
+        const QString expected = u"Sodium hydroxide causes severe [skin] burns. Code AC1001."_s;
+        QCOMPARE(passageText(searcher_->passage(pdf, skin)), expected);
+        QCOMPARE(
+            passageText(searcher_->passage(txt, parseTextQuery(u"vapour"_s).root)),
+            u"Acetone is a highly flammable liquid and [vapour]. CAS 67-64-1. UN 1090. H225."_s);
+
+        const QString path = catalogue_->documents()->path(pdf);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+        file.seek(0);
+        file.write(QByteArray(bytes.size(), 'x'));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(passageText(searcher_->passage(pdf, skin)), expected);
+        QVERIFY(documentPassage(*catalogue_->documents(), pdf, skin).empty());
+        QVERIFY(searcher_->passage(pdf, parseTextQuery(u"-skin"_s).root).empty());
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 
     void suggestion_data() {
