@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-// orvane-fulltext-bench DIR DOCUMENTS [--jobs N]
+// orvane-fulltext-bench DIR DOCUMENTS [--jobs N] [--search-only]
 //
 // The full-text index on a generated catalogue of realistic sheets: DOCUMENTS documents, a
 // quarter each RTF, HTML, PDF and TXT, three pages or so of a safety data sheet's sixteen
@@ -14,8 +14,17 @@
 //    "loadavg":...}                          indexing beside the readers, by CPU and by clock
 //   {"what":"update","ms":...}                                 a run with nothing changed
 //   {"what":"open","ms":...}                                   the search opened and mapped
-//   {"what":"text_search","query":...,"matches":...,"ms":...,"cpu_ms":...}
-//                                              best of five, wall and this thread's CPU time
+//   {"what":"tables","position_mb":...,"postlist_mb":...,...,"db_mb":...}
+//                                              the database's tables
+//   {"what":"text_search","kind":...,"query":...,"matches":...,"median_ms":...,"worst_ms":...,
+//    "cpu_median_ms":...,"loadavg":...}       each kind of query (word, OR, NOT, group,
+//                                              prefix, phrase, number), seven runs
+//   {"what":"passages","query":...,"first_screen_ms":...,"row_median_ms":...,
+//    "row_worst_ms":...,"pdf_row_median_ms":...,"pdf_row_worst_ms":...}
+//                                              the passages of the best 30 matches (a screen
+//                                              of the grid) and of up to 200 rows, each alone;
+//                                              a PDF's from the index and from its file
+// --search-only keeps an index built by an earlier run and times only the searches.
 // The ratio of index time to extraction time and of database to text size are the figures to
 // watch. Nothing here is a test.
 
@@ -24,6 +33,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <malloc.h>
 
@@ -37,11 +47,14 @@
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexWriter.h"
+#include "fulltext/Passage.h"
+#include "fulltext/QueryParser.h"
 #include "fulltext/TextExtraction.h"
 #include "fulltext/TextSearcher.h"
 
 using namespace orvane;
 using namespace orvane::fulltext;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -394,6 +407,14 @@ double cpuMs() {
     return spent;
 }
 
+qint64 median(std::vector<qint64> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::nth_element(values.begin(), values.begin() + qsizetype(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 QByteArray fixed(double value, int decimals = 1) {
     return QByteArray::number(value, 'f', decimals);
 }
@@ -408,41 +429,25 @@ QByteArray loadAverage() {
     return fields.size() >= 3 ? fields[0] + ' ' + fields[1] + ' ' + fields[2] : QByteArray();
 }
 
-}  // namespace
+// The size of each of the database's tables, in megabytes: the positions, the postings, the
+// documents' term lists, their data.
+QByteArray tableSizes(const QString& folder) {
+    QByteArray out;
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({u"*.glass"_s}, QDir::Files)) {
+        if (!out.isEmpty()) {
+            out += ',';
+        }
+        out += "\"" + file.baseName().toUtf8() + "_mb\":" + fixed(double(file.size()) / 1048576.0);
+        total += file.size();
+    }
+    return out + ",\"db_mb\":" + fixed(double(total) / 1048576.0);
+}
 
-int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fputs("usage: orvane-fulltext-bench DIR DOCUMENTS [--jobs N]\n", stderr);
-        return 2;
-    }
-    QCoreApplication app(argc, argv);
-    const QString dir = QString::fromLocal8Bit(argv[1]);
-    const int count = QByteArray(argv[2]).toInt();
-    int jobs = 2;
-    if (argc >= 5 && QByteArray(argv[3]) == "--jobs") {
-        jobs = QByteArray(argv[4]).toInt();
-    }
-    const QString home = dir + u"/home";
-    const QString marker = home + u"/generated-" + QString::number(count);
-    if (!QFile::exists(marker)) {
-        QDir(home).removeRecursively();
-        generate(home, count);
-        writeFile(marker, "");
-    }
-    prepareExtraction();
-    DocumentIndex index;
-    (void)loadCatalogueIndex(home, index);
-    // The heap the set of documents holds once the scan is over (its working copies freed).
-    const size_t heapBefore = mallinfo2().uordblks;
-    const auto documents = std::make_shared<const DocumentSet>(
-        scanDocuments(index, catalogueLocator(home + u'/', QString())));
-    const double heldBytes = double(mallinfo2().uordblks) - double(heapBefore);
-    line("document_set", "\"documents\":" + QByteArray::number(count) + ",\"bytes\":" +
-                             QByteArray::number(qint64(heldBytes)) + ",\"bytes_per_document\":" +
-                             QByteArray::number(heldBytes / std::max(count, 1), 'f', 1) +
-                             ",\"counted_bytes\":" + QByteArray::number(documents->memoryBytes()));
-
-    // The readers alone, on as many threads as the index gets.
+// The readers alone, on as many threads as the index gets; a build of the index from nothing;
+// an update with nothing changed.
+void buildAll(const DocumentSet& set, int count, int jobs, const QString& indexFolder) {
+    const DocumentSet* documents = &set;
     QElapsedTimer timer;
     timer.start();
     (void)cpuMs();
@@ -468,7 +473,6 @@ int main(int argc, char* argv[]) {
     line("extract", "\"documents\":" + QByteArray::number(count) + ",\"ms\":" + ms(extractNs) +
                         ",\"cpu_ms\":" + fixed(extractCpuMs) + ",\"text_mb\":" + fixed(textMb));
 
-    const QString indexFolder = dir + u"/index";
     QDir(indexFolder).removeRecursively();
     BuildOptions options;
     options.indexFolder = indexFolder;
@@ -492,32 +496,164 @@ int main(int argc, char* argv[]) {
     timer.restart();
     (void)buildIndex(*documents, options);
     line("update", "\"ms\":" + ms(timer.nsecsElapsed()));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fputs("usage: orvane-fulltext-bench DIR DOCUMENTS [--jobs N] [--search-only]\n",
+                   stderr);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int count = QByteArray(argv[2]).toInt();
+    int jobs = 2;
+    bool searchOnly = false;
+    for (int a = 3; a < argc; ++a) {
+        if (QByteArray(argv[a]) == "--jobs" && a + 1 < argc) {
+            jobs = QByteArray(argv[++a]).toInt();
+        } else if (QByteArray(argv[a]) == "--search-only") {
+            searchOnly = true;
+        }
+    }
+    const QString home = dir + u"/home";
+    const QString marker = home + u"/generated-" + QString::number(count);
+    if (!QFile::exists(marker)) {
+        QDir(home).removeRecursively();
+        generate(home, count);
+        writeFile(marker, "");
+    }
+    prepareExtraction();
+    DocumentIndex index;
+    (void)loadCatalogueIndex(home, index);
+    // The heap the set of documents holds once the scan is over (its working copies freed).
+    const size_t heapBefore = mallinfo2().uordblks;
+    const auto documents = std::make_shared<const DocumentSet>(
+        scanDocuments(index, catalogueLocator(home + u'/', QString())));
+    const double heldBytes = double(mallinfo2().uordblks) - double(heapBefore);
+    line("document_set", "\"documents\":" + QByteArray::number(count) + ",\"bytes\":" +
+                             QByteArray::number(qint64(heldBytes)) + ",\"bytes_per_document\":" +
+                             QByteArray::number(heldBytes / std::max(count, 1), 'f', 1) +
+                             ",\"counted_bytes\":" + QByteArray::number(documents->memoryBytes()));
+
+    const QString indexFolder = dir + u"/index";
+    QElapsedTimer timer;
+    timer.start();
+    if (!searchOnly || !QFile::exists(indexFolder + u"/iamglass")) {
+        buildAll(*documents, count, jobs, indexFolder);
+    }
+
+    line("tables", tableSizes(indexFolder));
 
     timer.restart();
     TextSearcher searcher(indexFolder, QString());
     searcher.refresh(documents);
     line("open", "\"ms\":" + ms(timer.nsecsElapsed()));
-    for (const char* query : {"flammable", "Ölabscheider", "P123", "\"keep away from heat\""}) {
-        qint64 best = -1;
-        qint64 bestCpu = -1;
+    // Each kind of query: median and worst of seven runs, wall and this thread's CPU time.
+    const struct {
+        const char* kind;
+        const char* query;
+    } queries[] = {
+        {"word", "flammable"},
+        {"word", "Ölabscheider"},
+        {"words", "flammable toxic"},
+        {"selective", "P123"},
+        {"or", "toluene OR xylene"},
+        {"not", "flammable -toxic"},
+        {"group", "(toluene OR xylene) -glycol"},
+        {"prefix", "flamm*"},
+        {"prefix", "entz*"},
+        {"phrase", "\"keep away from heat\""},
+        {"phrase", "\"eye irritation\""},
+        {"phrase", "\"wear protective gloves\""},
+        {"number", "UN1219"},
+        {"number", "UN 1219"},
+        {"number", "2006617"},
+    };
+    for (const auto& [kind, query] : queries) {
+        std::vector<qint64> walls;
+        std::vector<qint64> cpus;
         qint64 matches = 0;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < 7; ++run) {
             const qint64 cpuBefore = threadCpuNs();
             timer.restart();
-            const std::vector<char> found = searcher.match(QString::fromUtf8(query));
+            const std::vector<float> weights = searcher.weights(QString::fromUtf8(query));
             matches = 0;
             for (const qint32 doc : documents->recordDocuments()) {
-                matches += doc >= 0 && found[size_t(doc)];
+                matches += doc >= 0 && weights[size_t(doc)] >= 0;
             }
-            const qint64 elapsed = timer.nsecsElapsed();
-            const qint64 cpu = threadCpuNs() - cpuBefore;
-            best = best < 0 ? elapsed : qMin(best, elapsed);
-            bestCpu = bestCpu < 0 ? cpu : qMin(bestCpu, cpu);
+            walls.push_back(timer.nsecsElapsed());
+            cpus.push_back(threadCpuNs() - cpuBefore);
         }
-        QByteArray quoted = QByteArray(query).replace('"', "\\\"");
-        line("text_search", "\"query\":\"" + quoted +
+        line("text_search", "\"kind\":\"" + QByteArray(kind) + "\",\"query\":\"" +
+                                QByteArray(query).replace('"', "\\\"") +
                                 "\",\"matches\":" + QByteArray::number(matches) +
-                                ",\"ms\":" + ms(best) + ",\"cpu_ms\":" + ms(bestCpu));
+                                ",\"median_ms\":" + ms(median(walls)) + ",\"worst_ms\":" +
+                                ms(*std::max_element(walls.begin(), walls.end())) +
+                                ",\"cpu_median_ms\":" + ms(median(cpus)) + ",\"loadavg\":\"" +
+                                loadAverage() + "\"");
+    }
+
+    // The passages of the first screen of rows (the best matches), as the grid asks for them
+    // (a PDF's from the text the index keeps, the others' read again from their files); and
+    // every row's alone, a PDF's also as read again from its file.
+    for (const char* query : {"flammable toxic", "toluene OR xylene", "\"eye irritation\"",
+                              "flamm* -glycol", "UN 1219"}) {
+        const QString typed = QString::fromUtf8(query);
+        const std::vector<float> weights = searcher.weights(typed);
+        std::vector<qint32> order;
+        for (qint32 doc = 0; doc < documents->count(); ++doc) {
+            if (weights[size_t(doc)] >= 0) {
+                order.push_back(doc);
+            }
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+            return weights[size_t(a)] > weights[size_t(b)];
+        });
+        const ParsedQuery parsed = parseTextQuery(typed);
+        constexpr size_t kScreen = 30;
+        std::vector<qint64> rows;
+        std::vector<qint64> pdfRows;
+        std::vector<qint64> pdfFileRows;  // the same PDFs read again from their files
+        qint64 screen = 0;
+        qint64 withPassage = 0;
+        // The first screen, then more rows for the figures per row.
+        for (size_t k = 0; k < order.size() && k < 200; ++k) {
+            timer.restart();
+            const std::vector<PassageSpan> passage = searcher.passage(order[k], parsed.root);
+            const qint64 elapsed = timer.nsecsElapsed();
+            withPassage += !passage.empty();
+            rows.push_back(elapsed);
+            if (documents->format(order[k]) == DocumentFormat::Pdf) {
+                pdfRows.push_back(elapsed);
+                timer.restart();
+                (void)documentPassage(*documents, order[k], parsed.root);
+                pdfFileRows.push_back(timer.nsecsElapsed());
+            }
+            if (k < kScreen) {
+                screen += elapsed;
+            }
+        }
+        if (rows.empty()) {
+            continue;
+        }
+        line("passages",
+             "\"query\":\"" + QByteArray(query).replace('"', "\\\"") + "\",\"first_screen_rows\":" +
+                 QByteArray::number(qint64(std::min(kScreen, rows.size()))) +
+                 ",\"first_screen_ms\":" + ms(screen) +
+                 ",\"rows\":" + QByteArray::number(qint64(rows.size())) + ",\"with_passage\":" +
+                 QByteArray::number(withPassage) + ",\"row_median_ms\":" + ms(median(rows)) +
+                 ",\"row_worst_ms\":" + ms(*std::max_element(rows.begin(), rows.end())) +
+                 ",\"pdf_row_median_ms\":" + ms(median(pdfRows)) + ",\"pdf_row_worst_ms\":" +
+                 ms(pdfRows.empty() ? 0 : *std::max_element(pdfRows.begin(), pdfRows.end())) +
+                 ",\"pdf_file_row_median_ms\":" + ms(median(pdfFileRows)) +
+                 ",\"pdf_file_row_worst_ms\":" +
+                 ms(pdfFileRows.empty()
+                        ? 0
+                        : *std::max_element(pdfFileRows.begin(), pdfFileRows.end())) +
+                 ",\"loadavg\":\"" + loadAverage() + "\"");
     }
     return 0;
 }
