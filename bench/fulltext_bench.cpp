@@ -615,15 +615,18 @@ int main(int argc, char* argv[]) {
         const ParsedQuery parsed = parseTextQuery(typed);
         constexpr size_t kScreen = 30;
         std::vector<qint64> rows;
+        std::vector<qint64> rowCpus;  // this thread's processor time: the wall time less waits
         std::vector<qint64> pdfRows;
         std::vector<qint64> pdfFileRows;  // the same PDFs read again from their files
         qint64 screen = 0;
         qint64 withPassage = 0;
         // The first screen, then more rows for the figures per row.
         for (size_t k = 0; k < order.size() && k < 200; ++k) {
+            const qint64 cpuBefore = threadCpuNs();
             timer.restart();
             const std::vector<PassageSpan> passage = searcher.passage(order[k], parsed.root);
             const qint64 elapsed = timer.nsecsElapsed();
+            rowCpus.push_back(threadCpuNs() - cpuBefore);
             withPassage += !passage.empty();
             rows.push_back(elapsed);
             if (documents->format(order[k]) == DocumentFormat::Pdf) {
@@ -646,6 +649,7 @@ int main(int argc, char* argv[]) {
                  ",\"rows\":" + QByteArray::number(qint64(rows.size())) + ",\"with_passage\":" +
                  QByteArray::number(withPassage) + ",\"row_median_ms\":" + ms(median(rows)) +
                  ",\"row_worst_ms\":" + ms(*std::max_element(rows.begin(), rows.end())) +
+                 ",\"row_worst_cpu_ms\":" + ms(*std::max_element(rowCpus.begin(), rowCpus.end())) +
                  ",\"pdf_row_median_ms\":" + ms(median(pdfRows)) + ",\"pdf_row_worst_ms\":" +
                  ms(pdfRows.empty() ? 0 : *std::max_element(pdfRows.begin(), pdfRows.end())) +
                  ",\"pdf_file_row_median_ms\":" + ms(median(pdfFileRows)) +
