@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::broken("one weight per document", typed);
     }
     for (qint32 document = 0; document < documents->count(); ++document) {
-        const std::vector<PassageSpan> passage = documentPassage(*documents, document, parsed.root);
+        const std::vector<PassageSpan> passage = searcher->passage(document, parsed.root);
         for (const PassageSpan& span : passage) {
             if (span.text.isEmpty()) {
                 fuzz::broken("an empty stretch in a passage", typed);
