@@ -20,7 +20,7 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/DocumentLocation.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 #include "search/PathSegments.h"

@@ -18,7 +18,7 @@
 
 #include "catalogue/DocumentLocation.h"
 #include "check/CheckParts.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "fulltext/TextExtraction.h"
 #include "platform/Failure.h"
 #include "search/PathSegments.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 

@@ -23,7 +23,7 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 

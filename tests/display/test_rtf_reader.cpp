@@ -18,9 +18,9 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include "display/rtf/RtfDocumentBuilder.h"
-#include "display/rtf/RtfReader.h"
-#include "display/rtf/RtfTokenizer.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfReader.h"
+#include "formats/RtfTokenizer.h"
 #include "support/TestMain.h"
 
 using namespace Qt::StringLiterals;

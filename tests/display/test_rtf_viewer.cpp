@@ -14,7 +14,7 @@
 #include <QTextDocument>
 
 #include "display/RtfViewer.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "platform/Blanks.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -17,12 +17,12 @@
 #include <map>
 #include <vector>
 
-#include "display/rtf/RtfCodePages.h"
-#include "display/rtf/RtfControlWords.h"
-#include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
-#include "display/rtf/RtfTokenizer.h"
-#include "display/rtf/RtfUnits.h"
+#include "formats/RtfCodePages.h"
+#include "formats/RtfControlWords.h"
+#include "formats/RtfDecorationMarks.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfTokenizer.h"
+#include "formats/RtfUnits.h"
 
 namespace orvane::rtf {
 
