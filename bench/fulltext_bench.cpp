@@ -35,9 +35,9 @@
 #include <vector>
 
 #include "catalogue/DocumentIndex.h"
+#include "formats/TextExtraction.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
-#include "fulltext/TextExtraction.h"
 
 using namespace orvane;
 using namespace orvane::fulltext;

@@ -7,14 +7,14 @@
 #include <QtTest>
 
 #include "FulltextFixtures.h"
-#include "fulltext/TextExtraction.h"
+#include "formats/TextExtraction.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
-using namespace orvane::fulltext;
+using namespace orvane::formats;
 
-Q_DECLARE_METATYPE(orvane::fulltext::Outcome)
+Q_DECLARE_METATYPE(orvane::formats::Outcome)
 
 class ExtractionTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace orvane::fulltext {
+namespace orvane::formats {
 
 // Reading the words out of a catalogue's documents, each format with a reader made for it.
 // Every function here may run on any thread; none raises: a document that cannot be read comes
@@ -54,4 +54,4 @@ bool looksBinary(QByteArrayView bytes);
 // Call once on the main thread before extracting on several threads.
 void prepareExtraction();
 
-}  // namespace orvane::fulltext
+}  // namespace orvane::formats

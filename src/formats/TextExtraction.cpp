@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-#include "fulltext/TextExtraction.h"
+#include "formats/TextExtraction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,7 @@
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 
-namespace orvane::fulltext {
+namespace orvane::formats {
 
 namespace {
 
@@ -336,4 +336,4 @@ void prepareExtraction() {
     (void)done;
 }
 
-}  // namespace orvane::fulltext
+}  // namespace orvane::formats
