@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 
-#include "formats/TextExtraction.h"
+#include "formats/HtmlText.h"
 #include "fulltext/Terms.h"
 
 using namespace orvane;

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "FulltextFixtures.h"
+#include "formats/HtmlText.h"
 #include "formats/TextExtraction.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
