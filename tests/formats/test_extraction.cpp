@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FulltextFixtures.h"
 #include "formats/HtmlText.h"
 #include "formats/TextExtraction.h"
 #include "support/Fixtures.h"
+#include "support/Pdf.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
