@@ -535,7 +535,9 @@ void Interpreter::controlWord(const Token& token) {
     }
     const WordInfo word = lookUp(token.name);
     const W id = word.id;
-    if (beginDestination(id, optional)) {
+    // Only a destination's word, or a word after \*, may begin one: the others are spared a
+    // call, as many as there are words.
+    if ((optional || isDestination(id)) && beginDestination(id, optional)) {
         return;
     }
     GroupState& s = state();
