@@ -37,7 +37,8 @@
 #include "catalogue/DocumentIndex.h"
 #include "formats/TextExtraction.h"
 #include "fulltext/CatalogueFiles.h"
-#include "fulltext/IndexStore.h"
+#include "fulltext/IndexWriter.h"
+#include "fulltext/TextSearcher.h"
 
 using namespace orvane;
 using namespace orvane::fulltext;
