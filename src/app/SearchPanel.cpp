@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "app/Colours.h"
+#include "app/CriterionList.h"
 #include "app/LineControl.h"
 #include "app/LinkLabel.h"
 #include "app/Pointer.h"
@@ -76,11 +77,9 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
         return e;
     };
     auto combo = [p](const char* name, const QString& accessible, QRect place) {
-        auto* c = new QComboBox(p);
+        auto* c = new CriterionList(p);
         c->setObjectName(QString::fromLatin1(name));
         c->setAccessibleName(accessible);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
         c->setGeometry(place);
         return c;
     };

@@ -256,6 +256,8 @@ private slots:
     void setHome_data();
     void setHome();
     void setHomeWithTheConfigFolderBlocked();
+    void listInput_data();
+    void listInput();
 };
 
 // The index and the parameter file in every bad form. -1 records: the index was never loaded.
@@ -602,6 +604,56 @@ void TestBadInput::setHomeWithTheConfigFolderBlocked() {
     QVERIFY(QDir().rename(aside, folder));
     QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s), scene.expand(u"{home}/"_s));
     QVERIFY(scene.otherSettingsKept());
+}
+
+// What a person does to a list, and what the search then finds. A typed text stays as typed,
+// whatever entries it resembles: one that equals no entry (nor a format's code) restricts
+// nothing.
+void TestBadInput::listInput_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");     // into the list, which Tab then leaves
+    QTest::addColumn<QString>("listText");  // the list's text afterwards
+    QTest::addColumn<QString>("found");     // lblMsg after the search
+
+    const QString all = u"Search found 3 documents"_s;
+    QTest::newRow("language in lower case") << u"cboLang"_s << u"fr"_s << u"fr"_s << all;
+    QTest::newRow("language in other case") << u"cboLang"_s << u"english"_s << u"english"_s << all;
+    QTest::newRow("start of a language") << u"cboLang"_s << u"Eng"_s << u"Eng"_s << all;
+    QTest::newRow("a whole language") << u"cboLang"_s << u"French"_s << u"French"_s << kFound1;
+    QTest::newRow("format code in lower case") << u"cboFormat"_s << u"lbl"_s << u"lbl"_s << all;
+    QTest::newRow("a format's code") << u"cboFormat"_s << u"LBL"_s << u"LBL"_s << kFound1;
+    QTest::newRow("start of a subformat") << u"cboSubformat"_s << u"S"_s << u"S"_s << all;
+}
+
+void TestBadInput::listInput() {
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(QString, listText);
+    QFETCH(QString, found);
+
+    Scene scene;
+    scene.place(u"norvaparams.txt"_s,
+                "<LANGUAGE>\nEN|English\nFR|French\n</LANGUAGE>\n"
+                "<FORMAT>\nSDS|Safety data sheet\nLBL|\n</FORMAT>\n"
+                "<SUBFORMAT>\nGHS|Global\nSTD|Standard\n</SUBFORMAT>\n");
+    scene.place(u"norvaviewer.txt"_s,
+                "AC1;::;Acid;::;a-SDS-GHS-1.pdf;::;EN;::;PDF;::;1;::;S1;::;\n"
+                "BX2;::;Base;::;b-SDS-STD-2.pdf;::;FR;::;PDF;::;1;::;S2;::;\n"
+                "CX3;::;Caustic;::;c-LBL-GHS-3.pdf;::;EN;::;PDF;::;1;::;S3;::;\n");
+    scene.start();
+    auto* combo = scene.window().findChild<QComboBox*>(list);
+    QVERIFY(combo);
+    combo->setFocus();
+    QTRY_VERIFY(combo->hasFocus());
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!combo->hasFocus());
+    QCOMPARE(combo->currentText(), listText);
+
+    QCOMPARE(scene.search(), QStringList());
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), found);
+    QCOMPARE(combo->currentText(), listText);
 }
 
 ORVANE_TEST_MAIN(TestBadInput)

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+#pragma once
+
+#include <QComboBox>
+
+namespace orvane {
+
+// One of the search panel's lists (language, format, subformat): a drop-down list whose text
+// can also be typed. What is typed stays exactly as typed: nothing completes it while typing,
+// and leaving the list does not swap it for an entry that matches it in another letter case.
+// The search looks the text up itself; an entry changes the text only when it is picked.
+class CriterionList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit CriterionList(QWidget* parent);
+};
+
+}  // namespace orvane
