@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "app/CriterionList.h"
 
+#include <QWheelEvent>
+
 namespace orvane {
 
 CriterionList::CriterionList(QWidget* parent) : QComboBox(parent) {
@@ -11,6 +13,16 @@ CriterionList::CriterionList(QWidget* parent) : QComboBox(parent) {
     // entries regardless of case when the text is left: "fr" would become "French". Without
     // it, only an entry equal to the text is ever made current, which changes nothing.
     setCompleter(nullptr);
+    // Not Qt's wheel focus: a wheel over the list is no choice of it.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CriterionList::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();  // not for the list; what holds it may take it
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 }  // namespace orvane

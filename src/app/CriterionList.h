@@ -10,10 +10,16 @@ namespace orvane {
 // can also be typed. What is typed stays exactly as typed: nothing completes it while typing,
 // and leaving the list does not swap it for an entry that matches it in another letter case.
 // The search looks the text up itself; an entry changes the text only when it is picked.
+//
+// The mouse wheel changes the entry only while the list has the keyboard focus: a wheel turned
+// while the pointer passes over it neither focuses nor changes it.
 class CriterionList : public QComboBox {
     Q_OBJECT
 public:
     explicit CriterionList(QWidget* parent);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 // settings file hands the program, it shows its report or a clear message, stays usable (a search
 // still runs afterwards) and keeps the other content of the settings file.
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTcpServer>
 #include <QToolBar>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -608,25 +610,38 @@ void TestBadInput::setHomeWithTheConfigFolderBlocked() {
 
 // What a person does to a list, and what the search then finds. A typed text stays as typed,
 // whatever entries it resembles: one that equals no entry (nor a format's code) restricts
-// nothing.
+// nothing. The wheel changes only a list that has the focus.
 void TestBadInput::listInput_data() {
     QTest::addColumn<QString>("list");
-    QTest::addColumn<QString>("typed");     // into the list, which Tab then leaves
+    // "type": the text is typed into the list, which Tab then leaves; "wheel": the wheel is
+    // turned one notch down over the list while the focus is elsewhere; "focus and wheel": the
+    // same while the list has the focus.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("listText");  // the list's text afterwards
     QTest::addColumn<QString>("found");     // lblMsg after the search
 
     const QString all = u"Search found 3 documents"_s;
-    QTest::newRow("language in lower case") << u"cboLang"_s << u"fr"_s << u"fr"_s << all;
-    QTest::newRow("language in other case") << u"cboLang"_s << u"english"_s << u"english"_s << all;
-    QTest::newRow("start of a language") << u"cboLang"_s << u"Eng"_s << u"Eng"_s << all;
-    QTest::newRow("a whole language") << u"cboLang"_s << u"French"_s << u"French"_s << kFound1;
-    QTest::newRow("format code in lower case") << u"cboFormat"_s << u"lbl"_s << u"lbl"_s << all;
-    QTest::newRow("a format's code") << u"cboFormat"_s << u"LBL"_s << u"LBL"_s << kFound1;
-    QTest::newRow("start of a subformat") << u"cboSubformat"_s << u"S"_s << u"S"_s << all;
+    const QString type = u"type"_s;
+    QTest::newRow("language in lower case") << u"cboLang"_s << type << u"fr"_s << u"fr"_s << all;
+    QTest::newRow("language in other case")
+        << u"cboLang"_s << type << u"english"_s << u"english"_s << all;
+    QTest::newRow("start of a language") << u"cboLang"_s << type << u"Eng"_s << u"Eng"_s << all;
+    QTest::newRow("a whole language")
+        << u"cboLang"_s << type << u"French"_s << u"French"_s << kFound1;
+    QTest::newRow("format code in lower case")
+        << u"cboFormat"_s << type << u"lbl"_s << u"lbl"_s << all;
+    QTest::newRow("a format's code") << u"cboFormat"_s << type << u"LBL"_s << u"LBL"_s << kFound1;
+    QTest::newRow("start of a subformat") << u"cboSubformat"_s << type << u"S"_s << u"S"_s << all;
+    QTest::newRow("wheel over a list without the focus")
+        << u"cboFormat"_s << u"wheel"_s << QString() << u"<All>"_s << all;
+    QTest::newRow("wheel over the focused list")
+        << u"cboFormat"_s << u"focus and wheel"_s << QString() << u"Safety data sheet"_s << kFound2;
 }
 
 void TestBadInput::listInput() {
     QFETCH(QString, list);
+    QFETCH(QString, action);
     QFETCH(QString, typed);
     QFETCH(QString, listText);
     QFETCH(QString, found);
@@ -643,12 +658,30 @@ void TestBadInput::listInput() {
     scene.start();
     auto* combo = scene.window().findChild<QComboBox*>(list);
     QVERIFY(combo);
-    combo->setFocus();
-    QTRY_VERIFY(combo->hasFocus());
-    combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), typed);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(!combo->hasFocus());
+    if (action == u"type") {
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!combo->hasFocus());
+    } else {
+        QWidget* elsewhere = test::panel(scene.window()).txtProd;
+        QWidget* focused = action == u"wheel" ? elsewhere : combo;
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        // As the window system delivers it: to the control under the pointer, the list's own
+        // text box.
+        const QPoint centre = combo->rect().center();
+        QWidget* under = combo->childAt(centre);
+        QVERIFY(under);
+        QWheelEvent wheel(QPointF(under->mapFrom(combo, centre)),
+                          QPointF(combo->mapToGlobal(centre)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);  // as QTest delivers its spontaneous events
+        QCOMPARE(combo->hasFocus(), focused == combo);
+    }
     QCOMPARE(combo->currentText(), listText);
 
     QCOMPARE(scene.search(), QStringList());
