@@ -13,6 +13,10 @@ namespace orvane {
 //
 // The mouse wheel changes the entry only while the list has the keyboard focus: a wheel turned
 // while the pointer passes over it neither focuses nor changes it.
+//
+// Screen readers see a combo box named by its label (the accessible name, else the text of the
+// label whose buddy it is) with its text as its value, as on other platforms; Qt's own names an
+// editable combo box by its text on Linux, so "<All>" was all a screen reader said.
 class CriterionList : public QComboBox {
     Q_OBJECT
 public:
