@@ -260,6 +260,8 @@ private slots:
     void setHomeWithTheConfigFolderBlocked();
     void listInput_data();
     void listInput();
+    void gridKeys_data();
+    void gridKeys();
 };
 
 // The index and the parameter file in every bad form. -1 records: the index was never loaded.
@@ -687,6 +689,44 @@ void TestBadInput::listInput() {
     QCOMPARE(scene.search(), QStringList());
     QCOMPARE(test::panel(scene.window()).lblMsg->text(), found);
     QCOMPARE(combo->currentText(), listText);
+}
+
+// Keys pressed in the grid on its first row, then Enter: only the keys that move through rows
+// move the current row; whatever is typed leaves it, and Enter opens the row the person chose.
+void TestBadInput::gridKeys_data() {
+    QTest::addColumn<QString>("typed");  // typed as text, or
+    QTest::addColumn<int>("key");        // a key without text
+    QTest::addColumn<int>("row");        // the current row afterwards
+    QTest::newRow("letter starting another row") << u"b"_s << 0 << 1;
+    QTest::newRow("capital letter") << u"B"_s << 0 << 1;
+    QTest::newRow("two letters") << u"bx"_s << 0 << 1;
+    QTest::newRow("arrow down") << QString() << int(Qt::Key_Down) << 2;
+}
+
+void TestBadInput::gridKeys() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, row);
+
+    Scene scene;
+    scene.place(u"norvaparams.txt"_s, kParameters);
+    scene.place(u"norvaviewer.txt"_s, kIndex);
+    scene.place(u"1/a-SDS-GHS-1.pdf"_s, "%PDF-1.4\n");
+    scene.place(u"1/b-SDS-GHS-2.pdf"_s, "%PDF-1.4\n");
+    scene.start();
+    QCOMPARE(scene.search(), QStringList());
+    ResultsGrid* grid = test::panel(scene.window()).hgDocs;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    if (typed.isEmpty()) {
+        QTest::keyClick(grid, Qt::Key(key));
+    } else {
+        QTest::keyClicks(grid, typed);
+    }
+    QCOMPARE(grid->Row(), row);
+    QTest::keyClick(grid, Qt::Key_Return);
+    const QString opened = row == 1 ? u"/1/a-SDS-GHS-1.pdf"_s : u"/1/b-SDS-GHS-2.pdf"_s;
+    QCOMPARE(scene.desktop().opened, QStringList{scene.home() + opened});
 }
 
 ORVANE_TEST_MAIN(TestBadInput)

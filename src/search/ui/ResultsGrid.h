@@ -71,6 +71,10 @@ public:
 
     ResultsGridModel* gridModel() const { return model_; }
 
+    // Typing a character does not move to a row that starts with it: Enter must open the row
+    // the person chose.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     // A mouse click (button released) on a cell or a header cell.
     void Click();
