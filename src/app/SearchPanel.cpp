@@ -94,8 +94,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
     Line3_ = line("Line3", 1770, 480, 2940, 480, colours::Blue);
     lblClear_->setUnderline(Line3_);
     lblView_ = link("lblView", QStringLiteral("View Document"), r(3240, 240, 1470, 255), false);
-    Line4_ = line("Line4", 3270, 480, 4650, 480, colours::Grey);
-    lblView_->setUnderline(Line4_);
+    Line4_ = line("Line4", 3270, 480, 4650, 480, colours::Grey);  // coloured with lblView
     lblTrak_ = label("lblTrak", QString(), r(8940, 180, 1980, 315));
     Line1_ = line("Line1", 270, 720, 10905, 735, palette().color(QPalette::WindowText));
 
@@ -233,7 +232,16 @@ bool SearchPanel::viewLinkActive() const {
 }
 
 void SearchPanel::setViewLink(bool active) {
+    setViewLinkLabel(active);
+    setViewLinkLine(active);
+}
+
+void SearchPanel::setViewLinkLabel(bool active) {
     lblView_->setActive(active);
+}
+
+void SearchPanel::setViewLinkLine(bool active) {
+    Line4_->setColour(active ? colours::Blue : colours::Grey);
 }
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event) {
