@@ -17,6 +17,7 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/LoadRecs.h"
 #include "catalogue/VolumeMedia.h"
 #include "display/DocumentDisplay.h"
 #include "display/RtfViewer.h"

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "display/ViewerZoom.h"
 
-#include "display/ReadingSettings.h"
+#include "catalogue/ReadingSettings.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Failure.h"

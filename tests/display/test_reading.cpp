@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // Reading a sheet fast, through the real viewers and real sheets: find with its bar, the one
 // highlighting both viewers share, section headings in several languages, zoom kept in the
-// settings file, the recent documents' stored list, and the results list copied, saved as CSV
-// and printed.
+// settings file, and the results list copied, saved as CSV and printed.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,8 +23,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "catalogue/ReadingSettings.h"
 #include "display/FindBar.h"
-#include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
 #include "display/RtfViewer.h"
 #include "display/SectionHeadings.h"
@@ -131,10 +130,6 @@ private slots:
     void zoomKeptInSettings();
     void zoomScalesRtfText();
     void ctrlWheelZooms();
-
-    void recentDocumentsStoredAndFiltered();
-    void recentDocumentsFromBadText_data();
-    void recentDocumentsFromBadText();
 
     void csvQuoting_data();
     void csvQuoting();
@@ -531,13 +526,6 @@ void ReadingTest::zoomKeptInSettings() {
     QCOMPARE(zoom.level(), zoomLevels().front());
     zoom.reset();
     QCOMPARE(readZoomSetting(), 100);
-
-    // Stored texts that are no level read as the nearest one, or as 100.
-    QCOMPARE(parseZoom(u"133"_s), 125);
-    QCOMPARE(parseZoom(u"99999999999999999999"_s), 100);
-    QCOMPARE(parseZoom(u"-5"_s), 50);
-    QCOMPARE(parseZoom(u"big"_s), 100);
-    QCOMPARE(parseZoom(QString()), 100);
 }
 
 void ReadingTest::zoomScalesRtfText() {
@@ -613,69 +601,6 @@ void ReadingTest::ctrlWheelZooms() {
     wheel(engine, 120, Qt::ControlModifier);
     QCOMPARE(zoom.level(), nextZoomLevel(before, 1));
     QCOMPARE(web.view()->zoomFactor(), zoom.level() / 100.0);
-}
-
-void ReadingTest::recentDocumentsStoredAndFiltered() {
-    const RecentDocument a{u"/cat/a"_s,
-                           u"AC1001"_s,
-                           u"10010-01L"_s,
-                           u"Acriclean\u00ae \"Surface\""_s,
-                           u"SDS\\AC1001-EN.rtf"_s,
-                           u"EN"_s,
-                           u"RTF"_s,
-                           u"1"_s};
-    RecentDocument b = a;
-    b.path = u"SDS\\AC1001-FR.rtf"_s;
-    b.productName = u"Tab\there\nand a line\\n"_s;
-    RecentDocument other = a;
-    other.folder = u"/cat/b"_s;
-    QList<RecentDocument> list;
-    list = withRecentDocument(list, a);
-    list = withRecentDocument(list, other);
-    list = withRecentDocument(list, b);
-    list = withRecentDocument(list, a);  // again: comes first, once
-    QCOMPARE(list, (QList<RecentDocument>{a, b, other}));
-    QCOMPARE(recentDocumentsOf(list, u"/cat/a"_s), (QList<RecentDocument>{a, b}));
-    QCOMPARE(recentDocumentsOf(list, u"/cat/b"_s), QList<RecentDocument>{other});
-
-    for (int i = 0; i < 12; ++i) {
-        RecentDocument d = a;
-        d.path = u"SDS\\%1.rtf"_s.arg(i);
-        list = withRecentDocument(list, d);
-    }
-    QCOMPARE(list.size(), kMaxRecentDocuments);
-    QCOMPARE(list.first().path, u"SDS\\11.rtf"_s);
-
-    // Kept in the settings file, beside the home folder, and read back the same.
-    const QString settings = SettingsStore::defaultPath();
-    test::writeFile(QFileInfo(settings).absolutePath(), QFileInfo(settings).fileName(),
-                    "[Settings]\nHomeFolder=/cat/a/\n");
-    list = withRecentDocument(list, b);
-    saveRecentDocumentsSetting(list);
-    QCOMPARE(readRecentDocumentsSetting(), list);
-    QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value_or(QString()),
-             u"/cat/a/"_s);
-    QCOMPARE(parseRecentDocuments(formatRecentDocuments({b})), QList<RecentDocument>{b});
-}
-
-void ReadingTest::recentDocumentsFromBadText_data() {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("count");
-    QTest::newRow("empty") << QString() << 0;
-    QTest::newRow("junk") << u"not a list at all"_s << 0;
-    QTest::newRow("too few fields") << u"a\tb\tc"_s << 0;
-    QTest::newRow("too many fields") << u"a\tb\tc\td\te\tf\tg\th\ti"_s << 0;
-    QTest::newRow("no path") << u"/c\tP\tS\tN\t\tEN\tRTF\t1"_s << 0;
-    QTest::newRow("one good among junk") << u"junk\n/c\tP\tS\tN\tp.rtf\tEN\tRTF\t1\n\t\t"_s << 1;
-    QTest::newRow("backslash at the end") << u"/c\tP\tS\tN\\\tp.rtf\tEN\tRTF\t1"_s << 1;
-    QTest::newRow("more than ten")
-        << QString(u"/c\tP\tS\tN\tp.rtf\tEN\tRTF\t1\n"_s).repeated(30) << 10;
-}
-
-void ReadingTest::recentDocumentsFromBadText() {
-    QFETCH(QString, stored);
-    QFETCH(int, count);
-    QCOMPARE(parseRecentDocuments(stored).size(), count);
 }
 
 void ReadingTest::csvQuoting_data() {

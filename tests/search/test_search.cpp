@@ -12,6 +12,8 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/IndexLineReader.h"
+#include "catalogue/LoadRecs.h"
 #include "search/PathSegments.h"
 #include "search/SearchIndex.h"
 #include "search/ui/ResultsGrid.h"
