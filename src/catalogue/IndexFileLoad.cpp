@@ -16,8 +16,8 @@
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 
-// A failure to read the file itself (it vanished, cannot be opened or read) comes while 220 is
-// noted, a line's own failure while 260 is.
+// A failure to open the file (it vanished, cannot be opened) comes while 220 is noted, one to
+// read it while 250 is, a line's own failure while 260 is.
 
 namespace orvane {
 
@@ -135,7 +135,7 @@ void readPart(DocumentIndex& index, FileBlocks& file, const FilePart& part, qsiz
             outcome.stopped = true;
             return;
         }
-        at(220);
+        at(250);
         more = read(pending);
         if (!started) {
             if (part.begin == 0) {

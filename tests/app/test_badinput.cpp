@@ -54,6 +54,9 @@ const QByteArray kIndex =
 const QByteArray kMissing = "<missing>";
 const QByteArray kFolder = "<a folder>";
 const QByteArray kUnreadable = "<unreadable>";
+// Opens, and every read of it fails (the kernel's I/O error): the process's own memory, read
+// from its unmapped first page.
+const QByteArray kReadFails = "<reads fail>";
 
 // The settings file as a person may have left it: a comment, other sections, another key of ours.
 // Every line of it must survive whatever the program does.
@@ -203,6 +206,10 @@ public:
             QVERIFY(QDir().mkpath(path));
             return;
         }
+        if (content == kReadFails) {
+            QVERIFY(QFile::link(u"/proc/self/mem"_s, path));
+            return;
+        }
         if (content == kUnreadable) {
             catalogue_.write(relative, "secret");
             QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
@@ -290,6 +297,9 @@ void TestBadInput::dataFiles_data() {
     QTest::newRow("index unreadable")
         << kParameters << kUnreadable << QStringList{u"70 in  LoadRecs  Permission denied 220"_s}
         << 0 << 2 << QStringList() << kFoundNone;
+    QTest::newRow("index cannot be read")
+        << kParameters << kReadFails << QStringList{u"57 in  LoadRecs  Device I/O error 250"_s} << 0
+        << 2 << QStringList() << kFoundNone;
     QTest::newRow("index empty") << kParameters << QByteArray() << QStringList() << 0 << 2
                                  << QStringList() << kFoundNone;
     QTest::newRow("index binary") << kParameters << binaryBytes(4096) << QStringList() << 1 << 2
