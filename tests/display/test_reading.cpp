@@ -107,6 +107,15 @@ void fillGrid(ResultsGrid& grid, const QList<QStringList>& rows) {
     grid.RemoveItem(1);  // the empty row a new grid starts with
 }
 
+// The results as the grid shows them.
+ResultsList shown(const ResultsGrid& grid) {
+    return ResultsList{*grid.gridModel(), grid.shownColumns()};
+}
+
+QString chosenRowsAsText(const ResultsGrid& grid) {
+    return rowsAsText(shown(grid), grid.chosenRows());
+}
+
 }  // namespace
 
 class ReadingTest : public QObject {
@@ -500,7 +509,7 @@ void ReadingTest::zoomKeptInSettings() {
     RtfViewer rtf;
     WebViewer web;
     {
-        ViewerZoom zoom(&rtf, &web);
+        ViewerZoom zoom({&rtf, &web});
         QCOMPARE(zoom.level(), 100);
         zoom.zoomIn();
         zoom.zoomIn();
@@ -515,7 +524,7 @@ void ReadingTest::zoomKeptInSettings() {
     // The next run starts at the kept level; the home folder reads as before.
     RtfViewer rtf2;
     WebViewer web2;
-    ViewerZoom zoom(&rtf2, &web2);
+    ViewerZoom zoom({&rtf2, &web2});
     QCOMPARE(zoom.level(), 125);
     QCOMPARE(rtf2.zoom(), 125);
     QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value_or(QString()),
@@ -575,7 +584,7 @@ void ReadingTest::ctrlWheelZooms() {
     rtf.setText(u"Some text"_s);
     rtf.resize(300, 200);
     rtf.show();
-    ViewerZoom zoom(&rtf, &web);
+    ViewerZoom zoom({&rtf, &web});
     const int start = zoom.level();
     const auto wheel = [&](QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(),
@@ -640,7 +649,7 @@ void ReadingTest::csvFileAndCopy() {
     grid.setSort(2);
     QTemporaryDir folder;
     const QString path = folder.filePath(u"list.csv"_s);
-    saveResultsAsCsv(grid, path);
+    saveResultsAsCsv(shown(grid), path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
@@ -651,22 +660,23 @@ void ReadingTest::csvFileAndCopy() {
                         "AC1001,10010-01L,\"Acriclean\xC2\xAE \"\"Heavy\"\"; duty\",EN\r\n"));
     file.close();
     // A folder that is not there cannot take the file: the failure is raised, nothing written.
-    QVERIFY_THROWS_EXCEPTION(Failure, saveResultsAsCsv(grid, folder.filePath(u"no/list.csv"_s)));
+    QVERIFY_THROWS_EXCEPTION(Failure,
+                             saveResultsAsCsv(shown(grid), folder.filePath(u"no/list.csv"_s)));
 
     // Copy: the selected rows, visible columns, tab-separated; tabs and breaks in a cell become
     // spaces.
     const QRect second = grid.visualRect(grid.model()->index(1, 1));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(selectedRowsAsText(grid), u"BW2040\t\tÉtoile\tDE\n"_s);
+    QCOMPARE(chosenRowsAsText(grid), u"BW2040\t\tÉtoile\tDE\n"_s);
     const QRect first = grid.visualRect(grid.model()->index(0, 1));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, first.center());
-    QCOMPARE(selectedRowsAsText(grid),
+    QCOMPARE(chosenRowsAsText(grid),
              u"CX3300\t33000\tStain, Walnut line\tFR\nBW2040\t\tÉtoile\tDE\n"_s);
 
     // A search that found nothing: the header row alone.
     ResultsGrid empty;
     fillGrid(empty, {{}});
-    QCOMPARE(resultsAsCsv(empty),
+    QCOMPARE(resultsAsCsv(shown(empty)),
              QByteArray("\xEF\xBB\xBFProduct,Product SKU,Product Name,Language\r\n"));
 }
 
@@ -681,7 +691,7 @@ void ReadingTest::printListToPdf() {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    printResults(grid, &printer);
+    printResults(shown(grid), grid.font(), &printer);
     const QString text = pdfText(pdf);
     static const QRegularExpression spaces(u"\\s+"_s);
     const QString flat = QString(text).replace(spaces, u" "_s);

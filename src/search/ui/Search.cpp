@@ -46,7 +46,8 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
 
         SearchCriteria criteria;
         guard.at(170);
-        const SearchEntries typed = controls.entries();
+        const SearchEntries entries = controls.entries();
+        const SearchCriteria& typed = entries.criteria;
         criteria.productCode = boxCriterion(typed.productCode);
         guard.at(175);
         criteria.productSku = boxCriterion(typed.productSku);
@@ -69,8 +70,9 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
         guard.at(560);
         QString note;
         QString suggestion;
-        if (!typed.text.isEmpty() && controls.text.recordMatches) {
-            const std::optional<std::vector<char>> inText = controls.text.recordMatches(typed.text);
+        if (!entries.text.isEmpty() && controls.text.recordMatches) {
+            const std::optional<std::vector<char>> inText =
+                controls.text.recordMatches(entries.text);
             if (inText) {
                 QList<quint32> kept;
                 for (const quint32 number : matches) {
@@ -82,7 +84,7 @@ void LoadItems(const SearchControls& controls, const DocumentIndex& index, const
                 matches = std::move(kept);
                 note = controls.text.progressNote ? controls.text.progressNote() : QString();
                 if (matches.isEmpty() && controls.text.suggestion) {
-                    suggestion = controls.text.suggestion(typed.text);
+                    suggestion = controls.text.suggestion(entries.text);
                 }
             }
         }

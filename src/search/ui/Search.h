@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "search/SearchIndex.h"
+
 namespace orvane {
 
 class DocumentIndex;
@@ -16,15 +18,11 @@ class ResultsGrid;
 class SearchIndex;
 struct CodeTables;
 
-// The criteria as the user left them on the search panel: the boxes' texts as typed, and the
-// lists' texts as shown ("<All>" for no criterion).
+// The criteria as the user left them on the search panel.
 struct SearchEntries {
-    QString productCode;
-    QString productSku;
-    QString productName;
-    QString language;
-    QString format;
-    QString subformat;
+    // The six as typed and shown: the boxes' texts as typed, the lists' texts as shown ("<All>"
+    // for no criterion). LoadItems forms the search's own criteria from them.
+    SearchCriteria criteria;
     // "Text in Document": words the record's document must hold, answered by the full-text
     // index; "" restricts nothing and leaves the index alone.
     QString text;
