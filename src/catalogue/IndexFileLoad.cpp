@@ -84,13 +84,8 @@ void readPart(DocumentIndex& index, FileBlocks& file, const FilePart& part, qsiz
             most = qsizetype(std::min<qint64>(most, part.end - position));
         }
         const qsizetype before = out.size();
-        bool more = false;
-        try {
-            more = file.read(out, most);
-        } catch (...) {
-            index.clear();  // as when the file could not be read at all
-            throw;
-        }
+        // A failure to read (a scratched disc) leaves the records read so far in the store.
+        const bool more = file.read(out, most);
         position += out.size() - before;
         return more;
     };
