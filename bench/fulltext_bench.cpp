@@ -45,11 +45,11 @@
 #include <vector>
 
 #include "catalogue/DocumentIndex.h"
+#include "formats/TextExtraction.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexWriter.h"
 #include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
-#include "fulltext/TextExtraction.h"
 #include "fulltext/TextSearcher.h"
 
 using namespace orvane;

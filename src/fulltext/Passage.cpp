@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "formats/TextExtraction.h"
 #include "fulltext/Terms.h"
-#include "fulltext/TextExtraction.h"
 
 namespace orvane::fulltext {
 

@@ -6,11 +6,11 @@
 
 #include <QtTest>
 
-#include "FulltextFixtures.h"
 #include "IndexFixture.h"
 #include "fulltext/Passage.h"
 #include "fulltext/QueryParser.h"
 #include "fulltext/Terms.h"
+#include "support/Pdf.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
