@@ -69,21 +69,6 @@ std::optional<QString> findVolume(const CatalogueSetup& setup, const QStringList
                                        relativePath);
 }
 
-quint32 documentCheck(const DocumentIndex& index, qsizetype at) {
-    quint32 hash = 2166136261u;
-    const auto mix = [&hash](QByteArrayView bytes) {
-        for (const char c : bytes) {
-            hash = (hash ^ quint8(c)) * 16777619u;
-        }
-        hash = (hash ^ 0xFFu) * 16777619u;
-    };
-    mix(index.utf8At(at, RecordField::ProductCode));
-    mix(index.utf8At(at, RecordField::DocumentPath));
-    mix(QByteArray::number(index.volumeAt(at)));
-    mix(index.utf8At(at, RecordField::DocumentType));
-    return hash;
-}
-
 // The records in the order the grid shows them after a click on the column's header.
 void sortAsTheGrid(const SearchIndex& keys, QList<quint32>& records, int column, bool descending) {
     ResultsGridModel model;
@@ -229,6 +214,7 @@ std::shared_ptr<LoadedIndex> ServedCatalogue::loadIndex(const QString& home) {
         loaded->index.squeeze();
         if (loaded->index.isLoaded()) {
             loaded->keys.build(loaded->index);
+            loaded->ids.build(loaded->index);
         }
     } catch (const Failure& failure) {
         loaded->report += u"; the search keys: " + failure.description;
@@ -556,36 +542,6 @@ Located ServedCatalogue::locate(const Catalogue& catalogue, qint32 record) const
     out.volumeFound = true;
     out.file = confinedFile(*location, path);
     return out;
-}
-
-QString documentId(const DocumentIndex& index, qint32 record) {
-    return QString::number(record) + u'-' +
-           QStringLiteral("%1").arg(documentCheck(index, record - 1), 8, 16, QLatin1Char('0'));
-}
-
-std::optional<qint32> recordOfId(const DocumentIndex& index, const QString& id, bool& moved) {
-    moved = false;
-    const qsizetype dash = id.indexOf(u'-');
-    if (dash <= 0 || id.size() - dash - 1 != 8) {
-        return std::nullopt;
-    }
-    bool numberOk = false;
-    bool checkOk = false;
-    const qint64 record = QStringView(id).first(dash).toLongLong(&numberOk);
-    const quint32 check = QStringView(id).sliced(dash + 1).toUInt(&checkOk, 16);
-    if (!numberOk || !checkOk || QStringView(id).first(dash).startsWith(u'+')) {
-        return std::nullopt;
-    }
-    if (record >= 1 && record <= index.count() && documentCheck(index, record - 1) == check) {
-        return qint32(record);
-    }
-    for (qsizetype r = 0; r < index.count(); ++r) {
-        if (documentCheck(index, r) == check) {
-            moved = true;
-            return qint32(r + 1);
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace orvane::serve

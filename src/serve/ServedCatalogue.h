@@ -20,6 +20,7 @@
 #include "catalogue/DocumentIndex.h"
 #include "search/Search.h"
 #include "search/SearchIndex.h"
+#include "serve/DocumentIds.h"
 
 class QFileSystemWatcher;
 class QTimer;
@@ -67,6 +68,7 @@ struct LoadedIndex {
     // Built by the load; a search then only checks that they are (so searches on several
     // threads read them at once).
     mutable SearchIndex keys;
+    DocumentIds ids;
     FileStamp stamp;
     QString report;  // what stopped the load, "" when the whole file was read
     QDateTime loadedAt;
@@ -206,13 +208,5 @@ private:
     qint64 textDone_ = 0;
     qint64 textTotal_ = 0;
 };
-
-// A document's id in addresses: its record number and a check of what the record names (its
-// code, path, volume and type), "1234-9f3a0c1d". The same on every copy of a catalogue.
-QString documentId(const DocumentIndex& index, qint32 record);
-// The record an id names: its number while that record is still the one the id was made for;
-// else the record that now names the same document (`moved` set), the first one; nothing when
-// no record does or the id does not read.
-std::optional<qint32> recordOfId(const DocumentIndex& index, const QString& id, bool& moved);
 
 }  // namespace orvane::serve

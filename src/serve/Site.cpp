@@ -249,7 +249,7 @@ HttpResponse Site::document(const Catalogue& catalogue, const HttpRequest& reque
                             const QString& id) {
     const DocumentIndex& index = catalogue.index->index;
     bool moved = false;
-    const std::optional<qint32> record = recordOfId(index, id, moved);
+    const std::optional<qint32> record = catalogue.index->ids.recordOf(index, id, moved);
     if (!record) {
         return errorResponse(404, QStringLiteral("No such document"),
                              QStringLiteral("The catalogue holds no document of this address "
@@ -295,7 +295,7 @@ HttpResponse Site::file(const Catalogue& catalogue, const HttpRequest& request, 
     Q_UNUSED(request);
     const DocumentIndex& index = catalogue.index->index;
     bool moved = false;
-    const std::optional<qint32> record = recordOfId(index, id, moved);
+    const std::optional<qint32> record = catalogue.index->ids.recordOf(index, id, moved);
     if (!record) {
         return errorResponse(404, QStringLiteral("No such document"),
                              QStringLiteral("The catalogue holds no document of this address."));

@@ -144,6 +144,12 @@ private Q_SLOTS:
         QTest::newRow("id of no form")
             << QByteArray("/file/etc") << 404 << QByteArray("text/html; charset=utf-8")
             << u"No such document"_s;
+        QTest::newRow("a check that names nothing")
+            << QByteArray("/doc/1-0123456789abcdef") << 404
+            << QByteArray("text/html; charset=utf-8") << u"No such document"_s;
+        QTest::newRow("a signed number")
+            << QByteArray("/file/+1-0123456789abcdef") << 404
+            << QByteArray("text/html; charset=utf-8") << u"No such document"_s;
         QTest::newRow("bad page number")
             << QByteArray("/search?page=0") << 400 << QByteArray("text/html; charset=utf-8")
             << u"does not read"_s;
