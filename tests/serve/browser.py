@@ -11,9 +11,9 @@ sheet more, whose script must not run), then in one browser session: searches by
 at a desktop's width, opens an RTF sheet and reads its text, opens the HTML sheet and finds its
 script did not run, gets a PDF shown inline, and uses the search and a sheet at a phone's
 width (360 px): nothing wider than the screen, the results as cards. Checks the colours of the
-page's text against WCAG AA and the first steps of the keyboard's order. Screenshots of the
-phone and desktop views go to DIR when given. Exits 77 when chromium, chromedriver or
-python3-selenium is missing, non-zero on the first fault.
+page's text against WCAG AA, the first steps of the keyboard's order, and that a sheet prints
+alone. Screenshots of the phone and desktop views go to DIR when given. Exits 77 when chromium,
+chromedriver or python3-selenium is missing, non-zero on the first fault.
 """
 
 import os
@@ -243,6 +243,18 @@ try:
     check("SECTION 1" in driver.find_element(By.CSS_SELECTOR, "article.sheet").text,
           "the sheet at a phone's width")
     shoot("serve-phone-sheet.png")
+    driver.get(base + "/status")
+    check(fits(), "the status page is wider than a phone")
+
+    # --- printed: the sheet alone ---
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    driver.get(base + "/doc/" + api_first_id("code=ac1001&lang=English&format=SDS"))
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    for hidden in ("header.site", "dl.facts", "p.file"):
+        check(driver.find_element(By.CSS_SELECTOR, hidden).value_of_css_property("display") ==
+              "none", hidden + " is printed")
+    check(driver.find_element(By.CSS_SELECTOR, "article.sheet").is_displayed(),
+          "the sheet is not printed")
     print("browser checks passed")
 finally:
     if driver is not None:
