@@ -188,28 +188,38 @@ private:
             }
         });
         const auto deadline = std::chrono::steady_clock::now() + limits().workTime;
+        const Framing framing = currentFraming();
         ++server_.queued;
-        asio::post(server_.workers,
-                   [self = shared_from_this(), job, deadline, request = std::move(request)] {
-                       --self->server_.queued;
-                       if (std::chrono::steady_clock::now() >= deadline) {
-                           return;  // the connection has answered for it already
-                       }
-                       HttpResponse answer;
-                       try {
-                           answer = self->server_.handler(request);
-                       } catch (const std::exception& e) {
-                           logLine(u"error: " + QString::fromStdString(request.target) + u": " +
-                                   QString::fromLocal8Bit(e.what()));
-                           answer = plainAnswer(500, "The server failed to answer.");
-                       }
-                       self->prepare(std::move(answer), job);
-                   });
+        asio::post(server_.workers, [self = shared_from_this(), job, deadline, framing,
+                                     request = std::move(request)] {
+            --self->server_.queued;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return;  // the connection has answered for it already
+            }
+            HttpResponse answer;
+            try {
+                answer = self->server_.handler(request);
+            } catch (const std::exception& e) {
+                logLine(u"error: " + QString::fromStdString(request.target) + u": " +
+                        QString::fromLocal8Bit(e.what()));
+                answer = plainAnswer(500, "The server failed to answer.");
+            }
+            self->prepare(std::move(answer), job, framing);
+        });
     }
 
+    // How a response goes out: what the worker is told of the request it answers (the
+    // connection's own members change on the strand meanwhile).
+    struct Framing {
+        unsigned version = 11;
+        bool keepAlive = false;
+        bool head = false;
+    };
+    Framing currentFraming() const { return {version_, keepAlive_, head_}; }
+
     template <typename Message>
-    void describe(Message& message, const HttpResponse& answer) const {
-        message.version(version_);
+    static void describe(Message& message, const HttpResponse& answer, const Framing& framing) {
+        message.version(framing.version);
         message.result(unsigned(answer.status));
         message.set(http::field::content_type, answer.contentType);
         message.set("Content-Security-Policy", answer.contentSecurityPolicy.empty()
@@ -220,12 +230,12 @@ private:
         for (const auto& [name, value] : answer.headers) {
             message.set(name, value);
         }
-        message.keep_alive(keepAlive_);
+        message.keep_alive(framing.keepAlive);
     }
 
     // On the worker: turns the answer into a message (a file is opened here) and posts it to
     // the connection.
-    void prepare(HttpResponse answer, std::uint64_t job) {
+    void prepare(HttpResponse answer, std::uint64_t job, const Framing& framing) {
         std::function<void()> send;
         auto self = shared_from_this();
         if (!answer.file.isEmpty()) {
@@ -234,28 +244,28 @@ private:
             file.open(QFile::encodeName(answer.file).constData(), beast::file_mode::scan, ec);
             if (ec) {
                 answer = plainAnswer(404, "The document's file cannot be read.");
-            } else if (head_) {
+            } else if (framing.head) {
                 auto message = std::make_shared<http::response<http::empty_body>>();
-                describe(*message, answer);
+                describe(*message, answer, framing);
                 message->content_length(file.size());
                 send = [self, message] { self->write(message); };
             } else {
                 auto message = std::make_shared<http::response<http::file_body>>();
-                describe(*message, answer);
+                describe(*message, answer, framing);
                 message->body() = std::move(file);
                 message->prepare_payload();
                 send = [self, message] { self->write(message); };
             }
         }
         if (!send) {
-            if (head_) {
+            if (framing.head) {
                 auto message = std::make_shared<http::response<http::empty_body>>();
-                describe(*message, answer);
+                describe(*message, answer, framing);
                 message->content_length(answer.body.size());
                 send = [self, message] { self->write(message); };
             } else {
                 auto message = std::make_shared<http::response<http::string_body>>();
-                describe(*message, answer);
+                describe(*message, answer, framing);
                 message->body() = std::move(answer.body);
                 message->prepare_payload();
                 send = [self, message] { self->write(message); };
@@ -273,14 +283,15 @@ private:
 
     // An answer of the layer's own, on the strand.
     void sendAnswer(HttpResponse answer) {
-        if (head_) {
+        const Framing framing = currentFraming();
+        if (framing.head) {
             auto message = std::make_shared<http::response<http::empty_body>>();
-            describe(*message, answer);
+            describe(*message, answer, framing);
             message->content_length(answer.body.size());
             return write(message);
         }
         auto message = std::make_shared<http::response<http::string_body>>();
-        describe(*message, answer);
+        describe(*message, answer, framing);
         message->body() = std::move(answer.body);
         message->prepare_payload();
         write(message);
@@ -311,7 +322,7 @@ private:
                     return self->writeSome(message, serializer);
                 }
                 ++self->server_.answered;
-                if (self->keepAlive_ && !message->need_eof()) {
+                if (message->keep_alive() && !message->need_eof()) {
                     return self->readRequest();
                 }
                 self->close();

@@ -187,6 +187,10 @@ HttpResponse Site::search(const Catalogue& catalogue, const HttpRequest& request
         view.searched = true;
         if (!index.isLoaded()) {
             view.failure = u"The catalogue has no index: " + catalogue.index->report;
+        } else if (!catalogue.index->keys.isBuiltFor(index)) {
+            // Searches on several threads only read the keys: they are built by the load or
+            // not at all.
+            view.failure = u"The catalogue cannot be searched: " + catalogue.index->report;
         } else {
             result = catalogue_.search(catalogue, query);
             view.message = result.message;
