@@ -300,6 +300,10 @@ QString documentPage(const DocumentPage& page) {
         case DocumentPage::Shown::Other:
             h << "<p>This kind of document is not shown in a page.</p>\n";
             break;
+        case DocumentPage::Shown::Large:
+            h << "<p>This sheet is too large to be shown as a page: open the document by "
+                 "itself.</p>\n";
+            break;
         case DocumentPage::Shown::Missing:
             h << "<p class=\"message failure\" role=\"alert\">" << page.missing << "</p>\n";
             break;

@@ -45,7 +45,8 @@ QString searchPage(const SearchPage& page);
 struct DocumentPage {
     ResultRow row;
     QString text;  // the searched text (its words are marked), for the links back
-    enum class Shown { Rtf, Html, Pdf, Other, Missing } shown = Shown::Missing;
+    // Large: an RTF sheet too large to be written as a page in the time a request has.
+    enum class Shown { Rtf, Large, Html, Pdf, Other, Missing } shown = Shown::Missing;
     QString missing;    // the message when the file cannot be had
     QString sheetHtml;  // the RTF sheet, written and escaped by the RTF writer
     struct Section {

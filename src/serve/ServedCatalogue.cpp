@@ -101,7 +101,32 @@ FileStamp FileStamp::of(const QString& path) {
 CatalogueText::CatalogueText(QString indexFolder, QString prebuiltFolder)
     : indexFolder_(std::move(indexFolder)), prebuiltFolder_(std::move(prebuiltFolder)) {}
 
-CatalogueText::~CatalogueText() = default;
+CatalogueText::~CatalogueText() {
+    if (preparing_.joinable()) {
+        preparing_.join();
+    }
+}
+
+void CatalogueText::prepareSearchers(int count) {
+    if (preparing_.joinable()) {
+        return;
+    }
+    preparing_ = std::thread([this, count] {
+        std::shared_ptr<const fulltext::DocumentSet> documents;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            documents = documents_;
+        }
+        if (!documents) {
+            return;
+        }
+        for (int k = 0; k < count; ++k) {
+            auto searcher = std::make_unique<fulltext::TextSearcher>(indexFolder_, prebuiltFolder_);
+            searcher->refresh(documents);
+            giveBack(std::move(searcher));
+        }
+    });
+}
 
 void CatalogueText::publish(std::shared_ptr<const fulltext::DocumentSet> documents,
                             const Progress& progress) {
@@ -427,6 +452,7 @@ void ServedCatalogue::startText(const std::shared_ptr<const LoadedIndex>& index,
     }
     textDone_ = 0;
     textTotal_ = 0;
+    searchersPrepared_ = false;
     if (!index->index.isLoaded() || index->index.count() == 0) {
         text->publish(nullptr, {});
         return;
@@ -505,6 +531,12 @@ void ServedCatalogue::publishText() {
         }
     }
     text_->publish(documents, progress);
+    if ((progress.state == State::Complete ||
+         (progress.state == State::Unavailable && documents)) &&
+        !searchersPrepared_) {
+        searchersPrepared_ = true;
+        text_->prepareSearchers(setup_.searchers);
+    }
 }
 
 SearchResult ServedCatalogue::search(const Catalogue& catalogue, const SearchQuery& query) const {

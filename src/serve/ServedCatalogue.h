@@ -46,6 +46,7 @@ struct CatalogueSetup {
     QString indexFolder;     // the index the server builds (the user's cache by default)
     QString prebuiltFolder;  // the catalogue's own (HOME/fulltext by default)
     int indexJobs = 1;
+    int searchers = 2;  // text searches at once (the server's workers)
     // How long the files must stay unchanged before a change is read, and how often they are
     // looked at besides what the file system tells (a network folder tells nothing).
     std::chrono::milliseconds settleTime{1000};
@@ -111,6 +112,11 @@ public:
     // What one search asks of the index over `records` records (see TextSearchHooks).
     TextSearchHooks hooks(qint32 records);
 
+    // Makes `count` searchers ready for the published documents, on a thread of its own: a
+    // searcher reads the whole index once when it opens (a second for a million documents),
+    // which the first searches would wait for otherwise.
+    void prepareSearchers(int count);
+
 private:
     std::unique_ptr<fulltext::TextSearcher> take();
     void giveBack(std::unique_ptr<fulltext::TextSearcher> searcher);
@@ -121,6 +127,7 @@ private:
     std::shared_ptr<const fulltext::DocumentSet> documents_;
     Progress progress_;
     std::vector<std::unique_ptr<fulltext::TextSearcher>> idle_;
+    std::thread preparing_;
 };
 
 // One consistent state of the catalogue: what every request reads from start to end, while a
@@ -207,6 +214,7 @@ private:
     std::unique_ptr<fulltext::TextIndexService> service_;
     qint64 textDone_ = 0;
     qint64 textTotal_ = 0;
+    bool searchersPrepared_ = false;
 };
 
 }  // namespace orvane::serve

@@ -12,6 +12,7 @@
 #include "platform/Failure.h"
 #include "platform/Json.h"
 #include "platform/TextFile.h"
+#include "platform/Utf8.h"
 #include "search/PathSegments.h"
 #include "serve/Log.h"
 #include "serve/Pages.h"
@@ -172,10 +173,18 @@ HttpResponse Site::search(const Catalogue& catalogue, const HttpRequest& request
     view.lists = catalogue.parameters->lists;
     SearchQuery& query = view.query;
     if (!readSearchQuery(request, kPageSize, kMaxLimit, query)) {
-        return json ? errorResponse(400, QStringLiteral("Bad request"),
-                                    QStringLiteral("A number in the address does not read."))
-                    : errorResponse(400, QStringLiteral("Bad request"),
-                                    QStringLiteral("A number in the address does not read."));
+        const QString sentence = QStringLiteral("A number in the address does not read.");
+        if (json) {
+            HttpResponse r;
+            r.status = 400;
+            r.contentType = "application/json; charset=utf-8";
+            QByteArray out = "{\"matches\": 0, \"message\": ";
+            appendJsonString(out, sentence);
+            out += ", \"rows\": []}\n";
+            r.body = out.toStdString();
+            return r;
+        }
+        return errorResponse(400, QStringLiteral("Bad request"), sentence);
     }
     if (!catalogue.text) {
         view.textNote = QStringLiteral("This server searches no text in the documents.");
@@ -278,7 +287,9 @@ HttpResponse Site::document(const Catalogue& catalogue, const HttpRequest& reque
         return page(404, documentPage(view));
     }
     // By the type the index gives, exactly as the viewer chooses (letter case counts).
-    if (type == u"RTF") {
+    if (type == u"RTF" && QFileInfo(located.file).size() > kMaxSheetBytes) {
+        view.shown = DocumentPage::Shown::Large;
+    } else if (type == u"RTF") {
         view.shown = DocumentPage::Shown::Rtf;
         const SheetHtml sheet = rtfSheetHtml(located.file, fulltext::highlightTerms(text));
         view.sheetHtml = sheet.html;
@@ -332,10 +343,13 @@ HttpResponse Site::file(const Catalogue& catalogue, const HttpRequest& request, 
     }
     if (r.contentType.rfind("text/", 0) == 0 && r.contentType != "text/html") {
         // A text file's own code page: UTF-8 when its bytes are, else the catalogue's.
+        // Its first megabyte tells (a character cut at its end still reads as UTF-8).
         QFile f(located.file);
         const QByteArray start = f.open(QIODevice::ReadOnly) ? f.read(1 << 20) : QByteArray();
-        r.contentType += detectEncoding(start) == TextEncoding::Utf8 ? "; charset=utf-8"
-                                                                     : "; charset=windows-1252";
+        utf8::StreamCheck check;
+        check.feed(start);
+        const bool isUtf8 = byteOrderMarkLength(start) > 0 || check.valid();
+        r.contentType += isUtf8 ? "; charset=utf-8" : "; charset=windows-1252";
     }
     r.header("Content-Disposition", dispositionOf(located.file));
     r.header("Cache-Control", "no-cache");

@@ -25,6 +25,9 @@ public:
     // Results a page, and the most rows one JSON answer gives.
     static constexpr qsizetype kPageSize = 100;
     static constexpr qsizetype kMaxLimit = 1000;
+    // RTF sheets larger than this are offered as documents, not written as pages: a page of
+    // one would take longer than a request may.
+    static constexpr qint64 kMaxSheetBytes = qint64(16) << 20;
 
 private:
     HttpResponse search(const Catalogue& catalogue, const HttpRequest& request, bool json);

@@ -287,6 +287,19 @@ private Q_SLOTS:
         }
     }
 
+    void offersALargeSheetAsADocument() {
+        QTemporaryDir dir;
+        test::writeFile(dir.path(), u"norvaparams.txt"_s, kParameters);
+        test::writeFile(dir.path(), u"1/big.rtf"_s,
+                        "{\\rtf1 " + QByteArray(int(Site::kMaxSheetBytes) + 10, 'a') + "}");
+        test::writeFile(dir.path(), u"norvaviewer.txt"_s, line("L1", "large", "big.rtf", "RTF"));
+        Served s(dir.path());
+        const Reply page = s.get("/doc/" + s.firstId("code=L1"));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("too large to be shown as a page"));
+        QVERIFY(!page.body.contains("<article"));
+    }
+
     void marksTheSearchedWords() {
         const QByteArray id = sample_->firstId("code=ac1001&lang=English&format=SDS");
         const QString body =
