@@ -36,8 +36,9 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
-#include "fulltext/IndexStore.h"
+#include "fulltext/IndexWriter.h"
 #include "fulltext/TextExtraction.h"
+#include "fulltext/TextSearcher.h"
 
 using namespace orvane;
 using namespace orvane::fulltext;

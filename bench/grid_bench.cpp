@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/IndexLineReader.h"
 #include "platform/TextFile.h"
 #include "search/SearchIndex.h"
 #include "search/ui/ResultsGrid.h"

@@ -28,6 +28,7 @@
 
 #include "BenchSupport.h"
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/LoadRecs.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/DocumentSet.h"
 #include "platform/Failure.h"

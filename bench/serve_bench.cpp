@@ -6,7 +6,9 @@
 // What the web server's figures are set beside (bench/serve_bench.sh runs wrk against the real
 // server on the same catalogues):
 //   prepare    writes a small RTF safety data sheet for every Nth record (100 unless told) that
-//              is an RTF document of volume 1, where the record's path puts it, and builds the
+//              is an RTF document of volume 1, in the folder "Sheets" (the record's path is moved
+//              there in the index file: the other records' files are not there, and a folder
+//              of many sheets would make looking for each of them slow), and builds the
 //              catalogue's own full-text index (HOME/fulltext) from them, as a publisher ships
 //              it; kept for later runs. Prints
 //                {"what":"sheets","documents":...,"written":...,"ms":...}
@@ -38,6 +40,7 @@
 #include "catalogue/DocumentLocation.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
+#include "fulltext/IndexWriter.h"
 #include "serve/Log.h"
 #include "serve/ServedCatalogue.h"
 #include "serve/Site.h"
@@ -109,23 +112,63 @@ QByteArray sheet(const QString& code, const QString& name, quint32 seed) {
     return rtf + "}\n";
 }
 
+// The records that get a sheet: every Nth, of those that are RTF documents of volume 1.
+bool chosen(const DocumentIndex& index, qint32 record, int every) {
+    return (record - 1) % every == 0 && index.volume(record) == 1 &&
+           index.text(record, RecordField::DocumentType) == u"RTF" &&
+           isSafeRelativePath(index.text(record, RecordField::DocumentPath));
+}
+
+// The index file with the chosen records' paths under the folder "Sheets\": the sheets lie in a
+// folder of their own, so that looking for the files of all the other records (which have
+// none) finds at once that their folder is not there.
+void moveChosenPaths(const QString& home, int every) {
+    DocumentIndex index;
+    (void)fulltext::loadCatalogueIndex(home, index);
+    QFile file(home + u"/norvaviewer.txt");
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    QByteArray out;
+    out.reserve(qsizetype(lines.size()) * 120);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (i + 1 <= index.count() && chosen(index, qint32(i + 1), every)) {
+            const qsizetype first = line.indexOf(";::;");
+            const qsizetype second = first < 0 ? -1 : line.indexOf(";::;", first + 4);
+            if (second >= 0) {
+                line.insert(second + 4, "Sheets\\");
+            }
+        }
+        out += line;
+        if (i + 1 < lines.size()) {
+            out += '\n';
+        }
+    }
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(out);
+    }
+}
+
 int prepare(const QString& home, int every) {
     QElapsedTimer timer;
     timer.start();
+    const QString marker = home + u"/.sheets-" + QString::number(every);
+    if (!QFileInfo::exists(marker)) {
+        moveChosenPaths(home, every);
+    }
     DocumentIndex index;
     (void)fulltext::loadCatalogueIndex(home, index);
     qint64 documents = 0;
     qint64 written = 0;
     qint32 first = 0;
     for (qint32 r = 1; r <= index.count(); r += every) {
-        if (index.volume(r) != 1 || index.text(r, RecordField::DocumentType) != u"RTF") {
+        if (!chosen(index, r, every)) {
             continue;
         }
-        const QString path = index.text(r, RecordField::DocumentPath);
-        if (!isSafeRelativePath(path)) {
-            continue;
-        }
-        const QString file = joinFullPath(home + u"/1", path);
+        const QString file = joinFullPath(home + u"/1", index.text(r, RecordField::DocumentPath));
         ++documents;
         if (first == 0) {
             first = r;
@@ -141,6 +184,7 @@ int prepare(const QString& home, int every) {
             ++written;
         }
     }
+    QFile(marker).open(QIODevice::WriteOnly);
     const fulltext::DocumentSet set = fulltext::scanDocuments(
         index, fulltext::catalogueLocator(home + u'/', QDir::tempPath() + u"/no-program"));
     fulltext::BuildOptions options;

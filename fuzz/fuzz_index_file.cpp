@@ -10,6 +10,8 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/IndexLineReader.h"
+#include "catalogue/LoadRecs.h"
 #include "platform/Failure.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFile.h"

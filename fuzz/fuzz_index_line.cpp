@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/IndexLineReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 

@@ -8,8 +8,9 @@
 // and the eight fields of a recent document, which are saved over a file holding other settings.
 // Properties:
 //   - the zoom read is always one of the levels;
-//   - the list read holds at most ten documents, each with a path, and reads back the same
-//     after it is written out again;
+//   - the list read, from the settings file or from the one text earlier versions stored,
+//     holds at most ten documents, each with a path, and reads back the same after it is
+//     written out again;
 //   - a saved level and a saved list read back as they were saved;
 //   - saving leaves every other line of the file as it was, HomeFolder first of all.
 
@@ -19,7 +20,7 @@
 #include <QFile>
 
 #include "catalogue/HomeFolder.h"
-#include "display/ReadingSettings.h"
+#include "catalogue/ReadingSettings.h"
 #include "platform/Failure.h"
 #include "platform/SettingsStore.h"
 
@@ -47,6 +48,15 @@ QStringList linesWithout(const QString& path, const QStringList& keys) {
         }
     }
     return kept;
+}
+
+// The list as its table's text, for a report.
+QString describe(const QList<RecentDocument>& list) {
+    QStringList rows;
+    for (const QStringList& row : formatRecentDocuments(list)) {
+        rows.append(row.join(u'|'));
+    }
+    return rows.join(u'\n');
 }
 
 void checkList(const QList<RecentDocument>& list, const QString& source) {
@@ -118,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.removeAll(document);
     }
     if (readRecentDocumentsSetting() != list) {
-        fuzz::broken("the list did not read back", formatRecentDocuments(list));
+        fuzz::broken("the list did not read back", describe(list));
     }
     if (linesWithout(settings, keys) != before || GetHomeFolderSetting() != u"/srv/catalogue/") {
-        fuzz::broken("saving changed other settings", formatRecentDocuments(list));
+        fuzz::broken("saving changed other settings", describe(list));
     }
     return 0;
 }

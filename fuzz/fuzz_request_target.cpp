@@ -18,10 +18,12 @@ using namespace orvane::serve;
 
 namespace {
 
-bool sameEntries(const SearchEntries& a, const SearchEntries& b) {
+bool sameEntries(const SearchEntries& x, const SearchEntries& y) {
+    const SearchCriteria& a = x.criteria;
+    const SearchCriteria& b = y.criteria;
     return a.productCode == b.productCode && a.productSku == b.productSku &&
            a.productName == b.productName && a.language == b.language && a.format == b.format &&
-           a.subformat == b.subformat && a.text == b.text;
+           a.subformat == b.subformat && x.text == y.text;
 }
 
 HttpRequest decoded(std::string_view target) {

@@ -18,6 +18,7 @@
 #include "catalogue/VolumeMedia.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
+#include "fulltext/IndexWriter.h"
 #include "platform/ProgramFolder.h"
 
 using namespace orvane;

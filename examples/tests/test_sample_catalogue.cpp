@@ -20,6 +20,7 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/DocumentLocation.h"
+#include "catalogue/IndexLineReader.h"
 #include "display/rtf/RtfReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"

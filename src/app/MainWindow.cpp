@@ -13,6 +13,7 @@
 
 #include "app/SearchPanel.h"
 #include "app/StatusBar.h"
+#include "display/DocumentViewers.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/ui/Twips.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     wbDoc->setAccessibleName(QStringLiteral("Web document"));
     wbDoc->setGeometry(twipsRect(clientArea, 585, 7890, 1560, 765));
     wbDoc->hide();
+    viewers_ = std::make_unique<DocumentViewers>(rtfDoc, wbDoc);
 
     PdfDoc = new QFrame(clientArea);
     PdfDoc->setObjectName(QStringLiteral("PdfDoc"));

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <memory>
+
 #include "app/Colours.h"
 
 class QAction;
@@ -14,6 +16,7 @@ class QToolBar;
 
 namespace orvane {
 
+class DocumentViewers;
 class RtfViewer;
 class SearchPanel;
 class StatusBar;
@@ -37,6 +40,8 @@ public:
     RtfViewer* rtfDoc = nullptr;
     WebViewer* wbDoc = nullptr;
     QFrame* PdfDoc = nullptr;
+    // rtfDoc and wbDoc, and which of them is in front.
+    DocumentViewers& viewers() const { return *viewers_; }
 
     // The toolbar's button of a key ("exit", "open", "close", "sethome", "print", "help").
     QAction* button(const QString& key) const { return buttons_.value(key); }
@@ -72,6 +77,7 @@ private:
     void buildToolbar();
 
     QHash<QString, QAction*> buttons_;
+    std::unique_ptr<DocumentViewers> viewers_;
     bool activated_ = false;
     bool closeAfterPrint_ = false;
 };

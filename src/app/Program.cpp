@@ -16,9 +16,10 @@
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/LoadRecs.h"
 #include "catalogue/VolumeMedia.h"
 #include "display/DocumentDisplay.h"
-#include "display/RtfViewer.h"
+#include "display/DocumentViewer.h"
 #include "display/WebViewer.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexStore.h"
@@ -48,9 +49,8 @@ Program::Program()
 
     auto display = std::make_shared<DisplayControls>();
     display->window = &w;
-    display->hgDocs = &panel.grid();
-    display->rtfDoc = w.rtfDoc;
-    display->wbDoc = w.wbDoc;
+    display->currentDocument = [&panel] { return panel.grid().currentDocument(); };
+    display->viewers = &w.viewers();
     display->PdfDoc = w.PdfDoc;
     display->picSearch = w.picSearch;
     display->printButton = w.button(QStringLiteral("print"));
@@ -102,8 +102,11 @@ Program::Program()
     aids_ = new ReadingAids(
         w, display,
         [this, display] {
-            hgDocs_DblClick(*display);
-            highlightOpened();
+            const std::optional<OpenedDocument> opened = hgDocs_DblClick(*display);
+            if (opened) {
+                highlightOpened(opened->outcome);
+            }
+            return opened;
         },
         [this] { commands_->tbar_ButtonClick(QStringLiteral("open")); });
 
@@ -248,18 +251,12 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void Program::highlightOpened() {
+void Program::highlightOpened(OpenOutcome outcome) {
     if (!fulltext::queryHasWords(searchedText_)) {
         return;
     }
-    MainWindow& w = *window_;
-    const ResultsGrid& grid = w.picSearch->grid();
-    const QString type = grid.TextMatrix(grid.Row(), 6);
-    const QStringList words = fulltext::highlightTerms(searchedText_);
-    if (type == u"RTF" && w.rtfDoc->isVisible()) {
-        w.rtfDoc->highlightWords(words);
-    } else if (type == u"HTML" && w.wbDoc->isVisible()) {
-        w.wbDoc->highlightWords(words);
+    if (DocumentViewer* viewer = viewerShowing(window_->viewers(), outcome)) {
+        viewer->highlightWords(fulltext::highlightTerms(searchedText_));
     }
 }
 

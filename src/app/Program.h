@@ -19,6 +19,7 @@ class ReadingAids;
 struct CodeTables;
 class DocumentIndex;
 class SearchIndex;
+enum class OpenOutcome;
 
 // The running program: the main window, what it owns for the whole run (the document index,
 // the three code tables, the sort direction), and the procedures wired to its events.
@@ -50,8 +51,9 @@ protected:
 private:
     // Builds the full-text index in the background once start-up has ended.
     void startTextIndex();
-    // After a document was opened from a search with text: the viewer highlights the words.
-    void highlightOpened();
+    // After a document was opened from a search with text: the viewer showing it highlights the
+    // words.
+    void highlightOpened(OpenOutcome outcome);
 
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<DocumentIndex> index_;

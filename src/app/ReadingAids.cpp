@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,38 +14,27 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWebEngineView>
 
 #include <optional>
 
 #include "app/MainWindow.h"
 #include "app/SearchPanel.h"
-#include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/ReadingSettings.h"
 #include "display/DocumentDisplay.h"
+#include "display/DocumentViewer.h"
+#include "display/DocumentViewers.h"
 #include "display/FindBar.h"
-#include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
-#include "display/RtfViewer.h"
 #include "display/ViewerZoom.h"
-#include "display/WebViewer.h"
-#include "platform/Blanks.h"
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
-#include "platform/Numbers.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
 namespace {
-
-// Grid columns of a row, as opening reads them.
-enum Column { Code = 1, Sku = 2, Name = 3, Path = 4, Language = 5, Type = 6, Volume = 7 };
-
-constexpr int kRtf = 1;
-constexpr int kWeb = 2;
 
 // A menu entry's text shows "&" as it is.
 QString menuText(const QString& text) {
@@ -55,10 +43,22 @@ QString menuText(const QString& text) {
     return escaped;
 }
 
+DocumentRef documentOf(const RecentDocument& recent) {
+    return DocumentRef{recent.productCode, recent.productSku, recent.productName, recent.path,
+                       recent.language,    recent.type,       recent.volume};
+}
+
+RecentDocument recentOf(const QString& folder, const DocumentRef& document) {
+    return RecentDocument{
+        folder,        document.productCode, document.productSku, document.productName,
+        document.path, document.language,    document.type,       document.volume};
+}
+
 }  // namespace
 
 ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> display,
-                         std::function<void()> open, std::function<void()> showSearch)
+                         std::function<std::optional<OpenedDocument>()> open,
+                         std::function<void()> showSearch)
     : QObject(&window),
       w_(window),
       display_(std::move(display)),
@@ -102,12 +102,15 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     connect(recentMenu_, &QMenu::aboutToShow, this, &ReadingAids::fillRecentMenu);
     w_.tbar->addWidget(recent_);
 
-    zoom_ = new ViewerZoom(w_.rtfDoc, w_.wbDoc, this);
-    connect(w_.rtfDoc, &RtfViewer::documentComplete, this, [this] {
-        if (shownViewer() == kRtf) {
-            fillSections();
-        }
-    });
+    zoom_ = new ViewerZoom(w_.viewers().all(), this);
+    // A page that has loaded, a sheet built whole: the list, and a find, catch up with it.
+    for (DocumentViewer* viewer : w_.viewers().all()) {
+        viewer->onSectionsReady(this, [this, viewer] {
+            if (shownViewer() == viewer) {
+                refresh();
+            }
+        });
+    }
 
     // The keys. Each works on the sheet shown and does nothing without one, but Ctrl+F, which
     // then brings the search panel.
@@ -132,7 +135,7 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     key("findPreviousKey", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findPrevious(); });
     const auto whenShown = [this](auto zoomStep) {
         return [this, zoomStep] {
-            if (shownViewer() != 0) {
+            if (shownViewer() != nullptr) {
                 zoomStep();
             }
         };
@@ -151,8 +154,8 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
             [this, number] { goToSection(number); });
     }
     // Esc in the document closes the find bar too.
-    for (QWidget* viewer : {static_cast<QWidget*>(w_.rtfDoc), static_cast<QWidget*>(w_.wbDoc)}) {
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), viewer);
+    for (DocumentViewer* viewer : w_.viewers().all()) {
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), viewer->viewerWidget());
         escape->setContext(Qt::WidgetWithChildrenShortcut);
         connect(escape, &QShortcut::activated, this, [this] {
             if (findBar_->isVisible()) {
@@ -178,7 +181,6 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
     grid().installEventFilter(this);
     grid().viewport()->installEventFilter(this);
 
-    connect(w_.wbDoc, &WebViewer::sectionsFound, this, &ReadingAids::refresh);
     connect(&w_, &MainWindow::buttonClick, this, &ReadingAids::refresh);
     placeFindBar();
 }
@@ -187,6 +189,10 @@ ReadingAids::~ReadingAids() = default;
 
 ResultsGrid& ReadingAids::grid() const {
     return w_.picSearch->grid();
+}
+
+ResultsList ReadingAids::shownResults() const {
+    return ResultsList{*grid().gridModel(), grid().shownColumns()};
 }
 
 QPoint ReadingAids::currentRowPoint() const {
@@ -203,15 +209,8 @@ QRect ReadingAids::viewerArea() const {
     return area;
 }
 
-int ReadingAids::shownViewer() const {
-    const bool rtf = !w_.rtfDoc->isHidden();
-    const bool web = !w_.wbDoc->isHidden();
-    if (rtf && web) {
-        // The one raised last lies on top.
-        const QObjectList& order = w_.clientArea->children();
-        return order.indexOf(w_.rtfDoc) > order.indexOf(w_.wbDoc) ? kRtf : kWeb;
-    }
-    return rtf ? kRtf : (web ? kWeb : 0);
+DocumentViewer* ReadingAids::shownViewer() const {
+    return w_.viewers().front();
 }
 
 void ReadingAids::placeFindBar() {
@@ -251,19 +250,17 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReadingAids::refresh() {
-    const int shown = shownViewer();
+    DocumentViewer* const shown = shownViewer();
     if (shown != attachedTo_) {
         attachedTo_ = shown;
         const bool wasOpen = !findBar_->isHidden();
-        if (shown == kRtf) {
-            findBar_->attach(w_.rtfDoc);
-        } else if (shown == kWeb) {
-            findBar_->attach(w_.wbDoc);
+        if (shown != nullptr) {
+            findBar_->attach(shown);
         } else {
             findBar_->detach();
             findBar_->hide();
         }
-        if (wasOpen && shown != 0) {
+        if (wasOpen && shown != nullptr) {
             findBar_->open();
         }
     } else {
@@ -282,12 +279,10 @@ void ReadingAids::refresh() {
 void ReadingAids::fillSections() {
     sections_->clear();
     QList<SectionHeading> headings;
-    const int shown = shownViewer();
-    if (shown == kRtf && !w_.rtfDoc->building()) {
+    DocumentViewer* const shown = shownViewer();
+    if (shown != nullptr && shown->sectionsReady()) {
         // (A sheet still being built fills the list when it is complete.)
-        headings = w_.rtfDoc->sections();
-    } else if (shown == kWeb) {
-        headings = w_.wbDoc->sections();
+        headings = shown->sections();
     }
     for (const SectionHeading& heading : headings) {
         sections_->addItem(heading.text, heading.number);
@@ -297,17 +292,17 @@ void ReadingAids::fillSections() {
 }
 
 void ReadingAids::goToSection(int number) {
-    const int shown = shownViewer();
-    if (shown == kRtf && w_.rtfDoc->goToSection(number)) {
-        w_.rtfDoc->setFocus(Qt::ShortcutFocusReason);
-    } else if (shown == kWeb && w_.wbDoc->goToSection(number)) {
-        w_.wbDoc->view()->setFocus(Qt::ShortcutFocusReason);
+    DocumentViewer* const shown = shownViewer();
+    if (shown != nullptr && shown->goToSection(number)) {
+        if (QWidget* reading = shown->readingWidget()) {
+            reading->setFocus(Qt::ShortcutFocusReason);
+        }
     }
 }
 
 void ReadingAids::find() {
     refresh();
-    if (shownViewer() == 0) {
+    if (shownViewer() == nullptr) {
         showSearch_();
         if (auto* code = w_.picSearch->findChild<QLineEdit*>(QStringLiteral("txtProd"))) {
             code->setFocus(Qt::ShortcutFocusReason);
@@ -318,7 +313,7 @@ void ReadingAids::find() {
 }
 
 void ReadingAids::findNext() {
-    if (shownViewer() == 0) {
+    if (shownViewer() == nullptr) {
         return;
     }
     if (findBar_->isHidden()) {
@@ -329,7 +324,7 @@ void ReadingAids::findNext() {
 }
 
 void ReadingAids::findPrevious() {
-    if (shownViewer() == 0) {
+    if (shownViewer() == nullptr) {
         return;
     }
     if (findBar_->isHidden()) {
@@ -337,19 +332,6 @@ void ReadingAids::findPrevious() {
         return;
     }
     findBar_->findPrevious();
-}
-
-RecentDocument ReadingAids::currentRowDocument() const {
-    const ResultsGrid& grid = this->grid();
-    const int row = grid.Row();
-    return RecentDocument{GetHomeFolder(),
-                          grid.TextMatrix(row, Code),
-                          grid.TextMatrix(row, Sku),
-                          grid.TextMatrix(row, Name),
-                          grid.TextMatrix(row, Path),
-                          grid.TextMatrix(row, Language),
-                          grid.TextMatrix(row, Type),
-                          grid.TextMatrix(row, Volume)};
 }
 
 void ReadingAids::noteRecent(const RecentDocument& document) {
@@ -361,64 +343,19 @@ void ReadingAids::noteRecent(const RecentDocument& document) {
 }
 
 void ReadingAids::openCurrentRow() {
-    std::optional<RecentDocument> opened;
-    try {
-        const ResultsGrid& grid = this->grid();
-        if (!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty()) {
-            opened = currentRowDocument();
+    const std::optional<OpenedDocument> opened = open_();
+    if (opened && wasOpened(opened->outcome) && !opened->document.path.isEmpty()) {
+        try {
+            noteRecent(recentOf(GetHomeFolder(), opened->document));
+        } catch (const Failure&) {
+            // No home folder to be read: the document cannot be noted as of a catalogue.
         }
-    } catch (const Failure&) {
-        // The opening below meets the same failure and reports it.
-    }
-    open_();
-    if (opened && !opened->path.isEmpty() && wasOpened(*opened)) {
-        noteRecent(*opened);
     }
     refresh();
 }
 
-bool ReadingAids::wasOpened(const RecentDocument& document) const {
-    // The file's own name, as the index writes it: the viewers show it under any letter case.
-    const QString name = QFileInfo(portableRelativePath(document.path)).fileName();
-    const auto named = [&name](const QString& path) {
-        return !path.isEmpty() &&
-               QFileInfo(path).fileName().compare(name, Qt::CaseInsensitive) == 0;
-    };
-    if (document.type == u"RTF") {
-        return !w_.rtfDoc->isHidden() && named(w_.rtfDoc->file()) && !w_.rtfDoc->isBlank();
-    }
-    if (document.type == u"HTML") {
-        return !w_.wbDoc->isHidden() && w_.wbDoc->view() &&
-               named(w_.wbDoc->view()->url().toLocalFile());
-    }
-    // Handed to the desktop: opened when its file is there. A higher volume's folder is the
-    // person's answer, which is not kept; the document counts as opened.
-    try {
-        if (toWholeNumber(document.volume) > 1) {
-            return true;
-        }
-        const QString location =
-            lowVolumeLocation(GetHomeFolderSetting(), ProgramFolder(), document.volume);
-        return !isBlank(location) && !locateDocumentFile(location, document.path).isEmpty();
-    } catch (const Failure&) {
-        return false;
-    }
-}
-
 void ReadingAids::openRecent(const RecentDocument& document) {
-    // A grid of one row holding what the document's row held: opening reads it as it reads the
-    // results grid's current row.
-    ResultsGrid row;
-    const QStringList cells{document.productCode, document.productSku, document.productName,
-                            document.path,        document.language,   document.type,
-                            document.volume};
-    for (int column = Code; column <= Volume; ++column) {
-        row.setTextMatrix(1, column, cells[column - 1]);
-    }
-    DisplayControls controls = *display_;
-    controls.hgDocs = &row;
-    hgDocs_DblClick(controls);
-    if (wasOpened(document)) {
+    if (wasOpened(openDocument(*display_, documentOf(document)))) {
         noteRecent(document);
     }
     refresh();
@@ -446,13 +383,13 @@ void ReadingAids::fillRecentMenu() {
 void ReadingAids::showGridMenu(const QPoint& at) {
     const ResultsGrid& grid = this->grid();
     const QList<QAction*> actions = gridMenu_->actions();
-    actions[0]->setEnabled(!grid.TextMatrix(grid.Row(), grid.Col()).isEmpty());
-    actions[1]->setEnabled(!selectedRowsAsText(grid).isEmpty());
+    actions[0]->setEnabled(grid.currentDocument().has_value());
+    actions[1]->setEnabled(!rowsAsText(shownResults(), grid.chosenRows()).isEmpty());
     gridMenu_->popup(at);
 }
 
 void ReadingAids::copyRows() {
-    const QString text = selectedRowsAsText(grid());
+    const QString text = rowsAsText(shownResults(), grid().chosenRows());
     if (!text.isEmpty()) {
         QGuiApplication::clipboard()->setText(text);
     }
@@ -466,7 +403,7 @@ void ReadingAids::saveList() {
         return;
     }
     try {
-        saveResultsAsCsv(grid(), path);
+        saveResultsAsCsv(shownResults(), path);
     } catch (const Failure& failure) {
         showMessage(u"The list could not be saved in " + path + u": " + failure.description);
     }
@@ -475,7 +412,7 @@ void ReadingAids::saveList() {
 void ReadingAids::printList() {
     QPrinter printer;
     if (desktop().choosePrinter(&w_, printer)) {
-        printResults(grid(), &printer);
+        printResults(shownResults(), grid().font(), &printer);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -15,12 +16,15 @@ class QToolButton;
 
 namespace orvane {
 
+class DocumentViewer;
 class FindBar;
 class MainWindow;
 class ResultsGrid;
 class ViewerZoom;
 struct DisplayControls;
+struct OpenedDocument;
 struct RecentDocument;
+struct ResultsList;
 
 // The reading aids of the main window: the find bar under the shown sheet, the "Go to section"
 // list and the "Recent documents" menu on the toolbar after its buttons, zoom, the results grid's
@@ -30,9 +34,10 @@ class ReadingAids : public QObject {
     Q_OBJECT
 public:
     // display: the controls opening works on; open: the opening of the grid's current row (the
-    // DblClick event of the grid); showSearch: the "open" command.
+    // DblClick event of the grid), telling what it opened; showSearch: the "open" command.
     ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> display,
-                std::function<void()> open, std::function<void()> showSearch);
+                std::function<std::optional<OpenedDocument>()> open,
+                std::function<void()> showSearch);
     ~ReadingAids() override;
 
     // The area the viewers fill: the client area less the find bar while it is shown.
@@ -41,7 +46,8 @@ public:
     // Opens the grid's current row as the DblClick event does and, when it opened, notes it
     // among the recent documents.
     void openCurrentRow();
-    // Opens a recent document exactly as a double-click on its row would.
+    // Opens a recent document exactly as a double-click on its row would, and notes it first
+    // among the recent documents when it opened.
     void openRecent(const RecentDocument& document);
 
     // The commands behind the keys.
@@ -64,8 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The viewer in front, if any: 1 the RTF viewer, 2 the web viewer, 0 none.
-    int shownViewer() const;
+    // The viewer shown in front, if any.
+    DocumentViewer* shownViewer() const;
     void placeFindBar();
     void fillSections();
     void fillRecentMenu();
@@ -74,16 +80,14 @@ private:
     void saveList();
     void printList();
     void noteRecent(const RecentDocument& document);
-    // Whether the opening just run showed the document or handed it on: a missing file, an
-    // empty sheet or a cancelled prompt is no document opened.
-    bool wasOpened(const RecentDocument& document) const;
-    RecentDocument currentRowDocument() const;
     ResultsGrid& grid() const;
+    // The results as the grid shows them, for copying, saving and printing.
+    ResultsList shownResults() const;
     QPoint currentRowPoint() const;
 
     MainWindow& w_;
     std::shared_ptr<DisplayControls> display_;
-    std::function<void()> open_;
+    std::function<std::optional<OpenedDocument>()> open_;
     std::function<void()> showSearch_;
     FindBar* findBar_ = nullptr;
     QComboBox* sections_ = nullptr;
@@ -91,7 +95,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     ViewerZoom* zoom_ = nullptr;
-    int attachedTo_ = 0;
+    DocumentViewer* attachedTo_ = nullptr;  // the viewer the find bar works on
 };
 
 }  // namespace orvane

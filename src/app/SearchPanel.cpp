@@ -169,12 +169,12 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
 
 SearchEntries SearchPanel::entries() const {
     SearchEntries typed;
-    typed.productCode = txtProd_->text();
-    typed.productSku = txtProdSKU_->text();
-    typed.productName = txtProdName_->text();
-    typed.language = cboLang_->currentText();
-    typed.format = cboFormat_->currentText();
-    typed.subformat = cboSubformat_->currentText();
+    typed.criteria.productCode = txtProd_->text();
+    typed.criteria.productSku = txtProdSKU_->text();
+    typed.criteria.productName = txtProdName_->text();
+    typed.criteria.language = cboLang_->currentText();
+    typed.criteria.format = cboFormat_->currentText();
+    typed.criteria.subformat = cboSubformat_->currentText();
     typed.text = txtText_->isEnabled() ? txtText_->text() : QString();
     return typed;
 }

@@ -23,7 +23,8 @@ class ResultsGrid;
 // background sets the default pointer and the grid the hand (the links set theirs).
 //
 // A criterion is one box or list: `entries()` reads them all, `clear()` resets one. A new
-// criterion is a new member of `Criterion` and of `SearchEntries`, and its control here.
+// criterion is a new member of `Criterion` and of `SearchCriteria` (or `SearchEntries`, for
+// one the index's keys do not answer), and its control here.
 class SearchPanel : public QFrame {
     Q_OBJECT
 public:

@@ -3,17 +3,14 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/Failure.h"
 #include "platform/PackedNumbers.h"
-#include "platform/TextFile.h"
 
 namespace orvane {
 
@@ -248,73 +245,11 @@ private:
     std::shared_ptr<Store> store_ = std::make_shared<Store>();
 };
 
-// Appends a record for one index line (without its line end) and fills it from the line.
-// Raises 13 or 6 for a bad volume and 6 for a position beyond 32,767; the record stays in the
-// store with the fields set before the failure.
-void AddIndexLine(DocumentIndex& index, const QString& line);
-
-// Appends a record for each line of a data file's bytes (after any byte-order mark), exactly as
-// AddIndexLine would for each decoded line, but straight from the bytes. `encoding` is what
-// detectEncoding gives for the bytes. Stops at the first failure, raising it, with the failing
-// line's record kept.
-void AddIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding);
-
-// How LoadIndexFile shares a file's lines between two threads: a file of `twoThreadsFrom`
-// bytes or more is cut at the first LF at or after `cutFrom` (-1: 45% into the file), the lines
-// before the cut read on this thread and the rest on another at the same time, into a store of
-// its own that this thread then appends (which is why the other thread gets the larger part). Files
-// without such a LF, smaller files, and a machine with one processor are read on one thread.
-struct IndexLoadSplit {
-    qint64 twoThreadsFrom = qint64(4) << 20;
-    qint64 cutFrom = -1;
-};
-
-// Reads the index file at `path` into `index` (emptied first) as AddIndexLines reads its whole
-// bytes, but a block of `blockSize` bytes at a time, so the file is never held whole beside its
-// records. `note` is told 220 before each block is read and 260 before its lines are. Raises
-// the failures of reading the file (the store then empty) and of the first failing line (the
-// records before it, and its own, kept). A large file's two halves are read on two threads
-// (see IndexLoadSplit), with the same outcome: the same records, stored alike, and the same
-// failure, after the same notes. When the second thread cannot be had, or something other than
-// a line fails in either half (running out of memory, reading), the file is read again on one
-// thread.
-void LoadIndexFile(DocumentIndex& index, const QString& path, qsizetype blockSize,
-                   const std::function<void(int)>& note = {}, const IndexLoadSplit& split = {});
-inline constexpr qsizetype kIndexBlockSize = qsizetype(1) << 20;
-
-// A line that failed, as the line reader saw it.
-struct IndexLineFailure {
-    qint64 line = 0;          // from 1
-    Failure failure;          // its number and description
-    bool atPosition = false;  // a position past 32,767 (else the volume did not convert)
-    qsizetype length = 0;     // the decoded line's length in characters (UTF-16 code units)
-    QString volume;           // the volume field as the line holds it
-};
-
-// What reading on past failing lines tells, line by line.
-struct IndexLinesReport {
-    // Per line: its number of ";::;" separators (up to 7).
-    std::vector<quint8> separators;
-    std::vector<IndexLineFailure> failures;
-};
-
-// As AddIndexLines, but reading on to the end: every line becomes its record (line n record n),
-// a failing line keeping the fields read before its failure, and every line's outcome goes to
-// `report`. Raises only what is no line's fault (running out of memory).
-void ReadIndexLines(DocumentIndex& index, QByteArrayView bytes, TextEncoding encoding,
-                    IndexLinesReport& report);
-
 // The records (0-based, ascending) whose path, as stored, holds `code` between two dashes: the
 // text "-CODE-" lying wholly inside the path. With `firstOnly`, the first such record only.
 std::vector<quint32> RecordsWithPathCode(const DocumentIndex& index, QByteArrayView code,
                                          bool firstOnly = false);
 // The needle RecordsWithPathCode looks for: "-CODE-".
 QByteArray PathCodeNeedle(QByteArrayView code);
-
-// Start-up's loader: reads "norvaviewer.txt" of the home folder into the index. First calls
-// `showSearching` (which shows "Searching..." in the status bar and the message label and
-// repaints). Reports every failure itself ("in  LoadRecs ") and a missing file with its own
-// message; never raises. After a failure the records read so far stay.
-void LoadRecs(DocumentIndex& index, const std::function<void()>& showSearching);
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "catalogue/IndexLineReader.h"
 #include "check/CheckParts.h"
 #include "platform/ByteScan.h"
 #include "platform/Failure.h"

@@ -6,13 +6,13 @@
 #include <QAction>
 #include <QDir>
 #include <QPrinter>
-#include <QTextDocument>
 
 #include <optional>
 
 #include "catalogue/DocumentLocation.h"
 #include "catalogue/HomeFolder.h"
 #include "catalogue/VolumeMedia.h"
+#include "display/DocumentViewers.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Desktop.h"
@@ -21,20 +21,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "platform/ui/WindowUpdateLock.h"
-#include "search/ui/ResultsGrid.h"
 
 namespace orvane {
 
 namespace {
-
-// Grid columns that opening a document reads.
-constexpr int PathColumn = 4;
-constexpr int TypeColumn = 6;
-constexpr int VolumeColumn = 7;
-
-QString currentCell(const DisplayControls& c, int column) {
-    return c.hgDocs->TextMatrix(c.hgDocs->Row(), column);
-}
 
 // A viewer fills the area between the toolbar and the status bar, whatever their real heights.
 void place(const DisplayControls& c, QWidget* viewer) {
@@ -48,51 +38,31 @@ void place(const DisplayControls& c, QWidget* viewer) {
     viewer->setGeometry(area);
 }
 
-// The shown viewer that is in front of the other (the one opened last), or nullptr when neither
-// is shown. Siblings later in their parent's list are drawn above the earlier ones.
-QWidget* viewerInFront(const DisplayControls& c) {
-    const QObjectList siblings = c.rtfDoc->parent()->children();
-    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it) {
-        if ((*it == c.rtfDoc && !c.rtfDoc->isHidden()) ||
-            (*it == c.wbDoc && !c.wbDoc->isHidden())) {
-            return static_cast<QWidget*>(*it);
-        }
-    }
-    return nullptr;
-}
-
-void showViewer(QWidget* viewer) {
-    viewer->show();
-    viewer->raise();  // the document just opened is the one the user sees
-}
-
-// The location stage: the folder of the current row's volume. Empty when there is nothing to
-// show; nothing at all when the user cancels the insert-volume prompt.
-std::optional<QString> findLocation(const DisplayControls& c, Guard& guard) {
+// The location stage: the folder of the document's volume. Empty when there is nothing to show;
+// nothing at all when the user cancels the insert-volume prompt.
+std::optional<QString> findLocation(const DisplayControls& c, Guard& guard,
+                                    const DocumentRef& document) {
+    const QString& volume = document.volume;
     guard.at(114);
-    if (toWholeNumber(currentCell(c, VolumeColumn)) > 1) {
+    if (toWholeNumber(volume) > 1) {
         guard.at(116);
-        const QString volume = currentCell(c, VolumeColumn);
         const Desktop::Answer answer =
             desktop().askYesNoCancel(c.window, volumePromptTitle(), volumePromptText(volume));
         guard.at(126);
         switch (answer) {
             case Desktop::Answer::Yes: {
                 guard.at(130);
-                const QString inserted =
-                    insertedVolumeLocation(ProgramFolder(), currentCell(c, VolumeColumn));
-                if (!locateDocumentFile(inserted, currentCell(c, PathColumn)).isEmpty()) {
+                const QString inserted = insertedVolumeLocation(ProgramFolder(), volume);
+                if (!locateDocumentFile(inserted, document.path).isEmpty()) {
                     return inserted;
                 }
                 // The disc is mounted where the desktop mounts media, not beside the program.
                 const QString onMedia =
-                    findVolumeOnMedia(currentCell(c, VolumeColumn), currentCell(c, PathColumn),
-                                      mountedMedia(), locateDocumentFile);
+                    findVolumeOnMedia(volume, document.path, mountedMedia(), locateDocumentFile);
                 return onMedia.isEmpty() ? inserted : onMedia;
             }
             case Desktop::Answer::No: {
                 guard.at(134);
-                const QString volume = currentCell(c, VolumeColumn);
                 const QString start = c.pickedVolumeFolders.value(volume, QDir::homePath());
                 const QString picked = BrowseForFolder(volumePickerTitle(volume), start);
                 if (!picked.isEmpty()) {
@@ -108,94 +78,123 @@ std::optional<QString> findLocation(const DisplayControls& c, Guard& guard) {
     guard.at(142);
     const QString home = GetHomeFolderSetting();
     guard.at(144);
-    return lowVolumeLocation(home, ProgramFolder(), currentCell(c, VolumeColumn));
+    return lowVolumeLocation(home, ProgramFolder(), volume);
 }
 
-void showMissingFile(const DisplayControls& c, const QString& location) {
-    showMessage(missingFileMessage(location, currentCell(c, PathColumn)));
+OpenOutcome showMissingFile(const QString& location, const DocumentRef& document) {
+    showMessage(missingFileMessage(location, document.path));
+    return OpenOutcome::NotFound;
 }
 
 // Hands the file to the desktop's application for its type, or tells that it is missing.
-bool handToDesktop(const DisplayControls& c, const QString& location) {
-    const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
+OpenOutcome handToDesktop(const QString& location, const DocumentRef& document) {
+    const QString file = locateDocumentFile(location, document.path);
     if (file.isEmpty()) {
-        showMissingFile(c, location);
-        return false;
+        return showMissingFile(location, document);
     }
     desktop().openWithDesktop(file);
-    return true;
+    return OpenOutcome::HandedToDesktop;
 }
 
-// The display stage: shows the file by its type. True when it was shown.
-bool showDocument(const DisplayControls& c, Guard& guard, const QString& docType, qint16 ishow,
-                  const QString& location) {
+// The display stage: shows the file by its type.
+OpenOutcome showDocument(const DisplayControls& c, Guard& guard, const DocumentRef& document,
+                         const QString& docType, qint16 ishow, const QString& location) {
     guard.at(154);
     if (docType == u"PDF") {
-        return handToDesktop(c, location);
+        return handToDesktop(location, document);
     }
     guard.at(166);
     if (docType == u"RTF") {
-        const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
+        const QString file = locateDocumentFile(location, document.path);
         if (file.isEmpty()) {
             guard.at(174);
-            showMissingFile(c, location);
-            return false;
+            return showMissingFile(location, document);
         }
+        RtfViewer* const rtfDoc = c.viewers->rtf();
         guard.at(168);
-        place(c, c.rtfDoc);
-        c.rtfDoc->setText(QString());
+        place(c, rtfDoc);
+        rtfDoc->setText(QString());
         guard.at(170);
-        c.rtfDoc->setFile(file);
+        rtfDoc->setFile(file);
         guard.at(174);
         if (ishow == 1) {
-            showViewer(c.rtfDoc);
+            c.viewers->showInFront(rtfDoc);
         }
-        if (c.rtfDoc->isBlank()) {
-            showMissingFile(c, location);
-            return false;
+        if (rtfDoc->isBlank()) {
+            return showMissingFile(location, document);
         }
-        return true;
+        return OpenOutcome::ShownInRtfViewer;
     }
     guard.at(178);
     if (docType == u"HTML") {
-        const QString file = locateDocumentFile(location, currentCell(c, PathColumn));
+        const QString file = locateDocumentFile(location, document.path);
         if (file.isEmpty()) {
             guard.at(186);
-            showMissingFile(c, location);
-            return false;
+            return showMissingFile(location, document);
         }
+        WebViewer* const wbDoc = c.viewers->web();
         guard.at(180);
-        place(c, c.wbDoc);
+        place(c, wbDoc);
         guard.at(182);
-        c.wbDoc->navigate(file);
+        wbDoc->navigate(file);
         guard.at(186);
         if (ishow == 1) {
-            showViewer(c.wbDoc);
+            c.viewers->showInFront(wbDoc);
         }
-        return true;
+        return OpenOutcome::ShownInWebViewer;
     }
     guard.at(186);
-    return handToDesktop(c, location);
+    return handToDesktop(location, document);
 }
 
 }  // namespace
 
-bool ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
+bool wasOpened(OpenOutcome outcome) {
+    switch (outcome) {
+        case OpenOutcome::ShownInRtfViewer:
+        case OpenOutcome::ShownInWebViewer:
+        case OpenOutcome::HandedToDesktop:
+            return true;
+        case OpenOutcome::Cancelled:
+        case OpenOutcome::NotFound:
+        case OpenOutcome::Failed:
+            break;
+    }
+    return false;
+}
+
+DocumentViewer* viewerShowing(const DocumentViewers& viewers, OpenOutcome outcome) {
+    switch (outcome) {
+        case OpenOutcome::ShownInRtfViewer:
+            return viewers.rtf();
+        case OpenOutcome::ShownInWebViewer:
+            return viewers.web();
+        default:
+            return nullptr;
+    }
+}
+
+OpenOutcome ShowFile(const DisplayControls& c, const DocumentRef& document, const QString& docType,
+                     qint16 ishow) {
     Guard guard(ReportForm::Inline, QStringLiteral(" in  ShowFile Line: "));
     WindowUpdateLock lock;
-    bool shown = false;
+    // What happened to the document; a failure after it was shown leaves it shown.
+    OpenOutcome outcome = OpenOutcome::Failed;
     guard.attempt([&] {
         guard.at(112);
         lock.lock(c.window);
-        const std::optional<QString> location = findLocation(c, guard);
+        const std::optional<QString> location = findLocation(c, guard, document);
         if (!location) {
+            outcome = OpenOutcome::Cancelled;
             return;  // Cancel: the lock goes below, and "print" stays as it is
         }
         guard.at(150);
         if (!isBlank(*location)) {
-            shown = showDocument(c, guard, docType, ishow, *location);
+            outcome = showDocument(c, guard, document, docType, ishow, *location);
             guard.at(192);
             c.printButton->setEnabled(true);
+        } else {
+            outcome = OpenOutcome::Cancelled;  // the folder picker was cancelled
         }
         guard.at(202);
         c.printButton->setEnabled(true);
@@ -204,53 +203,50 @@ bool ShowFile(const DisplayControls& c, const QString& docType, qint16 ishow) {
         guard.at(208);
         lock.release();
     });
-    return shown;
+    return outcome;
 }
 
-bool ShowPDFDoc(const DisplayControls& controls, qint16 ishow) {
-    return ShowFile(controls, QStringLiteral("PDF"), ishow);
+OpenOutcome ShowPDFDoc(const DisplayControls& controls, const DocumentRef& document, qint16 ishow) {
+    return ShowFile(controls, document, QStringLiteral("PDF"), ishow);
 }
 
-bool ShowRTFDoc(const DisplayControls& controls, qint16 ishow) {
-    return ShowFile(controls, QStringLiteral("RTF"), ishow);
+OpenOutcome ShowRTFDoc(const DisplayControls& controls, const DocumentRef& document, qint16 ishow) {
+    return ShowFile(controls, document, QStringLiteral("RTF"), ishow);
 }
 
-bool ShowHTMLDoc(const DisplayControls& controls, qint16 ishow) {
-    return ShowFile(controls, QStringLiteral("HTML"), ishow);
+OpenOutcome ShowHTMLDoc(const DisplayControls& controls, const DocumentRef& document,
+                        qint16 ishow) {
+    return ShowFile(controls, document, QStringLiteral("HTML"), ishow);
 }
 
-void hgDocs_DblClick(const DisplayControls& c) {
+OpenOutcome openDocument(const DisplayControls& c, const DocumentRef& document) {
     Guard guard(ReportForm::ReportError, QStringLiteral("in  hgDocs_DblClick "));
+    OpenOutcome outcome = OpenOutcome::Failed;
     guard.attempt([&] {
-        guard.at(106);
-        if (c.hgDocs->TextMatrix(c.hgDocs->Row(), c.hgDocs->Col()).isEmpty()) {
-            return;
-        }
         guard.at(110);
         c.setStatus(QStringLiteral("Getting document..."));
         guard.at(116);
-        bool shown = false;
-        if (currentCell(c, TypeColumn) == u"PDF") {
+        if (document.type == u"PDF") {
             guard.at(120);
-            shown = ShowPDFDoc(c, 1);
+            outcome = ShowPDFDoc(c, document, 1);
         } else {
             guard.at(122);
-            if (currentCell(c, TypeColumn) == u"RTF") {
+            if (document.type == u"RTF") {
                 guard.at(124);
-                shown = ShowRTFDoc(c, 1);
+                outcome = ShowRTFDoc(c, document, 1);
             } else {
                 guard.at(126);
-                if (currentCell(c, TypeColumn) == u"HTML") {
+                if (document.type == u"HTML") {
                     guard.at(128);
-                    shown = ShowHTMLDoc(c, 1);
+                    outcome = ShowHTMLDoc(c, document, 1);
                 } else {
                     guard.at(128);
-                    shown = ShowFile(c, currentCell(c, TypeColumn), 1);
+                    outcome = ShowFile(c, document, document.type, 1);
                 }
             }
         }
         guard.at(136);
-        if (shown) {
+        if (wasOpened(outcome)) {
             c.picSearch->hide();
         } else {
             // Nothing to look at: the search panel stays in front as the user left it.
@@ -260,12 +256,26 @@ void hgDocs_DblClick(const DisplayControls& c) {
         guard.at(138);
         c.setStatus(QStringLiteral("Idle"));
     });
+    return outcome;
+}
+
+std::optional<OpenedDocument> hgDocs_DblClick(const DisplayControls& c) {
+    Guard guard(ReportForm::ReportError, QStringLiteral("in  hgDocs_DblClick "));
+    std::optional<DocumentRef> document;
+    guard.attempt([&] {
+        guard.at(106);
+        document = c.currentDocument();
+    });
+    if (!document) {
+        return std::nullopt;  // an empty current cell opens nothing
+    }
+    return OpenedDocument{*document, openDocument(c, *document)};
 }
 
 void LayOutShownViewers(const DisplayControls& c) {
-    for (QWidget* viewer : {static_cast<QWidget*>(c.rtfDoc), static_cast<QWidget*>(c.wbDoc)}) {
-        if (!viewer->isHidden()) {
-            place(c, viewer);
+    for (DocumentViewer* viewer : c.viewers->all()) {
+        if (!viewer->viewerWidget()->isHidden()) {
+            place(c, viewer->viewerWidget());
         }
     }
 }
@@ -276,26 +286,22 @@ void PrintShownDocument(const DisplayControls& c, Guard* guard) {
             guard->at(statement);
         }
     };
-    if (c.wbDoc->isPrinting()) {
+    if (c.viewers->web()->isPrinting()) {
         return;  // one print at a time
     }
     note(162);
-    QWidget* const front = viewerInFront(c);
-    if (front == c.rtfDoc) {
-        note(164);
-        QPrinter printer;
-        if (desktop().choosePrinter(c.window, printer)) {
-            c.rtfDoc->print(&printer);  // at the written size, whatever the zoom
+    DocumentViewer* const front = c.viewers->front();
+    const bool rtfInFront = front == c.viewers->rtf();
+    if (!rtfInFront) {
+        note(170);
+        if (front == nullptr) {
+            return;
         }
-        return;
     }
-    note(170);
-    if (front == c.wbDoc) {
-        note(172);
-        QPrinter printer;
-        if (desktop().choosePrinter(c.window, printer)) {
-            c.wbDoc->print(printer);
-        }
+    note(rtfInFront ? 164 : 172);
+    QPrinter printer;
+    if (desktop().choosePrinter(c.window, printer)) {
+        front->print(printer);  // at the written size, whatever the zoom
     }
 }
 
@@ -305,7 +311,7 @@ void LoadHelp(const DisplayControls& c) {
         guard.at(110);
         c.PdfDoc->hide();
         guard.at(112);
-        c.rtfDoc->hide();
+        c.viewers->rtf()->hide();
         guard.at(113);
         const QString folder = ProgramFolder();
         guard.at(114);

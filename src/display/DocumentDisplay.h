@@ -8,23 +8,26 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include "catalogue/DocumentRef.h"
 
 class QAction;
 class QWidget;
 
 namespace orvane {
 
+class DocumentViewer;
+class DocumentViewers;
 class Guard;
-class ResultsGrid;
-class RtfViewer;
-class WebViewer;
 
 // The controls of the main window that opening, printing and help work on.
 struct DisplayControls {
     QWidget* window = nullptr;  // frmMain: its drawing is suspended while a document opens
-    ResultsGrid* hgDocs = nullptr;
-    RtfViewer* rtfDoc = nullptr;
-    WebViewer* wbDoc = nullptr;
+    // The document of the results grid's current row, or nothing when the grid's current cell
+    // is empty (a double-click there opens nothing).
+    std::function<std::optional<DocumentRef>()> currentDocument;
+    DocumentViewers* viewers = nullptr;  // rtfDoc and wbDoc, and which is in front
     QWidget* PdfDoc = nullptr;
     QWidget* picSearch = nullptr;
     QAction* printButton = nullptr;                 // the toolbar button "print"
@@ -37,24 +40,49 @@ struct DisplayControls {
     mutable QHash<QString, QString> pickedVolumeFolders;
 };
 
-// Opens the document of the grid's current row as docType says: "RTF" in rtfDoc, "HTML" in
-// wbDoc, every other text (letter case counts) through the desktop. ishow 1 makes the chosen
-// viewer visible. Finds the row's folder first, which for a volume above 1 asks the user to
-// insert the CD or to pick its folder: "Yes" looks in the program's folder, then on the mounted
-// media (see catalogue/VolumeMedia.h); "No" opens the picker in the folder picked last for that
-// volume in this run, else in the user's home folder. Reports its own failures. True when the
-// document was shown in a viewer or handed to the desktop; false when nothing was shown (Cancel,
-// a cancelled picker, a missing file or one with no text, a failure).
-bool ShowFile(const DisplayControls& controls, const QString& docType, qint16 ishow);
-bool ShowPDFDoc(const DisplayControls& controls, qint16 ishow);
-bool ShowRTFDoc(const DisplayControls& controls, qint16 ishow);
-bool ShowHTMLDoc(const DisplayControls& controls, qint16 ishow);
+// What opening a document came to.
+enum class OpenOutcome {
+    ShownInRtfViewer,  // loaded into rtfDoc, with text
+    ShownInWebViewer,  // loading in wbDoc
+    HandedToDesktop,   // its file went to the desktop's application for its type
+    Cancelled,         // the insert-volume prompt or the folder picker was cancelled
+    NotFound,          // no such file, or an RTF file with no text: the missing-file message came
+    Failed,            // a failure, reported
+};
+
+// True when the document was shown in a viewer or handed to the desktop.
+bool wasOpened(OpenOutcome outcome);
+// The viewer that shows the document after that outcome, or null when none does.
+DocumentViewer* viewerShowing(const DocumentViewers& viewers, OpenOutcome outcome);
+
+// Opens the document as docType says: "RTF" in rtfDoc, "HTML" in wbDoc, every other text
+// (letter case counts) through the desktop. ishow 1 makes the chosen viewer visible, in front.
+// Finds the document's folder first, which for a volume above 1 asks the user to insert the CD
+// or to pick its folder: "Yes" looks in the program's folder, then on the mounted media (see
+// catalogue/VolumeMedia.h); "No" opens the picker in the folder picked last for that volume in
+// this run, else in the user's home folder. Reports its own failures (" in  ShowFile Line: ").
+OpenOutcome ShowFile(const DisplayControls& controls, const DocumentRef& document,
+                     const QString& docType, qint16 ishow);
+OpenOutcome ShowPDFDoc(const DisplayControls& controls, const DocumentRef& document, qint16 ishow);
+OpenOutcome ShowRTFDoc(const DisplayControls& controls, const DocumentRef& document, qint16 ishow);
+OpenOutcome ShowHTMLDoc(const DisplayControls& controls, const DocumentRef& document, qint16 ishow);
+
+// Opens a document as a double-click on its row does: "Getting document...", ShowFile by the
+// document's type, the search panel hidden, "Idle". When nothing could be shown the search panel
+// stays in front as the user left it instead. Reports its own failures, as the grid's DblClick
+// event ("in  hgDocs_DblClick ").
+OpenOutcome openDocument(const DisplayControls& controls, const DocumentRef& document);
+
+// A document opened from the results grid, and what the opening came to.
+struct OpenedDocument {
+    DocumentRef document;
+    OpenOutcome outcome = OpenOutcome::Failed;
+};
 
 // The DblClick event of hgDocs (also Enter in the grid and the "View Document" link): opens the
-// current row unless its current cell is empty, then hides the search panel. When nothing could
-// be shown the search panel stays in front as the user left it instead. Reports its own
-// failures.
-void hgDocs_DblClick(const DisplayControls& controls);
+// document of the current row (openDocument) unless the current cell is empty; then nothing
+// happens at all. Reports its own failures.
+std::optional<OpenedDocument> hgDocs_DblClick(const DisplayControls& controls);
 
 // The window was resized: lays out the viewers that are shown to fill the viewer area again.
 // Nothing is located or loaded again, and nothing is asked.

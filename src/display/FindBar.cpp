@@ -9,10 +9,8 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
-#include <QWebEngineView>
 
-#include "display/RtfViewer.h"
-#include "display/WebViewer.h"
+#include "display/DocumentViewer.h"
 
 namespace orvane {
 
@@ -80,29 +78,26 @@ FindBar::FindBar(QWidget* parent) : QFrame(parent) {
     hide();
 }
 
-void FindBar::attach(RtfViewer* viewer) {
+void FindBar::attach(DocumentViewer* viewer) {
     detach();
-    rtf_ = viewer;
-    results_ = connect(viewer, &RtfViewer::findResult, this, &FindBar::showResult);
-}
-
-void FindBar::attach(WebViewer* viewer) {
-    detach();
-    web_ = viewer;
-    results_ = connect(viewer, &WebViewer::findResult, this, &FindBar::showResult);
+    viewer_ = viewer;
+    viewerAlive_ = viewer->viewerWidget();
+    results_ =
+        viewer->onFindResult(this, [this](int current, int total) { showResult(current, total); });
 }
 
 void FindBar::detach() {
     disconnect(results_);
-    if (rtf_) {
-        rtf_->clearFind();
+    if (DocumentViewer* attached = viewer()) {
+        attached->clearFind();
     }
-    if (web_) {
-        web_->clearFind();
-    }
-    rtf_ = nullptr;
-    web_ = nullptr;
+    viewer_ = nullptr;
+    viewerAlive_ = nullptr;
     count_->clear();
+}
+
+DocumentViewer* FindBar::viewer() const {
+    return viewerAlive_ ? viewer_ : nullptr;
 }
 
 void FindBar::open() {
@@ -116,45 +111,29 @@ void FindBar::open() {
 }
 
 void FindBar::close() {
-    if (rtf_) {
-        rtf_->clearFind();
-    }
-    if (web_) {
-        web_->clearFind();
+    DocumentViewer* attached = viewer();
+    if (attached) {
+        attached->clearFind();
     }
     count_->clear();
     hide();
-    if (QWidget* target = document()) {
+    if (QWidget* target = attached ? attached->readingWidget() : nullptr) {
         target->setFocus(Qt::OtherFocusReason);
     }
 }
 
-QWidget* FindBar::document() const {
-    if (rtf_) {
-        return rtf_;
-    }
-    if (web_ && web_->view()) {
-        return web_->view();
-    }
-    return nullptr;
-}
-
 void FindBar::find() {
     const QString text = text_->text();
+    DocumentViewer* attached = viewer();
     if (text.isEmpty()) {
-        if (rtf_) {
-            rtf_->clearFind();
-        }
-        if (web_) {
-            web_->clearFind();
+        if (attached) {
+            attached->clearFind();
         }
         count_->clear();
         return;
     }
-    if (rtf_) {
-        rtf_->findText(text, matchCase_->isChecked());
-    } else if (web_) {
-        web_->findText(text, matchCase_->isChecked());
+    if (attached) {
+        attached->findText(text, matchCase_->isChecked());
     } else {
         showResult(0, 0);
     }
@@ -170,10 +149,8 @@ void FindBar::findNext() {
     if (text_->text().isEmpty()) {
         return;
     }
-    if (rtf_) {
-        rtf_->findAgain(false);
-    } else if (web_) {
-        web_->findAgain(false);
+    if (DocumentViewer* attached = viewer()) {
+        attached->findAgain(false);
     }
 }
 
@@ -181,10 +158,8 @@ void FindBar::findPrevious() {
     if (text_->text().isEmpty()) {
         return;
     }
-    if (rtf_) {
-        rtf_->findAgain(true);
-    } else if (web_) {
-        web_->findAgain(true);
+    if (DocumentViewer* attached = viewer()) {
+        attached->findAgain(true);
     }
 }
 

@@ -13,8 +13,7 @@ class QToolButton;
 
 namespace orvane {
 
-class RtfViewer;
-class WebViewer;
+class DocumentViewer;
 
 // The find bar along the bottom of the viewer area: a text box ("Find in document"), Previous
 // and Next, "Match case" and the count ("3 of 12", "No matches"). It finds in the viewer it is
@@ -26,10 +25,9 @@ public:
     explicit FindBar(QWidget* parent = nullptr);
 
     // The viewer to find in; attaching another drops the last one's highlights.
-    void attach(RtfViewer* viewer);
-    void attach(WebViewer* viewer);
+    void attach(DocumentViewer* viewer);
     void detach();
-    bool attached() const { return rtf_ || web_; }
+    bool attached() const { return viewer() != nullptr; }
 
     // Shows the bar with the focus in the text box, its text selected; a text already there is
     // found again.
@@ -57,7 +55,8 @@ protected:
 private:
     void find();
     void showResult(int current, int total);
-    QWidget* document() const;
+    // The viewer attached, while it lives.
+    DocumentViewer* viewer() const;
 
     QLineEdit* text_;
     QToolButton* previous_;
@@ -65,8 +64,8 @@ private:
     QCheckBox* matchCase_;
     QLabel* count_;
     QToolButton* close_;
-    QPointer<RtfViewer> rtf_;
-    QPointer<WebViewer> web_;
+    DocumentViewer* viewer_ = nullptr;
+    QPointer<QWidget> viewerAlive_;  // the viewer's widget: gone with it
     QMetaObject::Connection results_;
 };
 

@@ -3,7 +3,6 @@
 #include "display/ResultsExport.h"
 
 #include <QFileInfo>
-#include <QItemSelectionModel>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextCursor>
@@ -14,26 +13,16 @@
 #include <algorithm>
 
 #include "platform/Failure.h"
-#include "search/ui/ResultsGrid.h"
+#include "search/ResultsGridModel.h"
 
 namespace orvane {
 
 namespace {
 
-QList<int> visibleColumns(const ResultsGrid& grid) {
-    QList<int> columns;
-    for (int column = 1; column < grid.Cols(); ++column) {
-        if (grid.ColWidth(column) > 0) {
-            columns.append(column);
-        }
-    }
-    return columns;
-}
-
-QStringList rowCells(const ResultsGrid& grid, int row, const QList<int>& columns) {
+QStringList rowCells(const ResultsList& list, int row) {
     QStringList cells;
-    for (const int column : columns) {
-        cells.append(grid.TextMatrix(row, column));
+    for (const int column : list.columns) {
+        cells.append(list.model.text(row, column));
     }
     return cells;
 }
@@ -53,15 +42,18 @@ QString flattened(QString cell) {
 
 }  // namespace
 
-QStringList resultsHeaders(const ResultsGrid& grid) {
-    return rowCells(grid, 0, visibleColumns(grid));
+QStringList resultsHeaders(const ResultsList& list) {
+    QStringList headers;
+    for (const int column : list.columns) {
+        headers.append(list.model.header(column));
+    }
+    return headers;
 }
 
-QList<QStringList> resultsRows(const ResultsGrid& grid) {
-    const QList<int> columns = visibleColumns(grid);
+QList<QStringList> resultsRows(const ResultsList& list) {
     QList<QStringList> rows;
-    for (int row = 1; row < grid.Rows(); ++row) {
-        QStringList cells = rowCells(grid, row, columns);
+    for (int row = 0; row < list.model.dataRows(); ++row) {
+        QStringList cells = rowCells(list, row);
         if (!allEmpty(cells)) {
             rows.append(std::move(cells));
         }
@@ -69,21 +61,10 @@ QList<QStringList> resultsRows(const ResultsGrid& grid) {
     return rows;
 }
 
-QString selectedRowsAsText(const ResultsGrid& grid) {
-    const QList<int> columns = visibleColumns(grid);
-    QList<int> rows;
-    if (const QItemSelectionModel* selection = grid.selectionModel()) {
-        for (const QModelIndex& index : selection->selectedRows()) {
-            rows.append(index.row() + 1);
-        }
-    }
-    if (rows.isEmpty() && grid.currentIndex().isValid()) {
-        rows.append(grid.Row());
-    }
-    std::sort(rows.begin(), rows.end());
+QString rowsAsText(const ResultsList& list, const QList<int>& rows) {
     QString text;
     for (const int row : rows) {
-        QStringList cells = rowCells(grid, row, columns);
+        QStringList cells = rowCells(list, row);
         if (allEmpty(cells)) {
             continue;
         }
@@ -113,16 +94,16 @@ QString csvRecord(const QStringList& fields) {
     return out.join(u',');
 }
 
-QByteArray resultsAsCsv(const ResultsGrid& grid) {
-    QString text = csvRecord(resultsHeaders(grid)) + QStringLiteral("\r\n");
-    for (const QStringList& row : resultsRows(grid)) {
+QByteArray resultsAsCsv(const ResultsList& list) {
+    QString text = csvRecord(resultsHeaders(list)) + QStringLiteral("\r\n");
+    for (const QStringList& row : resultsRows(list)) {
         text += csvRecord(row) + QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-void saveResultsAsCsv(const ResultsGrid& grid, const QString& path) {
-    const QByteArray bytes = resultsAsCsv(grid);
+void saveResultsAsCsv(const ResultsList& list, const QString& path) {
+    const QByteArray bytes = resultsAsCsv(list);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         const QFileInfo folder(QFileInfo(path).absolutePath());
@@ -134,11 +115,11 @@ void saveResultsAsCsv(const ResultsGrid& grid, const QString& path) {
     }
 }
 
-void printResults(const ResultsGrid& grid, QPrinter* printer) {
-    const QStringList headers = resultsHeaders(grid);
-    const QList<QStringList> rows = resultsRows(grid);
+void printResults(const ResultsList& list, const QFont& font, QPrinter* printer) {
+    const QStringList headers = resultsHeaders(list);
+    const QList<QStringList> rows = resultsRows(list);
     QTextDocument document;
-    document.setDefaultFont(grid.font());
+    document.setDefaultFont(font);
     QTextCursor cursor(&document);
     QTextTableFormat format;
     format.setHeaderRowCount(1);

@@ -38,7 +38,7 @@ namespace {
 // than a screen of the sheet; the rest in steps of about this long between events, each
 // followed by the layout of what it added (which takes longer than building it).
 int firstPartMilliseconds = 120;
-constexpr int stepMilliseconds = 4;
+int stepMilliseconds = 4;
 // The first part has filled a screen once it holds this many paragraphs (many screens of
 // them), or a block of table rows has been written: the window lays such a block out whole
 // before it shows, so the first part ends with it.
@@ -190,6 +190,10 @@ void RtfViewer::resizeEvent(QResizeEvent* event) {
 
 void RtfViewer::setFirstPartMilliseconds(int milliseconds) {
     firstPartMilliseconds = milliseconds;
+}
+
+void RtfViewer::setStepMilliseconds(int milliseconds) {
+    stepMilliseconds = milliseconds;
 }
 
 bool RtfViewer::isBlank() const {
@@ -391,6 +395,24 @@ void RtfViewer::selectParagraphsTo(const QPoint& point) {
 void RtfViewer::print(QPrinter* printer) const {
     complete();
     printAtWrittenSize(printer);
+}
+
+bool RtfViewer::print(QPrinter& printer) {
+    print(&printer);
+    return true;
+}
+
+QMetaObject::Connection RtfViewer::onFindResult(QObject* context,
+                                                std::function<void(int, int)> slot) {
+    return connect(this, &RtfViewer::findResult, context, std::move(slot));
+}
+
+QMetaObject::Connection RtfViewer::onZoomStep(QObject* context, std::function<void(int)> slot) {
+    return connect(this, &RtfViewer::zoomStep, context, std::move(slot));
+}
+
+QMetaObject::Connection RtfViewer::onSectionsReady(QObject* context, std::function<void()> slot) {
+    return connect(this, &RtfViewer::documentComplete, context, std::move(slot));
 }
 
 }  // namespace orvane

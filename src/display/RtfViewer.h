@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "display/DocumentViewer.h"
 #include "display/SectionHeadings.h"
 
 class QPrinter;
@@ -19,7 +20,7 @@ namespace orvane {
 
 // The RTF viewer: a read-only browser showing the document our RTF reader builds. Its text
 // property is the plain text of the loaded document; setting its file property loads a file.
-class RtfViewer : public QTextBrowser {
+class RtfViewer : public QTextBrowser, public DocumentViewer {
     Q_OBJECT
 public:
     explicit RtfViewer(QWidget* parent = nullptr);
@@ -44,35 +45,49 @@ public:
     // which show small sheets in steps too); the first part of a long sheet ends sooner, once
     // a screen of it is built.
     static void setFirstPartMilliseconds(int milliseconds);
+    // How long each step of the rest is built at most (4 ms; for tests, which with 0 build the
+    // rest a few words a step, so that it is still being built after the steps they wait for).
+    static void setStepMilliseconds(int milliseconds);
 
     // Prints the shown document on a printer that has been set up (the print dialog is the
     // caller's business), at its written size whatever the zoom.
     void print(QPrinter* printer) const;
+    bool print(QPrinter& printer) override;
+    QString plainText() const override { return text(); }
+
+    QWidget* viewerWidget() override { return this; }
+    QWidget* readingWidget() override { return this; }
 
     // Reading aids (RtfViewerReading.cpp). Find: every match of the text is highlighted and the
     // current one selected; the current match is the first at or after the start of the
     // selection. Letter case counts only with matchCase. The result comes as findResult too.
-    void findText(const QString& text, bool matchCase);
+    void findText(const QString& text, bool matchCase) override;
     // The next (or previous) match, wrapping at the ends.
-    void findAgain(bool backward);
+    void findAgain(bool backward) override;
     // Drops the find's highlights; the selection stays.
-    void clearFind();
+    void clearFind() override;
     // Highlights every occurrence of every word, letter case ignored, and selects and shows the
     // first; an empty list drops the highlights. The one place the viewer highlights.
-    void highlightWords(const QStringList& words);
+    void highlightWords(const QStringList& words) override;
     // The highlighted ranges, in document order, and which of them is current (-1: none).
     const QList<QTextCursor>& highlights() const { return highlights_; }
     int currentHighlight() const { return current_; }
 
-    // The section headings of the loaded document.
-    QList<SectionHeading> sections() const;
+    // The section headings of the loaded document (building the rest of it first).
+    QList<SectionHeading> sections() const override;
+    bool sectionsReady() const override { return !building(); }
     // Moves the text cursor to the heading of the section, selects the heading and scrolls it to
     // the top of the view; false when the document has no such section.
-    bool goToSection(int number);
+    bool goToSection(int number) override;
 
     // The zoom level in percent (100: as the document is written).
-    void setZoom(int percent);
-    int zoom() const { return zoom_; }
+    void setZoom(int percent) override;
+    int zoom() const override { return zoom_; }
+
+    QMetaObject::Connection onFindResult(QObject* context,
+                                         std::function<void(int, int)> slot) override;
+    QMetaObject::Connection onZoomStep(QObject* context, std::function<void(int)> slot) override;
+    QMetaObject::Connection onSectionsReady(QObject* context, std::function<void()> slot) override;
 
 signals:
     // current counts from 1; 0 with total 0 when nothing matches.

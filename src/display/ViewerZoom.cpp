@@ -2,20 +2,19 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "display/ViewerZoom.h"
 
-#include "display/ReadingSettings.h"
-#include "display/RtfViewer.h"
-#include "display/WebViewer.h"
+#include "catalogue/ReadingSettings.h"
+#include "display/DocumentViewer.h"
 #include "platform/Failure.h"
 
 namespace orvane {
 
-ViewerZoom::ViewerZoom(RtfViewer* rtf, WebViewer* web, QObject* parent)
-    : QObject(parent), rtf_(rtf), web_(web), level_(readZoomSetting()) {
-    rtf_->setZoom(level_);
-    web_->setZoom(level_);
-    const auto step = [this](int direction) { setLevel(nextZoomLevel(level_, direction)); };
-    connect(rtf_, &RtfViewer::zoomStep, this, step);
-    connect(web_, &WebViewer::zoomStep, this, step);
+ViewerZoom::ViewerZoom(QList<DocumentViewer*> viewers, QObject* parent)
+    : QObject(parent), viewers_(std::move(viewers)), level_(readZoomSetting()) {
+    for (DocumentViewer* viewer : viewers_) {
+        viewer->setZoom(level_);
+        viewer->onZoomStep(this,
+                           [this](int direction) { setLevel(nextZoomLevel(level_, direction)); });
+    }
 }
 
 void ViewerZoom::zoomIn() {
@@ -35,8 +34,9 @@ void ViewerZoom::setLevel(int percent) {
         return;
     }
     level_ = percent;
-    rtf_->setZoom(percent);
-    web_->setZoom(percent);
+    for (DocumentViewer* viewer : viewers_) {
+        viewer->setZoom(percent);
+    }
     try {
         saveZoomSetting(percent);
     } catch (const Failure&) {

@@ -2,20 +2,20 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 namespace orvane {
 
-class RtfViewer;
-class WebViewer;
+class DocumentViewer;
 
-// One zoom level for both viewers, kept between runs in the settings ("Zoom" beside
-// HomeFolder). It starts at the stored level; Ctrl with the wheel over either viewer and the
-// three commands change it, for both at once, and save it.
+// One zoom level for the viewers, kept between runs in the settings ("Zoom" beside
+// HomeFolder). It starts at the stored level; Ctrl with the wheel over any of them and the
+// three commands change it, for all at once, and save it.
 class ViewerZoom : public QObject {
     Q_OBJECT
 public:
-    ViewerZoom(RtfViewer* rtf, WebViewer* web, QObject* parent = nullptr);
+    explicit ViewerZoom(QList<DocumentViewer*> viewers, QObject* parent = nullptr);
 
     int level() const { return level_; }
     void zoomIn();
@@ -27,8 +27,7 @@ signals:
     void levelChanged(int percent);
 
 private:
-    RtfViewer* rtf_;
-    WebViewer* web_;
+    QList<DocumentViewer*> viewers_;
     int level_;
 };
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "display/DocumentViewer.h"
 #include "display/SectionHeadings.h"
 
 class QPrinter;
@@ -20,7 +21,7 @@ namespace orvane {
 // view has a private profile that keeps nothing on disk, refuses to go to any page that is not a
 // local file (links clicked inside included), and blocks every request a page makes to the
 // network.
-class WebViewer : public QWidget {
+class WebViewer : public QWidget, public DocumentViewer {
     Q_OBJECT
 public:
     explicit WebViewer(QWidget* parent = nullptr);
@@ -37,28 +38,39 @@ public:
     // engine reports success. False at once when no page was ever shown, or while another print
     // runs. Meanwhile a modal progress box keeps the user's input from the program's windows;
     // the engine offers no way to stop a print once started, so the box has no Cancel.
-    bool print(QPrinter& printer);
+    bool print(QPrinter& printer) override;
     // True while print() waits for the engine.
     bool isPrinting() const { return printing_; }
 
     // Reading aids (WebViewerReading.cpp), through the engine's own find. Find: every match is
     // highlighted and the current one selected; results come as findResult.
-    void findText(const QString& text, bool matchCase);
-    void findAgain(bool backward);
-    void clearFind();
+    void findText(const QString& text, bool matchCase) override;
+    void findAgain(bool backward) override;
+    void clearFind() override;
     // Highlights every occurrence of every word, letter case ignored, and selects and shows the
     // first; an empty list drops the highlights. wordsHighlighted tells the count.
-    void highlightWords(const QStringList& words);
+    void highlightWords(const QStringList& words) override;
 
     // The section headings of the page, known once sectionsFound came after its load.
-    const QList<SectionHeading>& sections() const { return sections_; }
+    QList<SectionHeading> sections() const override { return sections_; }
+    bool sectionsReady() const override { return true; }
     // Selects the heading of the section and scrolls it to the top; false when the page has no
     // such section.
-    bool goToSection(int number);
+    bool goToSection(int number) override;
 
     // The zoom level in percent (100: as the page is written); kept for pages still to come.
-    void setZoom(int percent);
-    int zoom() const { return zoom_; }
+    void setZoom(int percent) override;
+    int zoom() const override { return zoom_; }
+
+    // The text of the page's blocks, a line each, known once sectionsFound came after its load.
+    QString plainText() const override { return text_; }
+
+    QWidget* viewerWidget() override { return this; }
+    QWidget* readingWidget() override;
+    QMetaObject::Connection onFindResult(QObject* context,
+                                         std::function<void(int, int)> slot) override;
+    QMetaObject::Connection onZoomStep(QObject* context, std::function<void(int)> slot) override;
+    QMetaObject::Connection onSectionsReady(QObject* context, std::function<void()> slot) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +96,7 @@ private:
     QWebEngineView* view_ = nullptr;
     bool printing_ = false;
     QList<SectionHeading> sections_;
+    QString text_;
     QString findText_;
     bool matchCase_ = false;
     int zoom_ = 100;

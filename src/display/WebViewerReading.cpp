@@ -135,6 +135,7 @@ void WebViewer::prepareView() {
             });
     connect(view_, &QWebEngineView::loadStarted, this, [this] {
         sections_.clear();
+        text_.clear();
         findText_.clear();
     });
     connect(view_, &QWebEngineView::loadFinished, this, &WebViewer::pageLoaded);
@@ -166,6 +167,7 @@ bool WebViewer::eventFilter(QObject* watched, QEvent* event) {
 void WebViewer::pageLoaded(bool ok) {
     view_->setZoomFactor(zoom_ / 100.0);
     sections_.clear();
+    text_.clear();
     if (!ok) {
         emit sectionsFound();
         return;
@@ -191,6 +193,7 @@ void WebViewer::pageLoaded(bool ok) {
                                          heading.paragraph = blocks[heading.paragraph];
                                      }
                                      self->sections_ = found;
+                                     self->text_ = paragraphs.join(u'\n');
                                      emit self->sectionsFound();
                                  });
 }
@@ -262,6 +265,23 @@ bool WebViewer::goToSection(int number) {
         }
     }
     return false;
+}
+
+QWidget* WebViewer::readingWidget() {
+    return view_;
+}
+
+QMetaObject::Connection WebViewer::onFindResult(QObject* context,
+                                                std::function<void(int, int)> slot) {
+    return connect(this, &WebViewer::findResult, context, std::move(slot));
+}
+
+QMetaObject::Connection WebViewer::onZoomStep(QObject* context, std::function<void(int)> slot) {
+    return connect(this, &WebViewer::zoomStep, context, std::move(slot));
+}
+
+QMetaObject::Connection WebViewer::onSectionsReady(QObject* context, std::function<void()> slot) {
+    return connect(this, &WebViewer::sectionsFound, context, std::move(slot));
 }
 
 void WebViewer::setZoom(int percent) {

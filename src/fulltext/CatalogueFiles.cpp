@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "fulltext/CatalogueFiles.h"
+#include "catalogue/IndexLineReader.h"
 
 #include "catalogue/DocumentLocation.h"
 #include "catalogue/VolumeMedia.h"

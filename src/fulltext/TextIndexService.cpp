@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "fulltext/IndexWriter.h"
+
 namespace orvane::fulltext {
 
 TextIndexService::TextIndexService(QObject* parent) : QObject(parent) {}

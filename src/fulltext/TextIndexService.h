@@ -12,7 +12,7 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/DocumentSet.h"
-#include "fulltext/IndexStore.h"
+#include "fulltext/TextSearcher.h"
 #include "fulltext/WorkControl.h"
 
 namespace orvane::fulltext {

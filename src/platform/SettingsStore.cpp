@@ -58,6 +58,28 @@ bool needsQuotes(const QString& value) {
     return false;
 }
 
+// Appends the escape that stands for `c` wherever it cannot stand as itself: "\xHH;".
+void appendCodeEscape(QString& out, QChar c) {
+    out += QStringLiteral("\\x%1;").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+}
+
+bool isControl(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// Reads the character of a "\xHH;" escape whose "x" is at `x`; gives the position of its ";",
+// or -1 when no such escape stands there.
+qsizetype readCodeEscape(QStringView text, qsizetype x, QChar& c) {
+    const qsizetype semi = text.indexOf(u';', x + 1);
+    bool ok = false;
+    const uint code = semi > x ? text.sliced(x + 1, semi - x - 1).toUInt(&ok, 16) : 0;
+    if (!ok || code >= 0x10000) {
+        return -1;
+    }
+    c = QChar(char16_t(code));
+    return semi;
+}
+
 QString encodeValue(const QString& value) {
     if (!needsQuotes(value)) {
         return value;
@@ -81,8 +103,8 @@ QString encodeValue(const QString& value) {
                 out += QStringLiteral("\\t");
                 break;
             default:
-                if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-                    out += QStringLiteral("\\x%1;").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+                if (isControl(c)) {
+                    appendCodeEscape(out, c);
                 } else {
                     out += c;
                 }
@@ -92,8 +114,12 @@ QString encodeValue(const QString& value) {
     return out;
 }
 
+bool isQuoted(QStringView raw) {
+    return raw.size() >= 2 && raw.front() == u'"' && raw.back() == u'"';
+}
+
 QString decodeValue(QStringView raw) {
-    if (raw.size() < 2 || raw.front() != u'"' || raw.back() != u'"') {
+    if (!isQuoted(raw)) {
         return raw.toString();
     }
     const QStringView inner = raw.sliced(1, raw.size() - 2);
@@ -117,11 +143,10 @@ QString decodeValue(QStringView raw) {
                 out += u'\t';
                 break;
             case u'x': {
-                const qsizetype semi = inner.indexOf(u';', i + 1);
-                bool ok = false;
-                const uint code = semi > i ? inner.sliced(i + 1, semi - i - 1).toUInt(&ok, 16) : 0;
-                if (ok && code < 0x10000) {
-                    out += QChar(char16_t(code));
+                QChar code;
+                const qsizetype semi = readCodeEscape(inner, i, code);
+                if (semi >= 0) {
+                    out += code;
                     i = semi;
                 } else {
                     out += e;
@@ -133,6 +158,74 @@ QString decodeValue(QStringView raw) {
         }
     }
     return out;
+}
+
+QString encodeTable(const QList<QStringList>& rows) {
+    QString out;
+    for (const QStringList& row : rows) {
+        for (qsizetype k = 0; k < row.size(); ++k) {
+            if (k > 0) {
+                out += QStringLiteral("\\t");
+            }
+            for (const QChar c : row[k]) {
+                if (c == u'\\') {
+                    out += QStringLiteral("\\\\");
+                } else if (isControl(c) || (out.isEmpty() && (c.isSpace() || c == u'"'))) {
+                    // The value's first character is read past when it is white space, and a
+                    // quote there would make the value a quoted text.
+                    appendCodeEscape(out, c);
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += QStringLiteral("\\n");
+    }
+    return out;
+}
+
+QList<QStringList> decodeTable(QStringView raw) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c != u'\\' || i + 1 >= raw.size()) {
+            field += c;
+            continue;
+        }
+        const QChar e = raw[++i];
+        switch (e.unicode()) {
+            case u't':
+                row.append(field);
+                field.clear();
+                break;
+            case u'n':
+                row.append(field);
+                field.clear();
+                rows.append(row);
+                row.clear();
+                break;
+            case u'x': {
+                QChar code;
+                const qsizetype semi = readCodeEscape(raw, i, code);
+                if (semi >= 0) {
+                    field += code;
+                    i = semi;
+                } else {
+                    field += e;
+                }
+                break;
+            }
+            default:
+                field += e;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);  // a last row without its end, as a hand may leave it
+        rows.append(row);
+    }
+    return rows;
 }
 
 bool sameName(QStringView a, QStringView b) {
@@ -172,7 +265,7 @@ QStringList SettingsStore::readLines(bool& crlf) const {
     return lines;
 }
 
-std::optional<QString> SettingsStore::read(const QString& section, const QString& key) const {
+std::optional<QString> SettingsStore::readRaw(const QString& section, const QString& key) const {
     bool crlf = false;
     const QStringList lines = readLines(crlf);
     bool inSection = false;
@@ -186,22 +279,51 @@ std::optional<QString> SettingsStore::read(const QString& section, const QString
         QStringView k;
         QStringView v;
         if (inSection && splitAssignment(line, k, v) && sameName(k, key)) {
-            found = decodeValue(v);  // the last spelling in the file wins, as a write leaves one
+            found = v.toString();  // the last spelling in the file wins, as a write leaves one
         }
     }
     return found;
 }
 
+std::optional<QString> SettingsStore::read(const QString& section, const QString& key) const {
+    const std::optional<QString> raw = readRaw(section, key);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return decodeValue(*raw);
+}
+
+std::optional<QList<QStringList>> SettingsStore::readTable(const QString& section,
+                                                           const QString& key) const {
+    const std::optional<QString> raw = readRaw(section, key);
+    if (!raw || isQuoted(*raw)) {
+        return std::nullopt;
+    }
+    return decodeTable(*raw);
+}
+
 void SettingsStore::write(const QString& section, const QString& key, const QString& value) {
+    writeRaw(section, key, encodeValue(value),
+             [&value](QStringView stored) { return decodeValue(stored) == value; });
+}
+
+void SettingsStore::writeTable(const QString& section, const QString& key,
+                               const QList<QStringList>& rows) {
+    const QString raw = encodeTable(rows);
+    writeRaw(section, key, raw, [&raw](QStringView stored) { return stored == raw; });
+}
+
+void SettingsStore::writeRaw(const QString& section, const QString& key, const QString& raw,
+                             const std::function<bool(QStringView stored)>& holds) {
     bool crlf = false;
-    QStringList lines = readLines(crlf);
-    const QString newLine = key + u'=' + encodeValue(value);
+    const QStringList lines = readLines(crlf);
+    const QString newLine = key + u'=' + raw;
 
     bool inSection = false;
     qsizetype sectionEnd = -1;  // index after the last line of the matching section
     qsizetype firstMatch = -1;
     QList<qsizetype> matches;
-    std::optional<QString> stored;
+    QStringView stored;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString name;
         if (isSectionHeader(lines[i], &name)) {
@@ -222,7 +344,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
                 if (firstMatch < 0) {
                     firstMatch = i;
                 }
-                stored = decodeValue(v);
+                stored = v;
                 matches.append(i);
             }
         } else if (!lines[i].trimmed().isEmpty()) {
@@ -232,7 +354,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
 
     QStringList updated = lines;
     if (firstMatch >= 0) {
-        if (matches.size() == 1 && stored == value) {
+        if (matches.size() == 1 && holds(stored)) {
             return;  // already stored exactly so: leave the file alone
         }
         for (qsizetype m = matches.size() - 1; m >= 0; --m) {

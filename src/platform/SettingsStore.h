@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -34,8 +37,25 @@ public:
     // written; the file then keeps its old content.
     void write(const QString& section, const QString& key, const QString& value);
 
+    // A table of texts (rows of fields) under one key, for settings that are lists of records,
+    // on the key's one line: the fields of a row separated by "\t", each row ended by "\n". In
+    // a field a backslash is written "\\", and a control character, or white space or a quote
+    // as the value's first character, as "\xHH;" (its code in hex); nothing else is escaped.
+    // An empty table is an empty value; a row without fields reads back as one empty field. A
+    // table is never written in quotes: a quoted value is a text (as write() stores one), which
+    // reads as no table.
+    std::optional<QList<QStringList>> readTable(const QString& section, const QString& key) const;
+    // Stores the table; raises as write() does.
+    void writeTable(const QString& section, const QString& key, const QList<QStringList>& rows);
+
 private:
     QStringList readLines(bool& crlf) const;
+    // The value as the file holds it (the last line of the key), or nothing.
+    std::optional<QString> readRaw(const QString& section, const QString& key) const;
+    // Stores the line "key=raw", unless the file holds the key once already and `holds` tells
+    // that the value it has there (as written in the file) is the one to store.
+    void writeRaw(const QString& section, const QString& key, const QString& raw,
+                  const std::function<bool(QStringView stored)>& holds);
 
     QString path_;
 };

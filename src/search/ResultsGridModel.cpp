@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/Failure.h"
+#include "search/GridColumns.h"
 
 namespace orvane {
 
@@ -98,6 +99,15 @@ QStringView ResultsGridModel::cellView(const Row& row, int column, QString& scra
 
 QString ResultsGridModel::text(int row, int column) const {
     return cellText(rows_[size_t(row)], column);
+}
+
+DocumentRef ResultsGridModel::documentAt(int row) const {
+    const Row& cells = rows_[size_t(row)];
+    namespace c = gridcolumns;
+    return DocumentRef{cellText(cells, c::ProductCode), cellText(cells, c::ProductSku),
+                       cellText(cells, c::ProductName), cellText(cells, c::Path),
+                       cellText(cells, c::Language),    cellText(cells, c::Type),
+                       cellText(cells, c::Volume)};
 }
 
 quint32 ResultsGridModel::storeOwn(OwnRow&& own) {

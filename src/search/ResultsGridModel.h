@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "catalogue/DocumentRef.h"
 #include "search/GenericSort.h"
 
 namespace orvane {
@@ -101,6 +102,9 @@ public:
     // Rows here are data rows, counted from 0. Callers check the ranges.
     int dataRows() const { return int(rows_.size()); }
     QString text(int row, int column) const;
+    // The document a data row shows: the texts of its cells (see gridcolumns), hidden ones
+    // included.
+    DocumentRef documentAt(int row) const;
     void setText(int row, int column, const QString& text);
     QString header(int column) const { return header_[column]; }
     void setHeader(int column, const QString& text);

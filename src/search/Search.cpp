@@ -27,19 +27,20 @@ SearchOutcome runSearch(const SearchEntries& typed, const DocumentIndex& index,
             note(statement);
         }
     };
+    const SearchCriteria& shown = typed.criteria;
     SearchCriteria criteria;
     at(170);
-    criteria.productCode = boxCriterion(typed.productCode);
+    criteria.productCode = boxCriterion(shown.productCode);
     at(175);
-    criteria.productSku = boxCriterion(typed.productSku);
+    criteria.productSku = boxCriterion(shown.productSku);
     at(180);
-    criteria.productName = boxCriterion(typed.productName);
+    criteria.productName = boxCriterion(shown.productName);
     at(190);
-    criteria.language = listCriterion(typed.language, tables.LanguageTable, GetLanguageCode);
+    criteria.language = listCriterion(shown.language, tables.LanguageTable, GetLanguageCode);
     at(200);
-    criteria.format = listCriterion(typed.format, tables.FormatTable, GetFormatCode);
+    criteria.format = listCriterion(shown.format, tables.FormatTable, GetFormatCode);
     at(210);
-    criteria.subformat = listCriterion(typed.subformat, tables.SubformatTable, GetSubformatCode);
+    criteria.subformat = listCriterion(shown.subformat, tables.SubformatTable, GetSubformatCode);
 
     at(220);
     index.LastRecord();  // no index in memory fails here, before any record is tested

@@ -9,27 +9,23 @@
 #include <optional>
 #include <vector>
 
+#include "search/SearchIndex.h"
+
 namespace orvane {
 
 class CodeTable;
 class DocumentIndex;
-class SearchIndex;
 struct CodeTables;
-struct SearchCriteria;
 
 // One search over the whole catalogue as a person asks for it, without any widget: the criteria
 // formed from what was typed, the records that pass them and the message that tells the count.
 // The window's search panel (search/ui/Search.h) and the web server both search with it.
 
-// The criteria as the user left them on the search panel: the boxes' texts as typed, and the
-// lists' texts as shown ("<All>" for no criterion).
+// The criteria as the user left them on the search panel.
 struct SearchEntries {
-    QString productCode;
-    QString productSku;
-    QString productName;
-    QString language;
-    QString format;
-    QString subformat;
+    // The six as typed and shown: the boxes' texts as typed, the lists' texts as shown ("<All>"
+    // for no criterion). runSearch forms the search's own criteria from them.
+    SearchCriteria criteria;
     // "Text in Document": words the record's document must hold, answered by the full-text
     // index; "" restricts nothing and leaves the index alone.
     QString text;

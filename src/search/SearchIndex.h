@@ -16,8 +16,8 @@
 
 namespace orvane {
 
-// The six criteria of a search, as LoadItems forms them: uppercased texts, "" restricting
-// nothing.
+// The six criteria of a search. As match() takes them (LoadItems forms them so): uppercased
+// texts, "" restricting nothing; the search panel gives them as typed and shown.
 struct SearchCriteria {
     QString productCode;
     QString productSku;

@@ -80,7 +80,7 @@ void listField(Html& h, Markup id, const QString& label, const QStringList& entr
 }
 
 void searchForm(Html& h, const SearchPage& page) {
-    const SearchEntries& e = page.query.entries;
+    const SearchCriteria& e = page.query.entries.criteria;
     h << "<form class=\"search\" method=\"get\" role=\"search\" aria-label=\"Search the "
          "catalogue\"";
     h.attribute("action", urls::search(SearchQuery()).section(u'?', 0, 0));
@@ -91,7 +91,7 @@ void searchForm(Html& h, const SearchPage& page) {
     listField(h, "lang", QStringLiteral("Document Language"), page.lists.languages, e.language);
     listField(h, "format", QStringLiteral("Format"), page.lists.formats, e.format);
     listField(h, "subformat", QStringLiteral("Subformat"), page.lists.subformats, e.subformat);
-    textField(h, "text", QStringLiteral("Text in Document:"), e.text, 200);
+    textField(h, "text", QStringLiteral("Text in Document:"), page.query.entries.text, 200);
     if (!page.textNote.isEmpty()) {
         h << "<p class=\"note\">" << page.textNote << "</p>\n";
     }

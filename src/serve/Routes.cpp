@@ -31,7 +31,8 @@ QString link(const QString& path, const QList<std::pair<QString, QString>>& fiel
 }
 
 // The criteria's fields, left out where they restrict nothing, so addresses stay short.
-QList<std::pair<QString, QString>> criteriaFields(const SearchEntries& e) {
+QList<std::pair<QString, QString>> criteriaFields(const SearchEntries& entries) {
+    const SearchCriteria& e = entries.criteria;
     QList<std::pair<QString, QString>> fields;
     const auto add = [&](const char* name, const QString& value, bool keep) {
         if (keep) {
@@ -44,7 +45,7 @@ QList<std::pair<QString, QString>> criteriaFields(const SearchEntries& e) {
     add("lang", e.language, e.language != u"<All>");
     add("format", e.format, e.format != u"<All>");
     add("subformat", e.subformat, e.subformat != u"<All>");
-    add("text", e.text, !e.text.isEmpty());
+    add("text", entries.text, !entries.text.isEmpty());
     return fields;
 }
 
@@ -136,7 +137,7 @@ int sortColumnNamed(const QString& name) {
 
 bool readSearchQuery(const HttpRequest& request, qsizetype pageSize, qsizetype maxLimit,
                      SearchQuery& query) {
-    SearchEntries& e = query.entries;
+    SearchCriteria& e = query.entries.criteria;
     e.productCode = request.field(u"code");
     e.productSku = request.field(u"sku");
     e.productName = request.field(u"name");
@@ -144,7 +145,7 @@ bool readSearchQuery(const HttpRequest& request, qsizetype pageSize, qsizetype m
     e.language = request.field(u"lang", all);
     e.format = request.field(u"format", all);
     e.subformat = request.field(u"subformat", all);
-    e.text = request.field(u"text");
+    query.entries.text = request.field(u"text");
     query.sortColumn = sortColumnNamed(request.field(u"sort"));
     query.descending = request.field(u"dir") == u"desc";
     query.limit = pageSize;

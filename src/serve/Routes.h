@@ -34,12 +34,8 @@ RouteMatch matchRoute(const QString& path);
 // window's lists; a list missing from the address is "<All>"), the column sorted by (a grid
 // column, 0 for none) and its direction, and the part of the results shown.
 struct SearchQuery {
-    SearchEntries entries{QString(),
-                          QString(),
-                          QString(),
-                          QStringLiteral("<All>"),
-                          QStringLiteral("<All>"),
-                          QStringLiteral("<All>"),
+    SearchEntries entries{{QString(), QString(), QString(), QStringLiteral("<All>"),
+                           QStringLiteral("<All>"), QStringLiteral("<All>")},
                           QString()};
     int sortColumn = 0;
     bool descending = false;

@@ -12,11 +12,13 @@
 #include <sys/stat.h>
 
 #include "catalogue/DocumentLocation.h"
+#include "catalogue/IndexFileLoad.h"
 #include "catalogue/VolumeMedia.h"
 #include "fulltext/DocumentSet.h"
 #include "fulltext/IndexStore.h"
 #include "fulltext/Terms.h"
 #include "fulltext/TextIndexService.h"
+#include "fulltext/TextSearcher.h"
 #include "platform/Failure.h"
 #include "search/ResultsGridModel.h"
 #include "serve/Log.h"

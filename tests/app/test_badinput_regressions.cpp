@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/IndexLineReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 #include "support/TestMain.h"

@@ -14,7 +14,10 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/IndexFileLoad.h"
 #include "catalogue/IndexLine.h"
+#include "catalogue/IndexLineReader.h"
+#include "catalogue/LoadRecs.h"
 #include "platform/ByteScan.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"

@@ -13,6 +13,7 @@
 
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/IndexLineReader.h"
 #include "check/CatalogueCheck.h"
 #include "check/CheckParts.h"
 #include "fulltext/FulltextFixtures.h"

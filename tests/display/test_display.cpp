@@ -25,6 +25,8 @@
 
 #include "catalogue/HomeFolder.h"
 #include "display/DocumentDisplay.h"
+#include "display/DocumentViewer.h"
+#include "display/DocumentViewers.h"
 #include "display/RtfViewer.h"
 #include "display/WebViewer.h"
 #include "platform/Failure.h"
@@ -75,12 +77,12 @@ public:
         wbDoc->hide();
         PdfDoc = new QFrame(clientArea);
         PdfDoc->hide();
+        viewers = std::make_unique<DocumentViewers>(rtfDoc, wbDoc);
         clientArea->installEventFilter(this);
 
         controls.window = &window;
-        controls.hgDocs = hgDocs;
-        controls.rtfDoc = rtfDoc;
-        controls.wbDoc = wbDoc;
+        controls.currentDocument = [this] { return hgDocs->currentDocument(); };
+        controls.viewers = viewers.get();
         controls.PdfDoc = PdfDoc;
         controls.picSearch = picSearch;
         controls.printButton = printButton;
@@ -124,6 +126,7 @@ public:
     RtfViewer* rtfDoc = nullptr;
     WebViewer* wbDoc = nullptr;
     QFrame* PdfDoc = nullptr;
+    std::unique_ptr<DocumentViewers> viewers;
     QString status = u"before"_s;
     DisplayControls controls;
 };
@@ -198,6 +201,10 @@ private slots:
     void desktopFailures_data();
     void desktopFailures();
     void emptyCurrentCellDoesNothing();
+    void outcome_data();
+    void outcome();
+    void doubleClickTellsTheRowsDocument();
+    void frontViewer();
 
     void rtfShownAndPlaced();
     void emptyRtf_data();
@@ -474,6 +481,114 @@ void TestDisplay::emptyCurrentCellDoesNothing() {
     QVERIFY(!w->picSearch->isHidden());
     QCOMPARE(w->status, u"before"_s);
     QVERIFY(!w->printButton->isEnabled());
+}
+
+// Opening by value, with no grid at all, tells what it came to.
+void TestDisplay::outcome_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("file");  // "" for a file that is not there
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<int>("answer");  // to the insert-volume prompt
+    QTest::addColumn<bool>("handOffFails");
+    QTest::addColumn<OpenOutcome>("outcome");
+    QTest::addColumn<bool>("searchHidden");
+    const int none = int(Answer::Yes);
+    QTest::newRow("rtf") << u"RTF"_s << u"a.rtf"_s << u"1"_s << none << false
+                         << OpenOutcome::ShownInRtfViewer << true;
+    QTest::newRow("html") << u"HTML"_s << u"a.htm"_s << u"1"_s << none << false
+                          << OpenOutcome::ShownInWebViewer << true;
+    QTest::newRow("pdf") << u"PDF"_s << u"a.pdf"_s << u"1"_s << none << false
+                         << OpenOutcome::HandedToDesktop << true;
+    QTest::newRow("other type") << u"Rtf"_s << u"a.rtf"_s << u"1"_s << none << false
+                                << OpenOutcome::HandedToDesktop << true;
+    QTest::newRow("volume 2, yes") << u"PDF"_s << u"a.pdf"_s << u"2"_s << none << false
+                                   << OpenOutcome::HandedToDesktop << true;
+    QTest::newRow("volume 2, cancel") << u"RTF"_s << u"a.rtf"_s << u"2"_s << int(Answer::Cancel)
+                                      << false << OpenOutcome::Cancelled << false;
+    QTest::newRow("volume 2, no folder picked")
+        << u"RTF"_s << u"a.rtf"_s << u"2"_s << int(Answer::No) << false << OpenOutcome::Cancelled
+        << false;
+    QTest::newRow("missing rtf") << u"RTF"_s << QString() << u"1"_s << none << false
+                                 << OpenOutcome::NotFound << false;
+    QTest::newRow("missing pdf") << u"PDF"_s << QString() << u"1"_s << none << false
+                                 << OpenOutcome::NotFound << false;
+    QTest::newRow("rtf with no text")
+        << u"RTF"_s << u"blank.rtf"_s << u"1"_s << none << false << OpenOutcome::NotFound << false;
+    QTest::newRow("volume no number")
+        << u"PDF"_s << u"a.pdf"_s << u"two"_s << none << false << OpenOutcome::Failed << false;
+    QTest::newRow("hand-off fails")
+        << u"PDF"_s << u"a.pdf"_s << u"1"_s << none << true << OpenOutcome::Failed << false;
+}
+
+void TestDisplay::outcome() {
+    QFETCH(QString, type);
+    QFETCH(QString, file);
+    QFETCH(QString, volume);
+    QFETCH(int, answer);
+    QFETCH(bool, handOffFails);
+    QFETCH(OpenOutcome, outcome);
+    QFETCH(bool, searchHidden);
+    for (const QString& folder : QStringList{home + u"/1"_s, program + u"/2"_s}) {
+        test::writeFile(folder, u"a.rtf"_s, kRtf);
+        test::writeFile(folder, u"a.htm"_s, htmlPage("<p>Page</p>"));
+        test::writeFile(folder, u"a.pdf"_s, "pdf");
+        test::writeFile(folder, u"blank.rtf"_s, "{\\rtf1\\ansi   }");
+    }
+    desktop->answers = {Answer(answer)};
+    desktop->folders = {QString()};
+    FailingDesktop failing{FailingDesktop::Fails::HandOff};
+    if (handOffFails) {
+        setDesktop(&failing);
+    }
+    const auto restore = qScopeGuard([this] { setDesktop(desktop.get()); });
+    w->controls.currentDocument = nullptr;  // no grid is asked
+    const DocumentRef document{
+        u"P100"_s, u"SKU-1"_s, u"Product"_s, file.isEmpty() ? u"none"_s : file,
+        u"EN"_s,   type,       volume};
+    QCOMPARE(openDocument(w->controls, document), outcome);
+    QCOMPARE(w->picSearch->isHidden(), searchHidden);
+    QCOMPARE(wasOpened(outcome), searchHidden);
+    DocumentViewer* const showing = viewerShowing(*w->viewers, outcome);
+    QCOMPARE(showing == w->viewers->front() && showing != nullptr,
+             outcome == OpenOutcome::ShownInRtfViewer || outcome == OpenOutcome::ShownInWebViewer);
+    QCOMPARE(w->status, u"Idle"_s);
+    QVERIFY(w->window.updatesEnabled());
+}
+
+// The grid's double-click opens the document of the current row and tells which it was.
+void TestDisplay::doubleClickTellsTheRowsDocument() {
+    test::writeFile(home, u"1/a.pdf"_s, "pdf");
+    w->setRow(u"a.pdf"_s, u"PDF"_s, u"1"_s);
+    const std::optional<OpenedDocument> opened = hgDocs_DblClick(w->controls);
+    QVERIFY(opened);
+    QCOMPARE(opened->document, (DocumentRef{u"P100"_s, u"SKU-1"_s, u"Product"_s, u"a.pdf"_s,
+                                            u"EN"_s, u"PDF"_s, u"1"_s}));
+    QCOMPARE(opened->outcome, OpenOutcome::HandedToDesktop);
+    QCOMPARE(desktop->opened, QStringList{home + u"/1/a.pdf"_s});
+    w->picSearch->show();
+    w->setRow(u"a.pdf"_s, u"PDF"_s, u"1"_s, QString());
+    w->clickCell(3, 2);  // the empty SKU cell of the row just added
+    QVERIFY(!hgDocs_DblClick(w->controls));
+}
+
+// Both viewers may show at once; the one shown last is in front until it is hidden.
+void TestDisplay::frontViewer() {
+    DocumentViewers& viewers = *w->viewers;
+    QCOMPARE(viewers.front(), nullptr);
+    w->rtfDoc->show();
+    QCOMPARE(viewers.front(), w->rtfDoc);
+    w->wbDoc->show();
+    QCOMPARE(viewers.front(), w->wbDoc);  // it lies above, made later
+    viewers.showInFront(w->rtfDoc);
+    QCOMPARE(viewers.front(), w->rtfDoc);
+    QVERIFY(!w->wbDoc->isHidden());
+    w->rtfDoc->hide();
+    QCOMPARE(viewers.front(), w->wbDoc);
+    w->rtfDoc->show();  // shown again, not brought to the front: it stays where it lay
+    QCOMPARE(viewers.front(), w->rtfDoc);
+    viewers.showInFront(w->wbDoc);
+    QCOMPARE(viewers.front(), w->wbDoc);
+    QCOMPARE(viewers.all(), (QList<DocumentViewer*>{w->rtfDoc, w->wbDoc}));
 }
 
 void TestDisplay::rtfShownAndPlaced() {

@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 // Reading a sheet fast, through the real viewers and real sheets: find with its bar, the one
 // highlighting both viewers share, section headings in several languages, zoom kept in the
-// settings file, the recent documents' stored list, and the results list copied, saved as CSV
-// and printed.
+// settings file, and the results list copied, saved as CSV and printed.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,8 +23,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "catalogue/ReadingSettings.h"
 #include "display/FindBar.h"
-#include "display/ReadingSettings.h"
 #include "display/ResultsExport.h"
 #include "display/RtfViewer.h"
 #include "display/SectionHeadings.h"
@@ -108,6 +107,15 @@ void fillGrid(ResultsGrid& grid, const QList<QStringList>& rows) {
     grid.RemoveItem(1);  // the empty row a new grid starts with
 }
 
+// The results as the grid shows them.
+ResultsList shown(const ResultsGrid& grid) {
+    return ResultsList{*grid.gridModel(), grid.shownColumns()};
+}
+
+QString chosenRowsAsText(const ResultsGrid& grid) {
+    return rowsAsText(shown(grid), grid.chosenRows());
+}
+
 }  // namespace
 
 class ReadingTest : public QObject {
@@ -131,10 +139,6 @@ private slots:
     void zoomKeptInSettings();
     void zoomScalesRtfText();
     void ctrlWheelZooms();
-
-    void recentDocumentsStoredAndFiltered();
-    void recentDocumentsFromBadText_data();
-    void recentDocumentsFromBadText();
 
     void csvQuoting_data();
     void csvQuoting();
@@ -505,7 +509,7 @@ void ReadingTest::zoomKeptInSettings() {
     RtfViewer rtf;
     WebViewer web;
     {
-        ViewerZoom zoom(&rtf, &web);
+        ViewerZoom zoom({&rtf, &web});
         QCOMPARE(zoom.level(), 100);
         zoom.zoomIn();
         zoom.zoomIn();
@@ -520,7 +524,7 @@ void ReadingTest::zoomKeptInSettings() {
     // The next run starts at the kept level; the home folder reads as before.
     RtfViewer rtf2;
     WebViewer web2;
-    ViewerZoom zoom(&rtf2, &web2);
+    ViewerZoom zoom({&rtf2, &web2});
     QCOMPARE(zoom.level(), 125);
     QCOMPARE(rtf2.zoom(), 125);
     QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value_or(QString()),
@@ -531,13 +535,6 @@ void ReadingTest::zoomKeptInSettings() {
     QCOMPARE(zoom.level(), zoomLevels().front());
     zoom.reset();
     QCOMPARE(readZoomSetting(), 100);
-
-    // Stored texts that are no level read as the nearest one, or as 100.
-    QCOMPARE(parseZoom(u"133"_s), 125);
-    QCOMPARE(parseZoom(u"99999999999999999999"_s), 100);
-    QCOMPARE(parseZoom(u"-5"_s), 50);
-    QCOMPARE(parseZoom(u"big"_s), 100);
-    QCOMPARE(parseZoom(QString()), 100);
 }
 
 void ReadingTest::zoomScalesRtfText() {
@@ -587,7 +584,7 @@ void ReadingTest::ctrlWheelZooms() {
     rtf.setText(u"Some text"_s);
     rtf.resize(300, 200);
     rtf.show();
-    ViewerZoom zoom(&rtf, &web);
+    ViewerZoom zoom({&rtf, &web});
     const int start = zoom.level();
     const auto wheel = [&](QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(),
@@ -613,69 +610,6 @@ void ReadingTest::ctrlWheelZooms() {
     wheel(engine, 120, Qt::ControlModifier);
     QCOMPARE(zoom.level(), nextZoomLevel(before, 1));
     QCOMPARE(web.view()->zoomFactor(), zoom.level() / 100.0);
-}
-
-void ReadingTest::recentDocumentsStoredAndFiltered() {
-    const RecentDocument a{u"/cat/a"_s,
-                           u"AC1001"_s,
-                           u"10010-01L"_s,
-                           u"Acriclean\u00ae \"Surface\""_s,
-                           u"SDS\\AC1001-EN.rtf"_s,
-                           u"EN"_s,
-                           u"RTF"_s,
-                           u"1"_s};
-    RecentDocument b = a;
-    b.path = u"SDS\\AC1001-FR.rtf"_s;
-    b.productName = u"Tab\there\nand a line\\n"_s;
-    RecentDocument other = a;
-    other.folder = u"/cat/b"_s;
-    QList<RecentDocument> list;
-    list = withRecentDocument(list, a);
-    list = withRecentDocument(list, other);
-    list = withRecentDocument(list, b);
-    list = withRecentDocument(list, a);  // again: comes first, once
-    QCOMPARE(list, (QList<RecentDocument>{a, b, other}));
-    QCOMPARE(recentDocumentsOf(list, u"/cat/a"_s), (QList<RecentDocument>{a, b}));
-    QCOMPARE(recentDocumentsOf(list, u"/cat/b"_s), QList<RecentDocument>{other});
-
-    for (int i = 0; i < 12; ++i) {
-        RecentDocument d = a;
-        d.path = u"SDS\\%1.rtf"_s.arg(i);
-        list = withRecentDocument(list, d);
-    }
-    QCOMPARE(list.size(), kMaxRecentDocuments);
-    QCOMPARE(list.first().path, u"SDS\\11.rtf"_s);
-
-    // Kept in the settings file, beside the home folder, and read back the same.
-    const QString settings = SettingsStore::defaultPath();
-    test::writeFile(QFileInfo(settings).absolutePath(), QFileInfo(settings).fileName(),
-                    "[Settings]\nHomeFolder=/cat/a/\n");
-    list = withRecentDocument(list, b);
-    saveRecentDocumentsSetting(list);
-    QCOMPARE(readRecentDocumentsSetting(), list);
-    QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s).value_or(QString()),
-             u"/cat/a/"_s);
-    QCOMPARE(parseRecentDocuments(formatRecentDocuments({b})), QList<RecentDocument>{b});
-}
-
-void ReadingTest::recentDocumentsFromBadText_data() {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("count");
-    QTest::newRow("empty") << QString() << 0;
-    QTest::newRow("junk") << u"not a list at all"_s << 0;
-    QTest::newRow("too few fields") << u"a\tb\tc"_s << 0;
-    QTest::newRow("too many fields") << u"a\tb\tc\td\te\tf\tg\th\ti"_s << 0;
-    QTest::newRow("no path") << u"/c\tP\tS\tN\t\tEN\tRTF\t1"_s << 0;
-    QTest::newRow("one good among junk") << u"junk\n/c\tP\tS\tN\tp.rtf\tEN\tRTF\t1\n\t\t"_s << 1;
-    QTest::newRow("backslash at the end") << u"/c\tP\tS\tN\\\tp.rtf\tEN\tRTF\t1"_s << 1;
-    QTest::newRow("more than ten")
-        << QString(u"/c\tP\tS\tN\tp.rtf\tEN\tRTF\t1\n"_s).repeated(30) << 10;
-}
-
-void ReadingTest::recentDocumentsFromBadText() {
-    QFETCH(QString, stored);
-    QFETCH(int, count);
-    QCOMPARE(parseRecentDocuments(stored).size(), count);
 }
 
 void ReadingTest::csvQuoting_data() {
@@ -715,7 +649,7 @@ void ReadingTest::csvFileAndCopy() {
     grid.setSort(2);
     QTemporaryDir folder;
     const QString path = folder.filePath(u"list.csv"_s);
-    saveResultsAsCsv(grid, path);
+    saveResultsAsCsv(shown(grid), path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(),
@@ -726,22 +660,23 @@ void ReadingTest::csvFileAndCopy() {
                         "AC1001,10010-01L,\"Acriclean\xC2\xAE \"\"Heavy\"\"; duty\",EN\r\n"));
     file.close();
     // A folder that is not there cannot take the file: the failure is raised, nothing written.
-    QVERIFY_THROWS_EXCEPTION(Failure, saveResultsAsCsv(grid, folder.filePath(u"no/list.csv"_s)));
+    QVERIFY_THROWS_EXCEPTION(Failure,
+                             saveResultsAsCsv(shown(grid), folder.filePath(u"no/list.csv"_s)));
 
     // Copy: the selected rows, visible columns, tab-separated; tabs and breaks in a cell become
     // spaces.
     const QRect second = grid.visualRect(grid.model()->index(1, 1));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, second.center());
-    QCOMPARE(selectedRowsAsText(grid), u"BW2040\t\tÉtoile\tDE\n"_s);
+    QCOMPARE(chosenRowsAsText(grid), u"BW2040\t\tÉtoile\tDE\n"_s);
     const QRect first = grid.visualRect(grid.model()->index(0, 1));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, first.center());
-    QCOMPARE(selectedRowsAsText(grid),
+    QCOMPARE(chosenRowsAsText(grid),
              u"CX3300\t33000\tStain, Walnut line\tFR\nBW2040\t\tÉtoile\tDE\n"_s);
 
     // A search that found nothing: the header row alone.
     ResultsGrid empty;
     fillGrid(empty, {{}});
-    QCOMPARE(resultsAsCsv(empty),
+    QCOMPARE(resultsAsCsv(shown(empty)),
              QByteArray("\xEF\xBB\xBFProduct,Product SKU,Product Name,Language\r\n"));
 }
 
@@ -756,7 +691,7 @@ void ReadingTest::printListToPdf() {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    printResults(grid, &printer);
+    printResults(shown(grid), grid.font(), &printer);
     const QString text = pdfText(pdf);
     static const QRegularExpression spaces(u"\\s+"_s);
     const QString flat = QString(text).replace(spaces, u" "_s);

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -497,8 +498,14 @@ void RtfViewerTest::zoomReachesTheSheetAsItComes() {
         viewer.setZoom(200);
         sheet.open();
     } else {
+        // The zoom comes between the steps of the rest, once one of them has added to the
+        // sheet: steps of a few words each, so that the sheet is still being built then.
+        orvane::RtfViewer::setStepMilliseconds(0);
+        const auto restore = qScopeGuard([] { orvane::RtfViewer::setStepMilliseconds(4); });
         sheet.open();
-        QTest::qWait(5);
+        QSignalSpy grown(viewer.document(), &QTextDocument::blockCountChanged);
+        QVERIFY(grown.wait(60000));
+        QVERIFY(viewer.building());
         viewer.setZoom(200);
     }
     QVERIFY(viewer.building());

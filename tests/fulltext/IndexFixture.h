@@ -12,7 +12,8 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "fulltext/CatalogueFiles.h"
-#include "fulltext/IndexStore.h"
+#include "fulltext/IndexWriter.h"
+#include "fulltext/TextSearcher.h"
 #include "support/Fixtures.h"
 
 namespace orvane::test {

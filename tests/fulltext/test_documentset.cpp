@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/IndexLineReader.h"
 #include "fulltext/DocumentSet.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

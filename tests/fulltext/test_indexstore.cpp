@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "IndexFixture.h"
+#include "fulltext/IndexStore.h"
 #include "support/TestMain.h"
 
 using namespace orvane;

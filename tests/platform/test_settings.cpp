@@ -60,6 +60,60 @@ private slots:
                  value);
     }
 
+    void tablesRoundTrip_data() {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::newRow("none") << QList<QStringList>{};
+        QTest::newRow("one empty field") << QList<QStringList>{{QString()}};
+        QTest::newRow("empty fields") << QList<QStringList>{{QString(), QString()}, {u"x"_s}};
+        QTest::newRow("plain") << QList<QStringList>{{u"/cat/a"_s, u"AC1001"_s, u"1"_s},
+                                                     {u"/cat/b"_s, QString(), u"2"_s}};
+        QTest::newRow("separators inside fields")
+            << QList<QStringList>{{u"a\tb"_s, u"c\nd\r\n"_s}, {u"\\t\\n\\\\"_s}};
+        QTest::newRow("backslashes") << QList<QStringList>{{u"SDS\\A.rtf"_s, u"\\\\server\\"_s}};
+        QTest::newRow("escape-like text") << QList<QStringList>{{u"\\x41;"_s, u"\\x;"_s}};
+        QTest::newRow("blanks and quotes at the ends")
+            << QList<QStringList>{{u"  a"_s, u"b  "_s}, {u"\"q\""_s}};
+        QTest::newRow("quote first") << QList<QStringList>{{u"\"quoted\""_s, u"x"_s}};
+        QTest::newRow("other space first") << QList<QStringList>{{u"\u3000wide"_s}};
+        QTest::newRow("control chars") << QList<QStringList>{{u"a\u0001b\u007f"_s}};
+        QTest::newRow("non-latin") << QList<QStringList>{{u"/данные/カタログ/"_s, u"😀"_s}};
+    }
+    void tablesRoundTrip() {
+        QFETCH(QList<QStringList>, rows);
+        QTemporaryDir dir;
+        SettingsStore store(dir.path() + u"/s.ini"_s);
+        store.write(u"Settings"_s, u"HomeFolder"_s, u"/srv/cat/"_s);
+        store.writeTable(u"Settings"_s, u"List"_s, rows);
+        const SettingsStore again(store.filePath());
+        QCOMPARE(again.readTable(u"Settings"_s, u"list"_s).value(), rows);
+        QCOMPARE(again.read(u"Settings"_s, u"HomeFolder"_s).value(), u"/srv/cat/"_s);
+        // One line, never in quotes.
+        const QList<QByteArray> lines = contents(store.filePath()).split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.at(2).startsWith("List="));
+        QVERIFY(!lines.at(2).startsWith("List=\""));
+    }
+
+    // Each character of a field is escaped once, and only where it must be.
+    void tableOnDisk() {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path() + u"/s.ini"_s);
+        store.writeTable(u"Settings"_s, u"List"_s,
+                         {{u" C:\\Data\\"_s, u"tab\there"_s}, {u"\"Surface\""_s, QString()}});
+        // The line reads: List=\x20;C:\\Data\\\ttab\x09;here\n"Surface"\t\n
+        const QString line = u"\\x20;C:\\\\Data\\\\\\ttab\\x09;here\\n\"Surface\"\\t\\n"_s;
+        QCOMPARE(contents(store.filePath()), "[Settings]\nList=" + line.toUtf8() + '\n');
+        // A text in quotes is no table; a table's line read as a text is as written.
+        store.write(u"Settings"_s, u"Text"_s, u"a\tb"_s);
+        QVERIFY(!store.readTable(u"Settings"_s, u"Text"_s).has_value());
+        QVERIFY(!store.readTable(u"Settings"_s, u"Missing"_s).has_value());
+        QCOMPARE(store.read(u"Settings"_s, u"List"_s).value(), line);
+        // A row without fields has no place of its own: it reads as one empty field.
+        store.writeTable(u"Settings"_s, u"Rows"_s, {{}, {u"x"_s}});
+        QCOMPARE(store.readTable(u"Settings"_s, u"Rows"_s).value(),
+                 (QList<QStringList>{{QString()}, {u"x"_s}}));
+    }
+
     void otherContentSurvivesAWrite() {
         QTemporaryDir dir;
         const QByteArray before =

@@ -144,6 +144,8 @@ private slots:
     void sortAgreesWithGenericOrder_data();
     void sortAgreesWithGenericOrder();
     void sortMovesWholeRowsAndCurrent();
+    void documentOfARowIsItsCells();
+    void currentDocumentNeedsTheCurrentCell();
 
     void headerClick();
     void cellClicksAndDoubleClick();
@@ -561,6 +563,58 @@ void TestGrid::sortMovesWholeRowsAndCurrent() {
         rowOf(*grid_, 2),
         (QStringList{{}, u"B"_s, u"sku-b"_s, u"name-b"_s, u"path-b"_s, u"EN"_s, u"RTF"_s, u"1"_s}));
     QCOMPARE(grid_->Row(), 2);
+}
+
+// The document of a row holds the texts of its cells, hidden ones included, whether the row
+// refers to a record, was given as text or was changed since; a sort moves it with its row.
+void TestGrid::documentOfARowIsItsCells() {
+    RecordSource source;
+    source.records = {{u"R1"_s, u"S1"_s, u"Record"_s, u"SDS\\r1.rtf"_s, u"EN"_s, u"RTF"_s, -2}};
+    grid_->setRowSource(&source);
+    grid_->AddItem(u"\tT1\t\tText row\tHTML\\t1.htm\tDE\tHTML\t3"_s);
+    grid_->AddRecordRows({0});
+    grid_->AddItem(u"\tV1\tS3\tVolume text\tv.pdf\tFR\tPDF\ttwo\textra"_s);
+    grid_->RemoveItem(1);
+    grid_->setTextMatrix(3, 6, u"pdf"_s);
+    const ResultsGridModel& model = *grid_->gridModel();
+    const auto cellsOf = [&](int row) {
+        return DocumentRef{grid_->TextMatrix(row, 1), grid_->TextMatrix(row, 2),
+                           grid_->TextMatrix(row, 3), grid_->TextMatrix(row, 4),
+                           grid_->TextMatrix(row, 5), grid_->TextMatrix(row, 6),
+                           grid_->TextMatrix(row, 7)};
+    };
+    QCOMPARE(model.documentAt(0), (DocumentRef{u"T1"_s, QString(), u"Text row"_s, u"HTML\\t1.htm"_s,
+                                               u"DE"_s, u"HTML"_s, u"3"_s}));
+    QCOMPARE(model.documentAt(1), (DocumentRef{u"R1"_s, u"S1"_s, u"Record"_s, u"SDS\\r1.rtf"_s,
+                                               u"EN"_s, u"RTF"_s, u"-2"_s}));
+    QCOMPARE(model.documentAt(2), (DocumentRef{u"V1"_s, u"S3"_s, u"Volume text"_s, u"v.pdf"_s,
+                                               u"FR"_s, u"pdf"_s, u"two"_s}));
+    grid_->setColSel(1);
+    for (const int order : {2, 1}) {
+        grid_->setSort(order);
+        for (int row = 1; row < grid_->Rows(); ++row) {
+            QCOMPARE(model.documentAt(row - 1), cellsOf(row));
+        }
+    }
+}
+
+// The current row's document, unless the current cell is empty: then nothing, even when the
+// row's other cells hold a document.
+void TestGrid::currentDocumentNeedsTheCurrentCell() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(!grid_->currentDocument());  // the empty row of a new grid
+    grid_->AddItem(u"\tA1\t\tNo SKU\ta.pdf\tEN\tPDF\t1"_s);
+    grid_->AddItem(u"\tA2\tS2\tSecond\tb.rtf\tDE\tRTF\t2"_s);
+    grid_->RemoveItem(1);
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell(*grid_, 2, 3));
+    QCOMPARE(grid_->currentDocument(), grid_->gridModel()->documentAt(1));
+    QCOMPARE(grid_->currentDocument()->path, u"b.rtf"_s);
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell(*grid_, 1, 2));
+    QCOMPARE(grid_->Col(), 2);
+    QVERIFY(!grid_->currentDocument());
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell(*grid_, 1, 1));
+    QCOMPARE(grid_->currentDocument()->productName, u"No SKU"_s);
 }
 
 void TestGrid::headerClick() {

@@ -11,7 +11,10 @@
 
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/DocumentRef.h"
 #include "catalogue/HomeFolder.h"
+#include "catalogue/IndexLineReader.h"
+#include "catalogue/LoadRecs.h"
 #include "search/PathSegments.h"
 #include "search/SearchIndex.h"
 #include "search/ui/ResultsGrid.h"
@@ -104,10 +107,10 @@ struct Panel {
     SearchControls controls() {
         SearchControls c;
         c.entries = [this] {
-            return SearchEntries{txtProd->text(),          txtProdSKU->text(),
-                                 txtProdName->text(),      cboLang->currentText(),
-                                 cboFormat->currentText(), cboSubformat->currentText(),
-                                 txtText->text()};
+            return SearchEntries{
+                {txtProd->text(), txtProdSKU->text(), txtProdName->text(), cboLang->currentText(),
+                 cboFormat->currentText(), cboSubformat->currentText()},
+                txtText->text()};
         };
         c.text = textHooks;
         c.hgDocs = hgDocs;
@@ -291,6 +294,24 @@ private slots:
         QCOMPARE(panel.hgDocs->TextMatrix(1, 3), u"Tab\there"_s);
         QCOMPARE(panel.hgDocs->TextMatrix(1, 4), u"a-b-c-d.rtf"_s);
         QCOMPARE(panel.hgDocs->TextMatrix(1, 7), u"4"_s);
+    }
+
+    // A row's document is its record's, hidden columns included, whatever the row's place:
+    // what the grid shows is what opens.
+    void rowDocumentsAreTheirRecords() {
+        test::ScriptedDesktop desk;
+        Panel panel;
+        load(panel);
+        AddIndexLine(panel.index, u"T\t1;::;Tab\there;::;a-b-c-d.rtf;::;EN;::;RTF;::;-4;::;;::;"_s);
+        panel.search();
+        const ResultsGridModel& model = *panel.hgDocs->gridModel();
+        QCOMPARE(model.dataRows(), panel.index.count());
+        for (int row = 0; row < model.dataRows(); ++row) {
+            QCOMPARE(model.documentAt(row), DocumentRef::ofRecord(panel.index.record(row + 1)));
+        }
+        QCOMPARE(model.documentAt(model.dataRows() - 1),
+                 (DocumentRef{u"T\t1"_s, QString(), u"Tab\there"_s, u"a-b-c-d.rtf"_s, u"EN"_s,
+                              u"RTF"_s, u"-4"_s}));
     }
 
     // The first match has an empty product code: still a match, counted as one.

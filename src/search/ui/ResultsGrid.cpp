@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -247,6 +248,38 @@ void ResultsGrid::setRowSource(const GridRowSource* source) {
 
 void ResultsGrid::AddRecordRows(const QList<quint32>& keys) {
     model_->appendRecords(keys);
+}
+
+std::optional<DocumentRef> ResultsGrid::currentDocument() const {
+    const int row = Row();
+    if (TextMatrix(row, Col()).isEmpty()) {
+        return std::nullopt;
+    }
+    return model_->documentAt(row - 1);
+}
+
+QList<int> ResultsGrid::shownColumns() const {
+    QList<int> columns;
+    for (int column = 1; column < Cols(); ++column) {
+        if (widths_[size_t(column)] > 0) {
+            columns.append(column);
+        }
+    }
+    return columns;
+}
+
+QList<int> ResultsGrid::chosenRows() const {
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = selectionModel()) {
+        for (const QModelIndex& index : selection->selectedRows()) {
+            rows.append(index.row());
+        }
+    }
+    if (rows.isEmpty() && currentIndex().isValid()) {
+        rows.append(currentIndex().row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 int ResultsGrid::rowUnder(const QPoint& viewportPos) const {

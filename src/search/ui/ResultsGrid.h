@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include <array>
+#include <optional>
 
 #include "search/ResultsGridModel.h"
 
@@ -70,6 +71,15 @@ public:
     void AddRecordRows(const QList<quint32>& keys);
 
     ResultsGridModel* gridModel() const { return model_; }
+
+    // The document of the current row, or nothing when the current cell is empty: a
+    // double-click there opens nothing, even when other cells of the row hold a document.
+    std::optional<DocumentRef> currentDocument() const;
+    // The columns shown (width above 0), in order, the fixed column left out.
+    QList<int> shownColumns() const;
+    // The data rows chosen for copying, as model rows in the grid's order: the selected rows,
+    // or the current row when none is selected.
+    QList<int> chosenRows() const;
 
 signals:
     // A mouse click (button released) on a cell or a header cell.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvane {
 
@@ -38,10 +39,14 @@ struct RecentDocument {
 
 constexpr int kMaxRecentDocuments = 10;
 
-// The list as one stored text and back: one line per document, its fields tab-separated, with
-// backslash, tab and line breaks inside a field escaped. Lines that do not read as a document
-// are left out, and at most ten are kept.
-QString formatRecentDocuments(const QList<RecentDocument>& documents);
+// The list as the settings store keeps it, and back: a table with one row per document, its
+// eight fields in the order above. Rows that do not read as a document (eight fields, a path)
+// are left out; at most ten documents are kept either way.
+QList<QStringList> formatRecentDocuments(const QList<RecentDocument>& documents);
+QList<RecentDocument> parseRecentDocuments(const QList<QStringList>& rows);
+// The list as earlier versions kept it: one text, a line per document, its fields
+// tab-separated, with backslash, tab and line breaks inside a field escaped. Read as the rows
+// above.
 QList<RecentDocument> parseRecentDocuments(const QString& stored);
 // The list with the document put first (once), ten at most.
 QList<RecentDocument> withRecentDocument(QList<RecentDocument> documents,

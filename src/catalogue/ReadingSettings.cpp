@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-#include "display/ReadingSettings.h"
+#include "catalogue/ReadingSettings.h"
 
 #include <QStringList>
 
@@ -38,30 +38,7 @@ std::optional<QString> readSetting(const QString& key) {
     }
 }
 
-QString escapeField(const QString& field) {
-    QString out;
-    out.reserve(field.size());
-    for (const QChar c : field) {
-        switch (c.unicode()) {
-            case u'\\':
-                out += QStringLiteral("\\\\");
-                break;
-            case u'\t':
-                out += QStringLiteral("\\t");
-                break;
-            case u'\n':
-                out += QStringLiteral("\\n");
-                break;
-            case u'\r':
-                out += QStringLiteral("\\r");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
+// A field of the list as earlier versions kept it, escaped inside the one stored text.
 QString unescapeField(QStringView field) {
     QString out;
     out.reserve(field.size());
@@ -134,32 +111,24 @@ void saveZoomSetting(int percent) {
     SettingsStore().write(section(), zoomKey(), QString::number(percent));
 }
 
-QString formatRecentDocuments(const QList<RecentDocument>& documents) {
-    QStringList lines;
+QList<QStringList> formatRecentDocuments(const QList<RecentDocument>& documents) {
+    QList<QStringList> rows;
     for (const RecentDocument& d :
          documents.first(std::min<qsizetype>(documents.size(), kMaxRecentDocuments))) {
-        const QStringList fields{d.folder, d.productCode, d.productSku, d.productName,
-                                 d.path,   d.language,    d.type,       d.volume};
-        QStringList escaped;
-        for (const QString& field : fields) {
-            escaped.append(escapeField(field));
-        }
-        lines.append(escaped.join(u'\t'));
+        rows.append(QStringList{d.folder, d.productCode, d.productSku, d.productName, d.path,
+                                d.language, d.type, d.volume});
     }
-    return lines.join(u'\n');
+    return rows;
 }
 
-QList<RecentDocument> parseRecentDocuments(const QString& stored) {
+QList<RecentDocument> parseRecentDocuments(const QList<QStringList>& rows) {
     QList<RecentDocument> documents;
-    for (const QStringView line : QStringView(stored).split(u'\n')) {
-        const QList<QStringView> fields = line.split(u'\t');
+    for (const QStringList& fields : rows) {
         if (fields.size() != kFields) {
             continue;
         }
-        RecentDocument d{unescapeField(fields[0]), unescapeField(fields[1]),
-                         unescapeField(fields[2]), unescapeField(fields[3]),
-                         unescapeField(fields[4]), unescapeField(fields[5]),
-                         unescapeField(fields[6]), unescapeField(fields[7])};
+        RecentDocument d{fields[0], fields[1], fields[2], fields[3],
+                         fields[4], fields[5], fields[6], fields[7]};
         // A document is named by its file; one without a path is no document.
         if (d.path.isEmpty()) {
             continue;
@@ -170,6 +139,18 @@ QList<RecentDocument> parseRecentDocuments(const QString& stored) {
         }
     }
     return documents;
+}
+
+QList<RecentDocument> parseRecentDocuments(const QString& stored) {
+    QList<QStringList> rows;
+    for (const QStringView line : QStringView(stored).split(u'\n')) {
+        QStringList fields;
+        for (const QStringView field : line.split(u'\t')) {
+            fields.append(unescapeField(field));
+        }
+        rows.append(fields);
+    }
+    return parseRecentDocuments(rows);
 }
 
 QList<RecentDocument> withRecentDocument(QList<RecentDocument> documents,
@@ -191,11 +172,20 @@ QList<RecentDocument> recentDocumentsOf(const QList<RecentDocument>& documents,
 }
 
 QList<RecentDocument> readRecentDocumentsSetting() {
-    return parseRecentDocuments(readSetting(recentKey()).value_or(QString()));
+    try {
+        const SettingsStore store;
+        if (const auto rows = store.readTable(section(), recentKey())) {
+            return parseRecentDocuments(*rows);
+        }
+        // Not a table: absent, or the one text that earlier versions saved.
+        return parseRecentDocuments(store.read(section(), recentKey()).value_or(QString()));
+    } catch (const Failure&) {
+        return {};  // a settings file that cannot be read counts as one without the list
+    }
 }
 
 void saveRecentDocumentsSetting(const QList<RecentDocument>& documents) {
-    SettingsStore().write(section(), recentKey(), formatRecentDocuments(documents));
+    SettingsStore().writeTable(section(), recentKey(), formatRecentDocuments(documents));
 }
 
 }  // namespace orvane
