@@ -35,14 +35,29 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One wrk run as a JSON line: requests a second, latency percentiles in ms, errors.
+# The server's processor time so far (clock ticks), and the machine's busy and idle ticks.
+server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
+machine_ticks() { awk '/^cpu / {print $2 + $3 + $4 + $7 + $8, $5 + $6}' /proc/stat; }
+
+# One wrk run as a JSON line: requests a second, latency percentiles in ms, errors, and the
+# server's processor time a request (and how idle the machine was meanwhile: other programs
+# share its cores).
 run_wrk() {
     local size=$1 name=$2 connections=$3 url=$4 extra=${5:-}
     local threads=$((connections < 2 ? 1 : 2))
+    local before machine_before
+    before=$(server_ticks)
+    machine_before=$(machine_ticks)
     wrk -t"$threads" -c"$connections" -d"${seconds}s" --timeout 10s --latency "$url" >"$work/wrk.out"
-    python3 - "$size" "$name" "$connections" "$extra" "$work/wrk.out" <<'PYEOF' >>"$report"
+    python3 - "$size" "$name" "$connections" "$extra" "$work/wrk.out" "$before" "$(server_ticks)" \
+        "$machine_before" "$(machine_ticks)" "$(getconf CLK_TCK)" "$seconds" <<'PYEOF' >>"$report"
 import json, re, sys
 text = open(sys.argv[5]).read()
+tick_ms = 1000.0 / float(sys.argv[10])
+server_ms = (float(sys.argv[7]) - float(sys.argv[6])) * tick_ms
+busy0, idle0 = map(float, sys.argv[8].split())
+busy1, idle1 = map(float, sys.argv[9].split())
+idle_share = (idle1 - idle0) / max(1.0, (busy1 - busy0) + (idle1 - idle0))
 def ms(value, unit):
     return float(value) * {"us": 0.001, "ms": 1.0, "s": 1000.0, "m": 60000.0}[unit]
 lat = {m.group(1): ms(m.group(2), m.group(3))
@@ -52,9 +67,12 @@ sock = re.search(r"Socket errors: connect (\d+), read (\d+), write (\d+), timeou
 errors = sum(int(g) for g in sock.groups()) if sock else 0
 non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", text)
 errors += int(non2xx.group(1)) if non2xx else 0
+requests = rps * float(sys.argv[11])
 print(json.dumps({"size": int(sys.argv[1]), "what": "wrk", "name": sys.argv[2],
                   "connections": int(sys.argv[3]), "extra": sys.argv[4], "rps": rps,
-                  "p50": lat.get("50"), "p99": lat.get("99"), "errors": errors}))
+                  "p50": lat.get("50"), "p99": lat.get("99"), "errors": errors,
+                  "server_cpu_ms": server_ms / requests if requests else None,
+                  "idle": idle_share}))
 PYEOF
 }
 
@@ -146,6 +164,8 @@ for size in sorted({r["size"] for r in rows}):
             errors = "no error" if r["errors"] == 0 else f"{r['errors']} ERRORS"
             print(f"     {c:>2} connections: {r['rps']:9.1f}/s  p50 {r['p50']:8.2f} ms"
                   f"  p99 {r['p99']:8.2f} ms  {errors}  {verdict}")
+            print(f"        server {r['server_cpu_ms']:.3f} ms of processor a request,"
+                  f" machine {100 * r['idle']:.0f}% idle meanwhile")
     base = get("wrk", name="code", connections=1, extra="")[0]
     slow = get("wrk", name="code", extra="slow")[0]
     opened = get("slow_open")[0]["count"]
