@@ -104,16 +104,16 @@ void searchForm(Html& h, const SearchPage& page) {
 constexpr int kColumns[] = {gridcolumns::ProductCode, gridcolumns::ProductSku,
                             gridcolumns::ProductName, gridcolumns::Language};
 
-QString cellOf(const ResultRow& row, int column) {
+QString cellOf(const DocumentRef& document, int column) {
     switch (column) {
         case gridcolumns::ProductCode:
-            return row.code;
+            return document.productCode;
         case gridcolumns::ProductSku:
-            return row.sku;
+            return document.productSku;
         case gridcolumns::ProductName:
-            return row.name;
+            return document.productName;
         default:
-            return row.language;
+            return document.language;
     }
 }
 
@@ -167,7 +167,7 @@ void results(Html& h, const SearchPage& page) {
             h << "<td";
             h.attribute("data-label", gridHeader(column));
             h << ">";
-            const QString cell = cellOf(row, column);
+            const QString cell = cellOf(row.document, column);
             if (column == gridcolumns::ProductName) {
                 // The row's link to its sheet; a row without a name still needs words for it.
                 h << "<a";
@@ -175,14 +175,14 @@ void results(Html& h, const SearchPage& page) {
                 h << ">";
                 if (!cell.isEmpty()) {
                     h << cell;
-                } else if (!row.code.isEmpty()) {
-                    h << row.code;
+                } else if (!row.document.productCode.isEmpty()) {
+                    h << row.document.productCode;
                 } else {
                     h << "Open the document";
                 }
                 h << "</a>";
-                if (!row.type.isEmpty()) {
-                    h << " <span class=\"type\">" << row.type << "</span>";
+                if (!row.document.type.isEmpty()) {
+                    h << " <span class=\"type\">" << row.document.type << "</span>";
                 }
             } else {
                 h << cell;
@@ -237,15 +237,18 @@ QString searchPage(const SearchPage& page) {
 
 QString documentPage(const DocumentPage& page) {
     const ResultRow& row = page.row;
+    const DocumentRef& document = row.document;
     Html h;
-    const QString title = !row.name.isEmpty() ? row.name : row.code;
+    const QString title =
+        !document.productName.isEmpty() ? document.productName : document.productCode;
     open(h, title.isEmpty() ? QStringLiteral("Document") : title);
     h << "<div class=\"document\">\n<h1>" << (title.isEmpty() ? QStringLiteral("Document") : title)
       << "</h1>\n<dl class=\"facts\">";
-    const std::pair<const char16_t*, const QString*> facts[] = {{u"Product", &row.code},
-                                                                {u"Product SKU", &row.sku},
-                                                                {u"Language", &row.language},
-                                                                {u"Type", &row.type}};
+    const std::pair<const char16_t*, const QString*> facts[] = {
+        {u"Product", &document.productCode},
+        {u"Product SKU", &document.productSku},
+        {u"Language", &document.language},
+        {u"Type", &document.type}};
     for (const auto& [label, value] : facts) {
         if (!value->isEmpty()) {
             h << "<div><dt>" << QStringView(label) << "</dt><dd>" << *value << "</dd></div>";

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "catalogue/CodeTables.h"
+#include "catalogue/DocumentRef.h"
 #include "serve/Routes.h"
 
 namespace orvane::serve {
@@ -15,14 +16,10 @@ namespace orvane::serve {
 // page works without script, at a phone's width and at a desktop's; the style sheet lies at
 // urls::asset("site.css").
 
-// One row of the results, as the grid shows it.
+// One row of the results: the document as the grid's row holds it, and its id.
 struct ResultRow {
     QString id;
-    QString code;
-    QString sku;
-    QString name;
-    QString language;
-    QString type;
+    DocumentRef document;
     // The passage of the sheet that the text search found (empty while the text search tells
     // none).
     QString passage;

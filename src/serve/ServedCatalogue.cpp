@@ -563,18 +563,21 @@ std::optional<QString> ServedCatalogue::volumeLocation(qint16 volume,
     return findVolume(setup_, mountedMedia(), volume, relativePath);
 }
 
-Located ServedCatalogue::locate(const Catalogue& catalogue, qint32 record) const {
-    const DocumentIndex& index = catalogue.index->index;
-    const qint16 volume = index.volume(record);
-    const QString path = index.text(record, RecordField::DocumentPath);
+Located ServedCatalogue::locate(const DocumentRef& document) const {
     Located out;
-    out.shownPath = joinFullPath(QString::number(volume), path);
-    const std::optional<QString> location = volumeLocation(volume, path);
+    out.missingMessage = missingFileMessage(document.volume, document.path);
+    // The index writes a record's volume in decimal; a document of any other text has none.
+    bool number = false;
+    const int volume = document.volume.toInt(&number);
+    if (!number || volume < -32768 || volume > 32767) {
+        return out;
+    }
+    const std::optional<QString> location = volumeLocation(qint16(volume), document.path);
     if (!location) {
         return out;
     }
     out.volumeFound = true;
-    out.file = confinedFile(*location, path);
+    out.file = confinedFile(*location, document.path);
     return out;
 }
 

@@ -18,6 +18,7 @@
 
 #include "catalogue/CodeTables.h"
 #include "catalogue/DocumentIndex.h"
+#include "catalogue/DocumentRef.h"
 #include "search/Search.h"
 #include "search/SearchIndex.h"
 #include "serve/DocumentIds.h"
@@ -145,10 +146,12 @@ struct SearchResult {
     QString message;         // the window's message for it
 };
 
-// Where a record's document is, or why it is not to be had.
+// Where a document is, or why it is not to be had.
 struct Located {
-    QString file;       // the file, or "" when it cannot be had
-    QString shownPath;  // the volume and the relative path, "2/SDS/a.pdf", for messages
+    QString file;  // the file, or "" when it cannot be had
+    // "The file 2/SDS/a.pdf cannot be located.": the viewer's message, with the volume for the
+    // folder (a reader has no business with the server's folders).
+    QString missingMessage;
     bool volumeFound = false;
 };
 
@@ -173,8 +176,8 @@ public:
     // for column 0). Raises the failures of the search (9 when no index was ever loaded).
     SearchResult search(const Catalogue& catalogue, const SearchQuery& query) const;
 
-    // A record's document, found without asking anybody and kept inside its volume's folder.
-    Located locate(const Catalogue& catalogue, qint32 record) const;
+    // A document's file, found without asking anybody and kept inside its volume's folder.
+    Located locate(const DocumentRef& document) const;
 
     // The volume's folder as this server finds it now, or nothing.
     std::optional<QString> volumeLocation(qint16 volume, const QString& relativePath) const;

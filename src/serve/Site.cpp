@@ -55,14 +55,8 @@ HttpResponse redirect(const QString& to) {
 }
 
 ResultRow rowOf(const DocumentIndex& index, qint32 record) {
-    ResultRow row;
-    row.id = documentId(index, record);
-    row.code = index.text(record, RecordField::ProductCode);
-    row.sku = index.text(record, RecordField::ProductSku);
-    row.name = index.text(record, RecordField::ProductName);
-    row.language = index.text(record, RecordField::LanguageCode);
-    row.type = index.text(record, RecordField::DocumentType);
-    return row;
+    return ResultRow{documentId(index, record), DocumentRef::ofRecord(index.record(record)),
+                     QString()};
 }
 
 // The file name for Content-Disposition: a plain fallback and the exact name, encoded.
@@ -220,19 +214,19 @@ HttpResponse Site::search(const Catalogue& catalogue, const HttpRequest& request
                ", \"limit\": " + QByteArray::number(query.limit) + ", \"rows\": [";
         for (qsizetype i = from; i < to; ++i) {
             const qint32 record = qint32(result.records[i]);
-            const PathSegments segments =
-                DecodeDocumentPath(index.text(record, RecordField::DocumentPath));
             const ResultRow row = rowOf(index, record);
+            const DocumentRef& document = row.document;
+            const PathSegments segments = DecodeDocumentPath(document.path);
             out += i == from ? "\n{" : ",\n{";
             const std::pair<const char*, const QString*> fields[] = {
                 {"id", &row.id},
-                {"code", &row.code},
-                {"sku", &row.sku},
-                {"name", &row.name},
-                {"language", &row.language},
+                {"code", &document.productCode},
+                {"sku", &document.productSku},
+                {"name", &document.productName},
+                {"language", &document.language},
                 {"format", &segments.format},
                 {"subformat", &segments.subformat},
-                {"type", &row.type}};
+                {"type", &document.type}};
             for (const auto& [name, value] : fields) {
                 out += '"';
                 out += name;
@@ -240,7 +234,7 @@ HttpResponse Site::search(const Catalogue& catalogue, const HttpRequest& request
                 appendJsonString(out, *value);
                 out += ", ";
             }
-            out += "\"volume\": " + QByteArray::number(index.volume(record)) + ", \"passage\": ";
+            out += "\"volume\": " + document.volume.toUtf8() + ", \"passage\": ";
             appendJsonString(out, row.passage);
             out += '}';
         }
@@ -275,14 +269,13 @@ HttpResponse Site::document(const Catalogue& catalogue, const HttpRequest& reque
     DocumentPage view;
     view.row = rowOf(index, *record);
     view.text = text;
-    view.language = view.row.language;
-    const Located located = catalogue_.locate(catalogue, *record);
-    const QString& type = view.row.type;
+    view.language = view.row.document.language;
+    const Located located = catalogue_.locate(view.row.document);
+    const QString& type = view.row.document.type;
     if (located.file.isEmpty()) {
         view.shown = DocumentPage::Shown::Missing;
-        const QString path = index.text(*record, RecordField::DocumentPath);
-        view.missing = missingFileMessage(QString::number(index.volume(*record)), path);
-        logLine(u"not found: " + located.shownPath +
+        view.missing = located.missingMessage;
+        logLine(located.missingMessage +
                 (located.volumeFound ? QString() : QStringLiteral(" (no folder for its volume)")));
         return page(404, documentPage(view));
     }
@@ -318,16 +311,15 @@ HttpResponse Site::file(const Catalogue& catalogue, const HttpRequest& request, 
     if (moved) {
         return redirect(urls::file(documentId(index, *record)));
     }
-    const Located located = catalogue_.locate(catalogue, *record);
+    const DocumentRef document = DocumentRef::ofRecord(index.record(*record));
+    const Located located = catalogue_.locate(document);
     if (located.file.isEmpty()) {
-        return errorResponse(404, QStringLiteral("Not found"),
-                             missingFileMessage(QString::number(index.volume(*record)),
-                                                index.text(*record, RecordField::DocumentPath)));
+        return errorResponse(404, QStringLiteral("Not found"), located.missingMessage);
     }
     HttpResponse r;
     r.file = located.file;
     r.contentSecurityPolicy = kFilePolicy;
-    const QString type = index.text(*record, RecordField::DocumentType);
+    const QString& type = document.type;
     if (type == u"PDF") {
         r.contentType = "application/pdf";
         r.contentSecurityPolicy = kPdfPolicy;
