@@ -202,7 +202,9 @@ private:
     // Bordered paragraphs that follow each other with the same borders stand in one box, as
     // the viewer draws them.
     void openBox(const QList<int>& borders, const QTextBlockFormat& format) {
-        if (borders == box_) {
+        // (Two empty lists are compared apart: QList's comparison hands their null data to
+        // memcmp.)
+        if (borders.isEmpty() ? box_.isEmpty() : borders == box_) {
             return;
         }
         closeBox();

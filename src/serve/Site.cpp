@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QMimeDatabase>
 
-#include "catalogue/DocumentLocation.h"
 #include "fulltext/Terms.h"
 #include "platform/Failure.h"
 #include "platform/Json.h"
