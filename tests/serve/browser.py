@@ -33,6 +33,16 @@ def fail(message):
     sys.exit(1)
 
 
+def print_server_log():
+    try:
+        with open(os.path.join(work, "server.log")) as log:
+            text = log.read()
+        if text:
+            print("--- the server's log ---\n" + text[-4000:], file=sys.stderr)
+    except (NameError, OSError):
+        pass
+
+
 def check(condition, message):
     if not condition:
         fail(message)
@@ -93,8 +103,9 @@ with socket.socket() as probe:
     port = probe.getsockname()[1]
 base = "http://127.0.0.1:%d" % port
 env = dict(os.environ, XDG_CACHE_HOME=os.path.join(work, "cache"))
+server_log = open(os.path.join(work, "server.log"), "w")
 server = subprocess.Popen([server_exe, home, "--listen", "127.0.0.1:%d" % port],
-                          env=env, stderr=subprocess.PIPE, text=True)
+                          env=env, stderr=server_log)
 driver = None
 
 
@@ -256,6 +267,9 @@ try:
     check(driver.find_element(By.CSS_SELECTOR, "article.sheet").is_displayed(),
           "the sheet is not printed")
     print("browser checks passed")
+except BaseException:
+    print_server_log()
+    raise
 finally:
     if driver is not None:
         driver.quit()
@@ -264,4 +278,5 @@ finally:
         server.wait(10)
     except subprocess.TimeoutExpired:
         server.kill()
+    server_log.close()
     shutil.rmtree(work, ignore_errors=True)
