@@ -17,8 +17,8 @@
 //              answers each target through the site in this process, without HTTP: the work a
 //              request costs. Prints per target, over the runs (20 unless told) after three
 //              unmeasured ones:
-//                {"what":"inprocess","target":"...","ms":...,"cpu_ms":...,"p99_ms":...,
-//                 "bytes":...,"status":...}
+//                {"what":"inprocess","target":"...","matches":...,"ms":...,"cpu_ms":...,
+//                 "p99_ms":...,"bytes":...,"status":...}
 //              ms is the median wall time, cpu_ms the median processor time of the whole
 //              process (a large catalogue's search runs on two threads), then
 //                {"what":"rss","peak_mb":...}
@@ -32,6 +32,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -256,7 +257,20 @@ int inprocess(const QString& home, const QStringList& targets, int runs) {
             return v[std::min(v.size() - 1, size_t(share * double(v.size())))];
         };
         const auto ms = [](double value) { return QByteArray::number(value, 'f', 3); };
+        // A search's matches, as the JSON search tells them.
+        qint64 matches = -1;
+        if (request.path == u"/search") {
+            HttpRequest counting = request;
+            counting.path = QStringLiteral("/api/search");
+            counting.query.append({QStringLiteral("limit"), QStringLiteral("0")});
+            const std::string json = site.handle(counting).body;
+            const size_t at = json.find("\"matches\": ");
+            if (at != std::string::npos) {
+                matches = std::atoll(json.c_str() + at + 11);
+            }
+        }
         bench::printLine("inprocess", {{"target", jsonString(target)},
+                                       {"matches", bench::jsonNumber(matches)},
                                        {"ms", ms(at(wall, 0.5))},
                                        {"cpu_ms", ms(at(cpu, 0.5))},
                                        {"p99_ms", ms(at(wall, 0.99))},

@@ -148,8 +148,9 @@ for size in sorted({r["size"] for r in rows}):
     names = {"code": inproc.get("search"), "text": inproc.get("search-text"), "page": inproc.get("doc")}
     for name, label in (("code", "code search"), ("text", "text search"), ("page", "sheet page")):
         ip = names[name]
+        found = f", {ip['matches']:,} matches" if ip.get("matches", -1) >= 0 else ""
         print(f"   {label}: in process {ip['ms']:.2f} ms wall, {ip['cpu_ms']:.2f} ms processor"
-              f" ({ip['bytes']:,} bytes)")
+              f" ({ip['bytes']:,} bytes{found})")
         allowed = 2 * 1000.0 / ip["cpu_ms"] if ip["cpu_ms"] > 0 else float("inf")
         for r in get("wrk", name=name, extra=""):
             c = r["connections"]
