@@ -26,9 +26,9 @@
 
 #include "display/QuietText.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfLayoutSteps.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfReader.h"
 #include "platform/Blanks.h"
 
 namespace orvane {

@@ -11,9 +11,9 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
-#include "display/rtf/RtfPlainText.h"
+#include "formats/RtfDecorationMarks.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfPlainText.h"
 #include "platform/HtmlEscape.h"
 
 namespace orvane::rtf {

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "serve/RtfHtml.h"
 
 namespace orvane::serve {

@@ -22,8 +22,8 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfReader.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 

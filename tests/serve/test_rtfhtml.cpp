@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "serve/RtfHtml.h"
 #include "support/TestMain.h"
 
