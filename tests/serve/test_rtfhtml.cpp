@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QByteArray fixture(const QString& name) {
-    QFile file(QStringLiteral(ORVANE_SOURCE_DIR "/tests/display/data/rtf/") + name);
+    QFile file(QStringLiteral(ORVANE_SOURCE_DIR "/tests/formats/data/rtf/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
