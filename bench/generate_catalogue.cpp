@@ -564,9 +564,10 @@ std::string indexFile(unsigned long records, std::uint64_t seed, const Shape& sh
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]\n"
-                 "shapes: standard long-names accents codes long-paths sparse utf8 mixed products\n");
+    std::fprintf(
+        stderr,
+        "usage: orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]\n"
+        "shapes: standard long-names accents codes long-paths sparse utf8 mixed products\n");
     return 2;
 }
 
