@@ -80,25 +80,30 @@ bool DocumentRows::cellsUtf8(int column, const quint32* keys, size_t count, Sort
     const auto records = quint32(index_->count());
     const bool own = *field == RecordField::DocumentPath || *field == RecordField::ProductSku;
     // A record's own block lies anywhere in the store once the rows are sorted by another
-    // column: where it begins is asked for well ahead, the block itself a little ahead.
-    constexpr size_t kFar = 16;
-    constexpr size_t kNear = 8;
-    for (size_t i = 0; i < count; ++i) {
-        if (own) {
-            if (i + kFar < count && keys[i + kFar] - 1 < records) {
-                index_->prefetchOwnPlace(qsizetype(keys[i + kFar]) - 1);
-            }
-            if (i + kNear < count && keys[i + kNear] - 1 < records) {
-                index_->prefetchOwn(qsizetype(keys[i + kNear]) - 1);
+    // column: where the blocks begin is asked for a few hundred at once, then the blocks, so
+    // that the waits overlap, and then they are read.
+    constexpr size_t kAtOnce = 256;
+    for (size_t at = 0; at < count; at += kAtOnce) {
+        const size_t end = std::min(count, at + kAtOnce);
+        for (size_t i = at; own && i < end; ++i) {
+            if (keys[i] - 1 < records) {
+                index_->prefetchOwnPlace(qsizetype(keys[i]) - 1);
             }
         }
-        // Keys from 1; a key the index does not hold shows an empty cell.
-        const quint32 key = keys[i];
-        if (key - 1 < records) {
-            const QByteArrayView text = index_->utf8At(qsizetype(key) - 1, *field);
-            texts[i] = SortText{text.data(), text.size(), true};
-        } else {
-            texts[i] = SortText{};
+        for (size_t i = at; own && i < end; ++i) {
+            if (keys[i] - 1 < records) {
+                index_->prefetchOwn(qsizetype(keys[i]) - 1);
+            }
+        }
+        for (size_t i = at; i < end; ++i) {
+            // Keys from 1; a key the index does not hold shows an empty cell.
+            const quint32 key = keys[i];
+            if (key - 1 < records) {
+                const QByteArrayView text = index_->utf8At(qsizetype(key) - 1, *field);
+                texts[i] = SortText{text.data(), text.size(), true};
+            } else {
+                texts[i] = SortText{};
+            }
         }
     }
     return true;
@@ -187,6 +192,57 @@ SortText DocumentRows::entryText(int column, quint32 entry, QString& scratch) co
             return {};
     }
     return SortText{text.data(), text.size(), true};
+}
+
+bool DocumentRows::entryTextsUtf8(int column, const quint32* entries, size_t count,
+                                  SortText* texts) const {
+    if (index_ == nullptr) {
+        return false;
+    }
+    const bool products = column == gridcolumns::ProductCode || column == gridcolumns::ProductName;
+    if (!products && column != gridcolumns::Language && column != gridcolumns::Type) {
+        return false;
+    }
+    const quint32 none = sharedEntries(column) - 1;
+    // A sort asks for products in any order once it has begun: where the blocks begin is asked
+    // for a few hundred at once, then the blocks, so that the waits overlap, and then they are
+    // read.
+    constexpr size_t kAtOnce = 256;
+    for (size_t at = 0; at < count; at += kAtOnce) {
+        const size_t end = std::min(count, at + kAtOnce);
+        for (size_t i = at; products && i < end; ++i) {
+            if (entries[i] < none) {
+                index_->prefetchProductPlace(entries[i]);
+            }
+        }
+        for (size_t i = at; products && i < end; ++i) {
+            if (entries[i] < none) {
+                index_->prefetchProduct(entries[i]);
+            }
+        }
+        for (size_t i = at; i < end; ++i) {
+            const quint32 entry = entries[i];
+            QByteArrayView text;
+            if (entry < none) {
+                switch (column) {
+                    case gridcolumns::ProductCode:
+                        text = index_->productCode(entry);
+                        break;
+                    case gridcolumns::ProductName:
+                        text = index_->productName(entry);
+                        break;
+                    case gridcolumns::Language:
+                        text = index_->tagLanguage(entry);
+                        break;
+                    default:
+                        text = index_->tagType(entry);
+                        break;
+                }
+            }
+            texts[i] = SortText{text.data(), text.size(), true};
+        }
+    }
+    return true;
 }
 
 Utf8UpperCase::Utf8UpperCase() : known_(0x10000, 0) {}

@@ -45,6 +45,8 @@ public:
     quint32 sharedEntries(int column) const override;
     void entriesOf(int column, const quint32* keys, size_t count, quint32* entries) const override;
     SortText entryText(int column, quint32 entry, QString& scratch) const override;
+    bool entryTextsUtf8(int column, const quint32* entries, size_t count,
+                        SortText* texts) const override;
 
 private:
     bool holds(quint32 key) const;
