@@ -425,7 +425,20 @@ void sortItems(const SortTextSource& source, size_t count, IdAt idAt, bool desce
     const KeySort sort(source, descending);
     {
         std::unique_ptr<Item[]> items(new Item[count]);
-        if (sort.start(items.get(), count, idAt)) {
+        // Many first chunks are made on two cores, each half of the items.
+        constexpr size_t kWorthTwoCores = 65536;
+        bool started[2] = {true, true};
+        if (count < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
+            started[0] = sort.start(items.get(), count, idAt);
+        } else {
+            const size_t half = count / 2;
+            inTwo([&] { started[0] = sort.start(items.get(), half, idAt); },
+                  [&] {
+                      started[1] = sort.start(items.get() + half, count - half,
+                                              [&](size_t i) { return idAt(half + i); });
+                  });
+        }
+        if (started[0] && started[1]) {
             sort.sortAll(items.get(), items.get() + count);
             for (size_t i = 0; i < count; ++i) {
                 visit(items[i].id, i > 0 && items[i].resume != 0);

@@ -28,9 +28,8 @@ struct SortText {
     bool utf8 = false;
 };
 
-// Where a sort finds the texts of its items, numbered from 0: many at a time, texts[i] for
-// items[i]. The sort asks for every item once, in order and on one thread, before it asks
-// again, then from up to two threads at once; each text stays valid until the sort ends.
+// Where a sort finds the texts of its items: many at a time, texts[i] for items[i]. A sort
+// may ask from two threads at once; each text stays valid until the sort ends.
 class SortTextSource {
 public:
     virtual ~SortTextSource() = default;
