@@ -36,6 +36,7 @@
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/DocumentSet.h"
 #include "platform/Failure.h"
+#include "platform/Process.h"
 #include "search/SearchIndex.h"
 
 using namespace orvane;
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
     }
 
     PrivateSettings settings;
+    giveBackLargeBlocks();  // as the program does
     QGuiApplication app(argc, argv);
     try {
         PrivateSettings::setHomeFolder(QString::fromLocal8Bit(argv[1]));
