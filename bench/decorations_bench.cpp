@@ -20,7 +20,7 @@
 #include <cstdlib>
 
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 
 namespace {
 

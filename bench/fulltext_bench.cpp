@@ -35,9 +35,9 @@
 #include <vector>
 
 #include "catalogue/DocumentIndex.h"
+#include "formats/TextExtraction.h"
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/IndexWriter.h"
-#include "fulltext/TextExtraction.h"
 #include "fulltext/TextSearcher.h"
 
 using namespace orvane;

@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         DocumentIndex index;
         Stopwatch timer;
-        LoadRecs(index, [] {});
+        LoadRecs(index, {});
         loadTimes.push_back(timer.wallMs());
         loadCpu.push_back(timer.cpuMs());
         records = index.count();
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
     // search, each on its own, best of the runs.
     {
         DocumentIndex index;
-        LoadRecs(index, [] {});
+        LoadRecs(index, {});
         SearchIndex keys;
         keys.build(index);
         const std::pair<const char*, SearchCriteria> searches[] = {
@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
     // The files behind the records, as the background full-text scan finds them.
     {
         DocumentIndex index;
-        LoadRecs(index, [] {});
+        LoadRecs(index, {});
         Stopwatch timer;
         const fulltext::DocumentSet set = fulltext::scanDocuments(
             index, fulltext::catalogueLocator(QString::fromLocal8Bit(argv[1]) + u'/', QString()));

@@ -44,7 +44,7 @@
 #include "app/Program.h"
 #include "app/SearchPanel.h"
 #include "display/RtfViewer.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "fulltext/TextIndexService.h"
 #include "platform/Process.h"
 #include "search/ui/ResultsGrid.h"

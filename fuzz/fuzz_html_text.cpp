@@ -7,11 +7,12 @@
 
 #include "FuzzSupport.h"
 
+#include "formats/HtmlText.h"
 #include "fulltext/Terms.h"
-#include "fulltext/TextExtraction.h"
 
 using namespace orvane;
 using namespace orvane::fulltext;
+using namespace orvane::formats;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::initialise(argc, argv);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::clearMessages();
     DocumentIndex loaded;
     bool searching = false;
-    LoadRecs(loaded, [&] { searching = true; });
+    LoadRecs(loaded, {[&] { searching = true; }, {}, {}});
     if (!searching || !loaded.isLoaded()) {
         fuzz::broken("LoadRecs must show its status and load the store", QString());
     }

@@ -9,7 +9,7 @@
 
 #include <QTextDocument>
 
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 
 using namespace orvane;
 

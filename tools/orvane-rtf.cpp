@@ -39,7 +39,7 @@
 
 #include "display/rtf/RtfDecorations.h"
 #include "display/rtf/RtfLayoutSteps.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 
 namespace {
 

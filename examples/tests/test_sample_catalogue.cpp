@@ -21,7 +21,7 @@
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/DocumentLocation.h"
 #include "catalogue/IndexLineReader.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 #include "search/PathSegments.h"

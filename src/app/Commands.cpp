@@ -117,7 +117,9 @@ void Commands::lblRun_Click() {
         guard.at(106);
         call(run_.LoadItems);
         guard.at(114);
-        panel().setViewLink(true);
+        panel().setViewLinkLabel(true);
+        guard.at(116);
+        panel().setViewLinkLine(true);
     });
 }
 
@@ -141,7 +143,9 @@ void Commands::lblClear_Click() {
         guard.at(113);
         panel().grid().Clear();
         guard.at(114);
-        panel().setViewLink(false);
+        panel().setViewLinkLabel(false);
+        guard.at(116);
+        panel().setViewLinkLine(false);
     });
 }
 

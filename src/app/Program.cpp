@@ -163,11 +163,9 @@ void Program::Form_Activate() {
         guard.at(121);
         panel.loadLists(*tables_);
         guard.at(124);
-        LoadRecs(*index_, [&w, &panel] {
-            w.setStatusText(QStringLiteral("Searching..."));
-            panel.setMessage(QStringLiteral("Searching..."));
-            w.repaintNow();
-        });
+        LoadRecs(*index_, {[&w] { w.setStatusText(QStringLiteral("Searching...")); },
+                           [&panel] { panel.setMessage(QStringLiteral("Searching...")); },
+                           [&w] { w.repaintNow(); }});
         if (index_->isLoaded()) {
             keys_->build(*index_);
         }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "app/Colours.h"
+#include "app/CriterionList.h"
 #include "app/LineControl.h"
 #include "app/LinkLabel.h"
 #include "app/Pointer.h"
@@ -76,11 +77,9 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
         return e;
     };
     auto combo = [p](const char* name, const QString& accessible, QRect place) {
-        auto* c = new QComboBox(p);
+        auto* c = new CriterionList(p);
         c->setObjectName(QString::fromLatin1(name));
         c->setAccessibleName(accessible);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
         c->setGeometry(place);
         return c;
     };
@@ -95,8 +94,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
     Line3_ = line("Line3", 1770, 480, 2940, 480, colours::Blue);
     lblClear_->setUnderline(Line3_);
     lblView_ = link("lblView", QStringLiteral("View Document"), r(3240, 240, 1470, 255), false);
-    Line4_ = line("Line4", 3270, 480, 4650, 480, colours::Grey);
-    lblView_->setUnderline(Line4_);
+    Line4_ = line("Line4", 3270, 480, 4650, 480, colours::Grey);  // coloured with lblView
     lblTrak_ = label("lblTrak", QString(), r(8940, 180, 1980, 315));
     Line1_ = line("Line1", 270, 720, 10905, 735, palette().color(QPalette::WindowText));
 
@@ -234,7 +232,16 @@ bool SearchPanel::viewLinkActive() const {
 }
 
 void SearchPanel::setViewLink(bool active) {
+    setViewLinkLabel(active);
+    setViewLinkLine(active);
+}
+
+void SearchPanel::setViewLinkLabel(bool active) {
     lblView_->setActive(active);
+}
+
+void SearchPanel::setViewLinkLine(bool active) {
+    Line4_->setColour(active ? colours::Blue : colours::Grey);
 }
 
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -58,8 +58,12 @@ public:
     void setMessage(const QString& text);
 
     // "View Document": blue while it opens the grid's current row, grey while it does nothing.
+    // Its underline Line4 takes the same colour: setViewLink colours the link, then the line;
+    // a procedure that numbers the two steps takes them one by one.
     bool viewLinkActive() const;
     void setViewLink(bool active);
+    void setViewLinkLabel(bool active);
+    void setViewLinkLine(bool active);
 
 signals:
     void runActivated();    // "Search Now"

@@ -16,8 +16,8 @@
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 
-// A failure to read the file itself (it vanished, cannot be opened or read) comes while 220 is
-// noted, a line's own failure while 260 is.
+// A failure to open the file (it vanished, cannot be opened) comes while 220 is noted, one to
+// read it while 250 is, a line's own failure while 260 is.
 
 namespace orvane {
 
@@ -84,13 +84,8 @@ void readPart(DocumentIndex& index, FileBlocks& file, const FilePart& part, qsiz
             most = qsizetype(std::min<qint64>(most, part.end - position));
         }
         const qsizetype before = out.size();
-        bool more = false;
-        try {
-            more = file.read(out, most);
-        } catch (...) {
-            index.clear();  // as when the file could not be read at all
-            throw;
-        }
+        // A failure to read (a scratched disc) leaves the records read so far in the store.
+        const bool more = file.read(out, most);
         position += out.size() - before;
         return more;
     };
@@ -135,7 +130,7 @@ void readPart(DocumentIndex& index, FileBlocks& file, const FilePart& part, qsiz
             outcome.stopped = true;
             return;
         }
-        at(220);
+        at(250);
         more = read(pending);
         if (!started) {
             if (part.begin == 0) {

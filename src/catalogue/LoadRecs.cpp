@@ -14,14 +14,20 @@
 
 namespace orvane {
 
-void LoadRecs(DocumentIndex& index, const std::function<void()>& showSearching) {
+void LoadRecs(DocumentIndex& index, const SearchingShown& shown) {
     Guard guard(ReportForm::ReportError, QStringLiteral("in  LoadRecs "));
+    const auto show = [](const std::function<void()>& step) {
+        if (step) {
+            step();
+        }
+    };
     guard.attempt([&] {
         guard.at(110);
-        if (showSearching) {
-            showSearching();
-        }
+        show(shown.statusText);
+        guard.at(112);
+        show(shown.message);
         guard.at(114);
+        show(shown.repaint);
         const QString folder = GetHomeFolder();
         guard.at(118);
         const QString path = folder + u"/norvaviewer.txt";

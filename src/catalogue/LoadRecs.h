@@ -9,10 +9,17 @@
 
 namespace orvane {
 
-// Start-up's loader: reads "norvaviewer.txt" of the home folder into the index. First calls
-// `showSearching` (which shows "Searching..." in the status bar and the message label and
-// repaints). Reports every failure itself ("in  LoadRecs ") and a missing file with its own
+// What LoadRecs shows before it reads the file, three steps of its own: "Searching..." in the
+// status bar, then in the message label, then the window repainted. Each may be empty.
+struct SearchingShown {
+    std::function<void()> statusText;
+    std::function<void()> message;
+    std::function<void()> repaint;
+};
+
+// Start-up's loader: reads "norvaviewer.txt" of the home folder into the index, after showing
+// `shown`. Reports every failure itself ("in  LoadRecs ") and a missing file with its own
 // message; never raises. After a failure the records read so far stay.
-void LoadRecs(DocumentIndex& index, const std::function<void()>& showSearching);
+void LoadRecs(DocumentIndex& index, const SearchingShown& shown);
 
 }  // namespace orvane

@@ -6,6 +6,12 @@
 #include <QFile>
 
 #include <optional>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace orvane {
 
@@ -67,7 +73,20 @@ bool namesOneFolder(const QString& volumeText) {
            !volumeText.contains(u'/') && !volumeText.contains(u'\\');
 }
 
+// The name of the account the program runs as. A program started without a login's
+// environment (a service, a kiosk's autostart, some launchers) has no USER or LOGNAME, and one
+// started by another may carry that one's: they serve only when the account has no entry.
 QString userName() {
+#if defined(Q_OS_UNIX)
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* account = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &account) == 0 &&
+        account != nullptr && account->pw_name != nullptr && account->pw_name[0] != '\0') {
+        return QFile::decodeName(account->pw_name);
+    }
+#endif
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty()) {
         name = qEnvironmentVariable("LOGNAME");
@@ -117,16 +136,21 @@ QStringList mediaFolders(const QStringList& parents, const QStringList& mountPoi
     return folders;
 }
 
-QStringList mountedMedia() {
-    if (const std::optional<MediaPlaces>& set = placesSetByTest()) {
-        return mediaFolders(set->parents, removableMountPoints(set->mountTable));
-    }
+QStringList mediaParents() {
     QStringList parents;
     const QString user = userName();
     if (!user.isEmpty()) {
         parents << u"/media/" + user << u"/run/media/" + user;
     }
     parents << QStringLiteral("/media");
+    return parents;
+}
+
+QStringList mountedMedia() {
+    if (const std::optional<MediaPlaces>& set = placesSetByTest()) {
+        return mediaFolders(set->parents, removableMountPoints(set->mountTable));
+    }
+    const QStringList parents = mediaParents();
     QString table;
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     if (mounts.open(QIODevice::ReadOnly)) {

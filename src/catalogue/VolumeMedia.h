@@ -12,8 +12,8 @@ namespace orvane {
 // widget or asks the user anything.
 //
 // A medium is a folder that stands for one mounted medium: on Linux a disc is mounted in a
-// folder directly under /media/$USER, /run/media/$USER or /media, or wherever the mount table
-// says. A medium holds a volume either as the volume's folder (medium/2/...) or as the volume
+// folder directly under /media/<user>, /run/media/<user> or /media, or wherever the mount
+// table says. A medium holds a volume either as the volume's folder (medium/2/...) or as the volume
 // itself, the documents at its root (a CD that is volume 2).
 
 // The mount points of removable file systems (iso9660, udf, vfat, exfat, msdos, ntfs, ntfs3) in
@@ -27,9 +27,14 @@ QStringList removableMountPoints(QStringView mountTable);
 // that do not exist give none), then `mountPoints`; each folder once, in that order.
 QStringList mediaFolders(const QStringList& parents, const QStringList& mountPoints);
 
-// The media mounted on this machine: mediaFolders() over /media/$USER, /run/media/$USER and
-// /media and the removable mount points of /proc/self/mounts. A test can set other parents and
-// another mount table text with setMediaPlaces().
+// Where the desktop mounts media for the user who runs the program: /media/<user>,
+// /run/media/<user> and /media, <user> being the account's name (the environment's USER, else
+// LOGNAME, only when the account has none).
+QStringList mediaParents();
+
+// The media mounted on this machine: mediaFolders() over mediaParents() and the removable mount
+// points of /proc/self/mounts. A test can set other parents and another mount table text with
+// setMediaPlaces().
 QStringList mountedMedia();
 void setMediaPlaces(const QStringList& parents, const QString& mountTable);
 void resetMediaPlaces();

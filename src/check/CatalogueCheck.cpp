@@ -18,8 +18,8 @@
 
 #include "catalogue/DocumentLocation.h"
 #include "check/CheckParts.h"
-#include "display/rtf/RtfReader.h"
-#include "fulltext/TextExtraction.h"
+#include "formats/RtfReader.h"
+#include "formats/TextExtraction.h"
 #include "platform/Failure.h"
 #include "search/PathSegments.h"
 
@@ -377,9 +377,9 @@ private:
     void checkText(qint64 line, const QString& file, const QString& type) {
         auto verdict = noText_.constFind(file);
         if (verdict == noText_.cend()) {
-            const fulltext::Extraction extraction =
-                fulltext::extractFile(file, fulltext::formatOf(type, file));
-            verdict = noText_.insert(file, extraction.outcome == fulltext::Outcome::NoText
+            const formats::Extraction extraction =
+                formats::extractFile(file, formats::formatOf(type, file));
+            verdict = noText_.insert(file, extraction.outcome == formats::Outcome::NoText
                                                ? extraction.reason
                                                : QString());
         }

@@ -24,10 +24,11 @@
 
 #include <memory>
 
+#include "display/QuietText.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfLayoutSteps.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfReader.h"
 #include "platform/Blanks.h"
 
 namespace orvane {
@@ -113,7 +114,10 @@ QString RtfViewer::text() const {
 void RtfViewer::setText(const QString& text) {
     stopBuilding();
     sectionsKnown_ = false;
+    // Neither the text that goes nor the text that comes is told as a change.
+    quietTextChanges(this);
     setPlainText(text);
+    quietTextChanges(this);
     blank_ = orvane::isBlank(text);
     documentReplaced();
 }
@@ -147,9 +151,13 @@ void RtfViewer::setFile(const QString& path) {
     // The highlights point into the document that goes: dropped while it is still there (the
     // text control reads the selections it replaces).
     clearFind();
+    // Assistive technology hears of no build step or zoom, each of which would send its whole
+    // part of the sheet, nor of the last document's end as a change of this one.
+    quietTextChanges(this);
     loaded->setParent(this);
     setDocument(loaded.release());
     delete previous;
+    quietTextChanges(this);
     if (!done) {
         // A sheet that goes on as it began may grow tall: it has its pages from the start.
         rtf::LayoutSteps::pageWhenTall(document(), 1, expectedCharacters(*build, *document()));

@@ -12,9 +12,9 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
 #include "display/rtf/RtfLayoutSteps.h"
-#include "display/rtf/RtfPlainText.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfPlainText.h"
 
 namespace orvane {
 

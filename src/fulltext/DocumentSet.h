@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "fulltext/TextExtraction.h"
+#include "formats/TextExtraction.h"
 #include "fulltext/WorkControl.h"
 
 namespace orvane {
@@ -21,6 +21,15 @@ class DocumentIndex;
 }
 
 namespace orvane::fulltext {
+
+// The index reads each file with the reader of its format (formats/TextExtraction.h) and keeps
+// what that found.
+using formats::DocumentFormat;
+using formats::extractFile;
+using formats::Extraction;
+using formats::formatOf;
+using formats::Outcome;
+using formats::prepareExtraction;
 
 // The files behind a catalogue's records, each once: several index lines may name one file.
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/TextExtraction.h"
 #include "fulltext/DocumentSet.h"
-#include "fulltext/TextExtraction.h"
 #include "fulltext/WorkControl.h"
 
 namespace orvane::fulltext {

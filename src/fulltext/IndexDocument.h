@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/TextExtraction.h"
 #include "fulltext/DocumentSet.h"
-#include "fulltext/TextExtraction.h"
 
 // One document's text as the index takes it: its words, their stems and its spellings, in a
 // Xapian document. Inside the full-text library only: it names Xapian.

@@ -5,6 +5,7 @@
 // settings file hands the program, it shows its report or a clear message, stays usable (a search
 // still runs afterwards) and keeps the other content of the settings file.
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTcpServer>
 #include <QToolBar>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -52,6 +54,9 @@ const QByteArray kIndex =
 const QByteArray kMissing = "<missing>";
 const QByteArray kFolder = "<a folder>";
 const QByteArray kUnreadable = "<unreadable>";
+// Opens, and every read of it fails (the kernel's I/O error): the process's own memory, read
+// from its unmapped first page.
+const QByteArray kReadFails = "<reads fail>";
 
 // The settings file as a person may have left it: a comment, other sections, another key of ours.
 // Every line of it must survive whatever the program does.
@@ -201,6 +206,10 @@ public:
             QVERIFY(QDir().mkpath(path));
             return;
         }
+        if (content == kReadFails) {
+            QVERIFY(QFile::link(u"/proc/self/mem"_s, path));
+            return;
+        }
         if (content == kUnreadable) {
             catalogue_.write(relative, "secret");
             QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
@@ -256,6 +265,10 @@ private slots:
     void setHome_data();
     void setHome();
     void setHomeWithTheConfigFolderBlocked();
+    void listInput_data();
+    void listInput();
+    void gridKeys_data();
+    void gridKeys();
 };
 
 // The index and the parameter file in every bad form. -1 records: the index was never loaded.
@@ -284,6 +297,9 @@ void TestBadInput::dataFiles_data() {
     QTest::newRow("index unreadable")
         << kParameters << kUnreadable << QStringList{u"70 in  LoadRecs  Permission denied 220"_s}
         << 0 << 2 << QStringList() << kFoundNone;
+    QTest::newRow("index cannot be read")
+        << kParameters << kReadFails << QStringList{u"57 in  LoadRecs  Device I/O error 250"_s} << 0
+        << 2 << QStringList() << kFoundNone;
     QTest::newRow("index empty") << kParameters << QByteArray() << QStringList() << 0 << 2
                                  << QStringList() << kFoundNone;
     QTest::newRow("index binary") << kParameters << binaryBytes(4096) << QStringList() << 1 << 2
@@ -602,6 +618,125 @@ void TestBadInput::setHomeWithTheConfigFolderBlocked() {
     QVERIFY(QDir().rename(aside, folder));
     QCOMPARE(SettingsStore().read(u"Settings"_s, u"HomeFolder"_s), scene.expand(u"{home}/"_s));
     QVERIFY(scene.otherSettingsKept());
+}
+
+// What a person does to a list, and what the search then finds. A typed text stays as typed,
+// whatever entries it resembles: one that equals no entry (nor a format's code) restricts
+// nothing. The wheel changes only a list that has the focus.
+void TestBadInput::listInput_data() {
+    QTest::addColumn<QString>("list");
+    // "type": the text is typed into the list, which Tab then leaves; "wheel": the wheel is
+    // turned one notch down over the list while the focus is elsewhere; "focus and wheel": the
+    // same while the list has the focus.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("listText");  // the list's text afterwards
+    QTest::addColumn<QString>("found");     // lblMsg after the search
+
+    const QString all = u"Search found 3 documents"_s;
+    const QString type = u"type"_s;
+    QTest::newRow("language in lower case") << u"cboLang"_s << type << u"fr"_s << u"fr"_s << all;
+    QTest::newRow("language in other case")
+        << u"cboLang"_s << type << u"english"_s << u"english"_s << all;
+    QTest::newRow("start of a language") << u"cboLang"_s << type << u"Eng"_s << u"Eng"_s << all;
+    QTest::newRow("a whole language")
+        << u"cboLang"_s << type << u"French"_s << u"French"_s << kFound1;
+    QTest::newRow("format code in lower case")
+        << u"cboFormat"_s << type << u"lbl"_s << u"lbl"_s << all;
+    QTest::newRow("a format's code") << u"cboFormat"_s << type << u"LBL"_s << u"LBL"_s << kFound1;
+    QTest::newRow("start of a subformat") << u"cboSubformat"_s << type << u"S"_s << u"S"_s << all;
+    QTest::newRow("wheel over a list without the focus")
+        << u"cboFormat"_s << u"wheel"_s << QString() << u"<All>"_s << all;
+    QTest::newRow("wheel over the focused list")
+        << u"cboFormat"_s << u"focus and wheel"_s << QString() << u"Safety data sheet"_s << kFound2;
+}
+
+void TestBadInput::listInput() {
+    QFETCH(QString, list);
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, listText);
+    QFETCH(QString, found);
+
+    Scene scene;
+    scene.place(u"norvaparams.txt"_s,
+                "<LANGUAGE>\nEN|English\nFR|French\n</LANGUAGE>\n"
+                "<FORMAT>\nSDS|Safety data sheet\nLBL|\n</FORMAT>\n"
+                "<SUBFORMAT>\nGHS|Global\nSTD|Standard\n</SUBFORMAT>\n");
+    scene.place(u"norvaviewer.txt"_s,
+                "AC1;::;Acid;::;a-SDS-GHS-1.pdf;::;EN;::;PDF;::;1;::;S1;::;\n"
+                "BX2;::;Base;::;b-SDS-STD-2.pdf;::;FR;::;PDF;::;1;::;S2;::;\n"
+                "CX3;::;Caustic;::;c-LBL-GHS-3.pdf;::;EN;::;PDF;::;1;::;S3;::;\n");
+    scene.start();
+    auto* combo = scene.window().findChild<QComboBox*>(list);
+    QVERIFY(combo);
+    if (action == u"type") {
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!combo->hasFocus());
+    } else {
+        QWidget* elsewhere = test::panel(scene.window()).txtProd;
+        QWidget* focused = action == u"wheel" ? elsewhere : combo;
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        // As the window system delivers it: to the control under the pointer, the list's own
+        // text box.
+        const QPoint centre = combo->rect().center();
+        QWidget* under = combo->childAt(centre);
+        QVERIFY(under);
+        QWheelEvent wheel(QPointF(under->mapFrom(combo, centre)),
+                          QPointF(combo->mapToGlobal(centre)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);  // as QTest delivers its spontaneous events
+        QCOMPARE(combo->hasFocus(), focused == combo);
+    }
+    QCOMPARE(combo->currentText(), listText);
+
+    QCOMPARE(scene.search(), QStringList());
+    QCOMPARE(test::panel(scene.window()).lblMsg->text(), found);
+    QCOMPARE(combo->currentText(), listText);
+}
+
+// Keys pressed in the grid on its first row, then Enter: only the keys that move through rows
+// move the current row; whatever is typed leaves it, and Enter opens the row the person chose.
+void TestBadInput::gridKeys_data() {
+    QTest::addColumn<QString>("typed");  // typed as text, or
+    QTest::addColumn<int>("key");        // a key without text
+    QTest::addColumn<int>("row");        // the current row afterwards
+    QTest::newRow("letter starting another row") << u"b"_s << 0 << 1;
+    QTest::newRow("capital letter") << u"B"_s << 0 << 1;
+    QTest::newRow("two letters") << u"bx"_s << 0 << 1;
+    QTest::newRow("arrow down") << QString() << int(Qt::Key_Down) << 2;
+}
+
+void TestBadInput::gridKeys() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, row);
+
+    Scene scene;
+    scene.place(u"norvaparams.txt"_s, kParameters);
+    scene.place(u"norvaviewer.txt"_s, kIndex);
+    scene.place(u"1/a-SDS-GHS-1.pdf"_s, "%PDF-1.4\n");
+    scene.place(u"1/b-SDS-GHS-2.pdf"_s, "%PDF-1.4\n");
+    scene.start();
+    QCOMPARE(scene.search(), QStringList());
+    ResultsGrid* grid = test::panel(scene.window()).hgDocs;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    if (typed.isEmpty()) {
+        QTest::keyClick(grid, Qt::Key(key));
+    } else {
+        QTest::keyClicks(grid, typed);
+    }
+    QCOMPARE(grid->Row(), row);
+    QTest::keyClick(grid, Qt::Key_Return);
+    const QString opened = row == 1 ? u"/1/a-SDS-GHS-1.pdf"_s : u"/1/b-SDS-GHS-2.pdf"_s;
+    QCOMPARE(scene.desktop().opened, QStringList{scene.home() + opened});
 }
 
 ORVANE_TEST_MAIN(TestBadInput)

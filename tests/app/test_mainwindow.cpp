@@ -248,26 +248,61 @@ private slots:
         }
     }
 
+    // The names assistive technology is told, and the label a control is labelled by.
     void accessibleNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessible");
-        QTest::newRow("txtProd") << u"txtProd"_s << u"Product Code"_s;
-        QTest::newRow("txtProdSKU") << u"txtProdSKU"_s << u"Product SKU"_s;
-        QTest::newRow("txtProdName") << u"txtProdName"_s << u"Product Name"_s;
-        QTest::newRow("cboLang") << u"cboLang"_s << u"Document Language"_s;
-        QTest::newRow("cboFormat") << u"cboFormat"_s << u"Format"_s;
-        QTest::newRow("cboSubformat") << u"cboSubformat"_s << u"Subformat"_s;
-        QTest::newRow("txtText") << u"txtText"_s << u"Text in Document"_s;
-        QTest::newRow("hgDocs") << u"hgDocs"_s << u"Documents"_s;
-        QTest::newRow("picSearch") << u"picSearch"_s << u"Search"_s;
-        QTest::newRow("rtfDoc") << u"rtfDoc"_s << u"Document"_s;
-        QTest::newRow("wbDoc") << u"wbDoc"_s << u"Web document"_s;
+        QTest::addColumn<QString>("label");  // object name; empty: none
+        QTest::newRow("txtProd") << u"txtProd"_s << u"Product Code"_s << u"lblProd"_s;
+        QTest::newRow("txtProdSKU") << u"txtProdSKU"_s << u"Product SKU"_s << u"lblProdSKU"_s;
+        QTest::newRow("txtProdName") << u"txtProdName"_s << u"Product Name"_s << u"lblProdName"_s;
+        QTest::newRow("cboLang") << u"cboLang"_s << u"Document Language"_s << u"lblLang"_s;
+        QTest::newRow("cboFormat") << u"cboFormat"_s << u"Format"_s << u"lblFormat"_s;
+        QTest::newRow("cboSubformat") << u"cboSubformat"_s << u"Subformat"_s << u"lblSubformat"_s;
+        QTest::newRow("txtText") << u"txtText"_s << u"Text in Document"_s << u"lblText"_s;
+        QTest::newRow("hgDocs") << u"hgDocs"_s << u"Documents"_s << QString();
+        QTest::newRow("picSearch") << u"picSearch"_s << u"Search"_s << QString();
+        QTest::newRow("rtfDoc") << u"rtfDoc"_s << u"Document"_s << QString();
+        QTest::newRow("wbDoc") << u"wbDoc"_s << u"Web document"_s << QString();
     }
     void accessibleNames() {
         QFETCH(QString, name);
         QFETCH(QString, accessible);
+        QFETCH(QString, label);
         MainWindow w;
-        QCOMPARE(w.findChild<QWidget*>(name)->accessibleName(), accessible);
+        QWidget* control = w.findChild<QWidget*>(name);
+        QCOMPARE(control->accessibleName(), accessible);
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), accessible);
+        QStringList labels;
+        for (const auto& [other, relation] : told->relations(QAccessible::Label)) {
+            labels.append(other->object()->objectName());
+        }
+        QCOMPARE(labels, label.isEmpty() ? QStringList() : QStringList{label});
+    }
+
+    // A list keeps its label's name and tells its text as its value, whatever is typed or
+    // picked; its children are the drop-down list and the text box.
+    void listsTellTheirText() {
+        MainWindow w;
+        QComboBox* list = test::panel(w).cboFormat;
+        list->addItems({u"<All>"_s, u"Safety data sheet"_s});
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(told->role(), QAccessible::ComboBox);
+        const auto tells = [&](const QString& value) {
+            return told->text(QAccessible::Name) == u"Format" &&
+                   told->text(QAccessible::Value) == value;
+        };
+        QVERIFY(tells(u"<All>"_s));
+        list->setCurrentIndex(1);
+        QVERIFY(tells(u"Safety data sheet"_s));
+        list->setEditText(u"SD"_s);
+        QVERIFY(tells(u"SD"_s));
+        QCOMPARE(told->childCount(), 2);
+        QCOMPARE(told->child(0)->object(), list->view());
+        QCOMPARE(told->child(1)->object(), list->lineEdit());
+        QCOMPARE(told->indexOfChild(told->child(1)), 1);
     }
 
     void labelsStayReadableByTheirText() {

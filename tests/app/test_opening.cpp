@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QToolBar>
 #include <QWebEngineView>
 
@@ -19,11 +18,13 @@
 #include "display/WebViewer.h"
 #include "platform/ProgramFolder.h"
 #include "support/Catalogue.h"
+#include "support/Pdf.h"
 #include "support/PrintingDesktop.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
+using orvane::test::pdfText;
 using Answer = Desktop::Answer;
 
 namespace {
@@ -42,15 +43,6 @@ const QByteArray kIndex =
 
 QByteArray rtf(const char* text) {
     return QByteArray("{\\rtf1\\ansi ") + text + "\\par}";
-}
-
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdftotext"_s, {pdf, u"-"_s});
-    if (!process.waitForFinished(30000)) {
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 }  // namespace

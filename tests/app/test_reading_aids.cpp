@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -31,11 +30,13 @@
 #include "platform/SettingsStore.h"
 #include "search/ui/ResultsGrid.h"
 #include "support/Catalogue.h"
+#include "support/Pdf.h"
 #include "support/PrintingDesktop.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
+using orvane::test::pdfText;
 
 namespace {
 
@@ -60,13 +61,6 @@ const QByteArray kIndex =
     "NOTE01;::;Plain note, "
     "\"quoted\";::;SDS\\NOTE01-EN-SDS-GHS-01.rtf;::;EN;::;RTF;::;1;::;N1;::;\r\n"
     "VX2400;::;Second volume;::;SDS\\VX2400-EN-SDS-GHS-01.rtf;::;EN;::;RTF;::;2;::;V1;::;\r\n";
-
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdftotext"_s, {pdf, u"-"_s});
-    return process.waitForFinished(30000) ? QString::fromUtf8(process.readAllStandardOutput())
-                                          : QString();
-}
 
 QString settingsText() {
     QFile file(SettingsStore::defaultPath());

@@ -69,6 +69,12 @@ bool fitsWesternCodePage(const QString& text) {
 const QString kNotFound = u"Index file (norvaviewer.txt) not found. Looking for it in "_s;
 const QString kNotInstalled = u". The Application is not properly installed."_s;
 
+// What LoadRecs shows, noted in `shown` in the order it comes.
+SearchingShown searchingShown(QStringList& shown) {
+    return {[&shown] { shown << u"status bar"_s; }, [&shown] { shown << u"message"_s; },
+            [&shown] { shown << u"repaint"_s; }};
+}
+
 }  // namespace
 
 class TestDocumentIndex : public QObject {
@@ -740,9 +746,9 @@ private slots:
 
         test::ScriptedDesktop desk;
         DocumentIndex index;
-        int searchingShown = 0;
-        LoadRecs(index, [&] { ++searchingShown; });
-        QCOMPARE(searchingShown, 1);
+        QStringList shown;
+        LoadRecs(index, searchingShown(shown));
+        QCOMPARE(shown, (QStringList{u"status bar"_s, u"message"_s, u"repaint"_s}));
         QCOMPARE(desk.messages(), messages);
         QVERIFY(index.isLoaded());
         QCOMPARE(index.LastRecord(), records);
@@ -857,9 +863,9 @@ private slots:
         }
         test::ScriptedDesktop desk;
         DocumentIndex index;
-        int searchingShown = 0;
-        LoadRecs(index, [&] { ++searchingShown; });
-        QCOMPARE(searchingShown, 1);
+        QStringList shown;
+        LoadRecs(index, searchingShown(shown));
+        QCOMPARE(shown, (QStringList{u"status bar"_s, u"message"_s, u"repaint"_s}));
         // The message names the file and the folder actually searched.
         QCOMPARE(desk.messages(), QStringList{kNotFound + home_.path() + kNotInstalled});
         QVERIFY(!index.isLoaded());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,33 @@ QString fileAt(const QString& location, const QString& relativePath) {
     const QString path = location + u'/' + QString(relativePath).replace(u'\\', u'/');
     return QFileInfo(path).isFile() ? path : QString();
 }
+
+// Sets (or, for a null value, unsets) a variable of the environment for its lifetime.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const QString& value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), was_(qgetenv(name)) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value.toLocal8Bit());
+        }
+    }
+    ~EnvironmentVariable() {
+        if (wasSet_) {
+            qputenv(name_, was_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray was_;
+};
 
 }  // namespace
 
@@ -85,6 +113,35 @@ private slots:
         // A volume text that is a path names no folder of a medium.
         QCOMPARE(findVolumeOnMedia(u"../c/2"_s, path, {a}, fileAt), QString());
         QCOMPARE(findVolumeOnMedia(u".."_s, u"c/2/SDS/x.rtf"_s, {a}, fileAt), QString());
+    }
+
+    // The parents are the account's, whatever the environment names: none at all (a service, a
+    // kiosk's autostart) or someone else.
+    void mediaParentsAreTheAccounts_data() {
+        QTest::addColumn<QString>("user");  // null: unset
+        QTest::addColumn<QString>("logname");
+        QTest::newRow("no USER or LOGNAME") << QString() << QString();
+        QTest::newRow("empty USER and LOGNAME") << u""_s << u""_s;
+        QTest::newRow("only LOGNAME, another name") << QString() << u"someone-else"_s;
+        QTest::newRow("USER another name") << u"someone-else"_s << u"someone-else"_s;
+    }
+    void mediaParentsAreTheAccounts() {
+        QFETCH(QString, user);
+        QFETCH(QString, logname);
+        QProcess id;
+        id.start(u"id"_s, {u"-un"_s});
+        if (!id.waitForFinished(10000) || id.exitCode() != 0) {
+            QSKIP("the account has no name here");
+        }
+        const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+        QStringList parents;
+        {
+            const EnvironmentVariable userSet("USER", user);
+            const EnvironmentVariable lognameSet("LOGNAME", logname);
+            parents = mediaParents();
+        }
+        QCOMPARE(parents,
+                 (QStringList{u"/media/"_s + account, u"/run/media/"_s + account, u"/media"_s}));
     }
 
     void placesSetByATestReplaceTheMachines() {

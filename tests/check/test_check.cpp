@@ -16,9 +16,9 @@
 #include "catalogue/IndexLineReader.h"
 #include "check/CatalogueCheck.h"
 #include "check/CheckParts.h"
-#include "fulltext/FulltextFixtures.h"
 #include "platform/Failure.h"
 #include "support/Fixtures.h"
+#include "support/Pdf.h"
 #include "support/TestMain.h"
 
 using namespace orvane;

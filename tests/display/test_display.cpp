@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -35,12 +34,14 @@
 #include "platform/ui/ReportWindow.h"
 #include "search/ui/ResultsGrid.h"
 #include "support/Fixtures.h"
+#include "support/Pdf.h"
 #include "support/PrintingDesktop.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
+using orvane::test::pdfText;
 using Answer = Desktop::Answer;
 
 namespace {
@@ -130,15 +131,6 @@ public:
     QString status = u"before"_s;
     DisplayControls controls;
 };
-
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdftotext"_s, {pdf, u"-"_s});
-    if (!process.waitForFinished(30000)) {
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QString pageText(QWebEngineView* view) {
     QString text;

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,11 +33,13 @@
 #include "platform/SettingsStore.h"
 #include "search/ui/ResultsGrid.h"
 #include "support/Fixtures.h"
+#include "support/Pdf.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
+using orvane::test::pdfText;
 
 namespace {
 
@@ -81,15 +82,6 @@ QVariant evaluate(WebViewer& viewer, const QString& script) {
         done = true;
     });
     return QTest::qWaitFor([&] { return done; }, 10000) ? value : QVariant();
-}
-
-QString pdfText(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    if (!process.waitForFinished(30000)) {
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 void fillGrid(ResultsGrid& grid, const QList<QStringList>& rows) {
@@ -569,7 +561,7 @@ void ReadingTest::zoomScalesRtfText() {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath(name));
         viewer.print(&printer);
-        return pdfText(folder.filePath(name)).count(u'\f');
+        return pdfText(folder.filePath(name), test::PdfTextOrder::Layout).count(u'\f');
     };
     const qsizetype asWritten = pages(u"100.pdf"_s);
     QVERIFY(asWritten > 0);
@@ -692,7 +684,7 @@ void ReadingTest::printListToPdf() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printResults(shown(grid), grid.font(), &printer);
-    const QString text = pdfText(pdf);
+    const QString text = pdfText(pdf, test::PdfTextOrder::Layout);
     static const QRegularExpression spaces(u"\\s+"_s);
     const QString flat = QString(text).replace(spaces, u" "_s);
     QVERIFY2(flat.contains(u"Product Product SKU Product Name Language"_s), qPrintable(text));

@@ -23,26 +23,17 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "support/Fixtures.h"
+#include "support/RtfFixtures.h"
 #include "support/TestMain.h"
 
 using namespace Qt::StringLiterals;
 using namespace orvane::rtf;
+using orvane::test::rtfFixture;
+using orvane::test::rtfFixturePath;
 
 namespace {
-
-QString fixturePath(const char* name) {
-    return QStringLiteral(ORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name);
-}
-
-QByteArray fixture(const char* name) {
-    QFile file(fixturePath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("missing fixture %s", name);
-    }
-    return file.readAll();
-}
 
 QTextBlockFormat blockFormatAt(const QTextDocument& document, const QString& word) {
     const QTextCursor cursor = document.find(word);
@@ -130,7 +121,7 @@ private slots:
 void RtfFormattingTest::bordersOfASheet() {
     // A heading with a coloured rule under it, a boxed list item, and the border words without
     // a style that some writers put on every paragraph (no border).
-    const auto document = readRtf(fixture("paragraph-borders.rtf"));
+    const auto document = readRtf(rtfFixture("paragraph-borders.rtf"));
     const QTextBlockFormat heading = blockFormatAt(*document, u"This is a test."_s);
     QCOMPARE(listProperty(heading, ParagraphBordersProperty),
              noSide + noSide + side(BorderSingle, 133, 533, ruleColour.rgb()) + noSide);
@@ -195,7 +186,7 @@ void RtfFormattingTest::borderWords() {
 
 void RtfFormattingTest::tabLeaders() {
     // Each stop's leader, in the order of the block's stops (a hanging indent's stop first).
-    const auto document = readRtf(fixture("tab-leaders.rtf"));
+    const auto document = readRtf(rtfFixture("tab-leaders.rtf"));
     const struct {
         QString word;
         QList<int> leaders;
@@ -219,7 +210,7 @@ void RtfFormattingTest::tabLeaders() {
 void RtfFormattingTest::shadingOfASheet() {
     // A section heading in white on a black bar, as paragraph and character shading, and a
     // title on white.
-    const auto document = readRtf(fixture("character-shading.rtf"));
+    const auto document = readRtf(rtfFixture("character-shading.rtf"));
     QTextCursor heading = document->find(u"Truth-in-Lending"_s);
     QVERIFY(!heading.isNull());
     QCOMPARE(heading.blockFormat().background().color(), QColor(0, 0, 0));
@@ -407,7 +398,7 @@ void RtfFormattingTest::textBoxes_data() {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
     QTest::newRow("a sheet's text box, its result drawn for old readers")
-        << fixture("text-box.rtf")
+        << rtfFixture("text-box.rtf")
         << u"Here is a text box\nFootnote appears here\nHere is a list:\n"_s;
     QTest::newRow("result repeating the text box as text")
         << QByteArray(
@@ -450,7 +441,7 @@ void RtfFormattingTest::bordersAndLeadersShowOnScreenAndPaper() {
     viewer.resize(700, 400);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    viewer.setFile(fixturePath("paragraph-borders.rtf"));
+    viewer.setFile(rtfFixturePath("paragraph-borders.rtf"));
 
     // On screen, at any zoom: the rule under the heading, as wide as the text.
     for (const int zoom : {100, 200}) {
@@ -466,9 +457,9 @@ void RtfFormattingTest::bordersAndLeadersShowOnScreenAndPaper() {
     QVERIFY(pixelsOf(page, ruleColour) > page.width() / 2);
 
     // Leaders on paper: the sheet's page darker than the same without its leader words.
-    viewer.setFile(fixturePath("tab-leaders.rtf"));
+    viewer.setFile(rtfFixturePath("tab-leaders.rtf"));
     const int withLeaders = darkPixels(printedPage(viewer, folder.path()));
-    QByteArray bare = fixture("tab-leaders.rtf");
+    QByteArray bare = rtfFixture("tab-leaders.rtf");
     for (const char* word : {"\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq"}) {
         bare.replace(word, "");
     }

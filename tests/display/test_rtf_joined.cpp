@@ -22,8 +22,8 @@
 
 #include "display/RtfViewer.h"
 #include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfDocumentBuilder.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfReader.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -96,6 +96,23 @@ QByteArray sheet(const QByteArray& body) {
 }
 
 // A long sheet of short paragraphs with a heading among them: the joined blocks' case.
+// The bytes of a copy with the times a zip archive (the OpenDocument copy) stamps on its
+// entries cleared: two copies made across a two-second boundary differ there and nowhere else.
+QByteArray withoutZipTimes(QByteArray bytes) {
+    const auto clear = [&bytes](const char* signature, qsizetype timeOffset) {
+        for (qsizetype at = bytes.indexOf(signature);
+             at >= 0 && at + timeOffset + 4 <= bytes.size();
+             at = bytes.indexOf(signature, at + 4)) {
+            for (qsizetype i = 0; i < 4; ++i) {
+                bytes[at + timeOffset + i] = 0;
+            }
+        }
+    };
+    clear("PK\x03\x04", 10);  // a local file header: time and date at 10
+    clear("PK\x01\x02", 12);  // a central directory entry: time and date at 12
+    return bytes;
+}
+
 QByteArray longSheet() {
     QByteArray body;
     for (int i = 0; i < 400; ++i) {
@@ -346,7 +363,8 @@ void RtfJoinedTest::copiedAsBlocksWouldBe() {
     QCOMPARE(formats[0], formats[1]);
     QCOMPARE(formats[0].size(), 4);  // plain text, HTML, Markdown, OpenDocument
     for (qsizetype i = 0; i < formats[0].size(); ++i) {
-        QVERIFY2(contents[0][i] == contents[1][i], qPrintable(formats[0][i]));
+        QVERIFY2(withoutZipTimes(contents[0][i]) == withoutZipTimes(contents[1][i]),
+                 qPrintable(formats[0][i]));
     }
     if (to < 0 || to > 100) {
         QVERIFY(copies[0].contains(u"of the sheet\nLine"_s));

@@ -15,18 +15,16 @@
 #include <QTextDocument>
 
 #include "display/RtfViewer.h"
-#include "display/rtf/RtfReader.h"
+#include "formats/RtfReader.h"
 #include "platform/Blanks.h"
 #include "support/Fixtures.h"
+#include "support/RtfFixtures.h"
 #include "support/TestMain.h"
 
 using namespace Qt::StringLiterals;
+using orvane::test::rtfFixturePath;
 
 namespace {
-
-QString fixturePath(const char* name) {
-    return QStringLiteral(ORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name);
-}
 
 // A sheet of `count` short paragraphs, some bold, a table amid them, and a last section.
 QByteArray shortParagraphs(int count) {
@@ -132,13 +130,13 @@ private slots:
 
 void RtfViewerTest::fileLoadsAsText() {
     orvane::RtfViewer viewer;
-    viewer.setFile(fixturePath("table.rtf"));
-    QCOMPARE(viewer.file(), fixturePath("table.rtf"));
+    viewer.setFile(rtfFixturePath("table.rtf"));
+    QCOMPARE(viewer.file(), rtfFixturePath("table.rtf"));
     QVERIFY(viewer.text().startsWith(u"Before\nName\tValue\tUnit\n"_s));
     // A second file replaces the first entirely, with the highlights of a find in the first.
     viewer.findText(u"Flash point"_s, true);
     QCOMPARE(viewer.highlights().size(), 1);
-    viewer.setFile(fixturePath("lists-links.rtf"));
+    viewer.setFile(rtfFixturePath("lists-links.rtf"));
     QVERIFY(viewer.highlights().isEmpty());
     QCOMPARE(viewer.currentHighlight(), -1);
     QVERIFY(viewer.text().startsWith(u"1.\tFirst step\n"_s));
@@ -161,7 +159,7 @@ void RtfViewerTest::unreadableFilesLoadEmpty() {
     const QString path = create ? orvane::test::writeFile(folder.path(), u"sheet.rtf"_s, bytes)
                                 : folder.path() + u"/absent.rtf"_s;
     orvane::RtfViewer viewer;
-    viewer.setFile(fixturePath("table.rtf"));
+    viewer.setFile(rtfFixturePath("table.rtf"));
     viewer.setFile(path);
     QCOMPARE(viewer.file(), path);
     QCOMPARE(viewer.text(), QString());
@@ -169,7 +167,7 @@ void RtfViewerTest::unreadableFilesLoadEmpty() {
 
 void RtfViewerTest::textPropertyReplacesTheDocument() {
     orvane::RtfViewer viewer;
-    viewer.setFile(fixturePath("formatting.rtf"));
+    viewer.setFile(rtfFixturePath("formatting.rtf"));
     viewer.setText(QString());
     QCOMPARE(viewer.text(), QString());
     viewer.setText(u"plain words"_s);
@@ -179,7 +177,7 @@ void RtfViewerTest::textPropertyReplacesTheDocument() {
 void RtfViewerTest::linkShowsButDoesNotNavigate() {
     orvane::RtfViewer viewer;
     viewer.resize(600, 400);
-    viewer.setFile(fixturePath("lists-links.rtf"));
+    viewer.setFile(rtfFixturePath("lists-links.rtf"));
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     const QString before = viewer.text();
@@ -199,7 +197,7 @@ void RtfViewerTest::linkShowsButDoesNotNavigate() {
 
 void RtfViewerTest::staysReadOnly() {
     orvane::RtfViewer viewer;
-    viewer.setFile(fixturePath("formatting.rtf"));
+    viewer.setFile(rtfFixturePath("formatting.rtf"));
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     const QString before = viewer.text();
@@ -211,7 +209,7 @@ void RtfViewerTest::staysReadOnly() {
 void RtfViewerTest::printsTheDocument() {
     QTemporaryDir folder;
     orvane::RtfViewer viewer;
-    viewer.setFile(fixturePath("table.rtf"));
+    viewer.setFile(rtfFixturePath("table.rtf"));
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath(u"out.pdf"_s));
@@ -359,11 +357,11 @@ void RtfViewerTest::sheetBuiltInStepsEqualsSheetBuiltAtOnce() {
     // Another sheet in its place stops the build of the first.
     sheet.open();
     QVERIFY(viewer.building());
-    viewer.setFile(fixturePath("table.rtf"));
+    viewer.setFile(rtfFixturePath("table.rtf"));
     QVERIFY(!viewer.building());
     QTest::qWait(50);
     QCOMPARE(viewer.text(),
-             orvane::rtf::plainText(*orvane::rtf::readRtfFile(fixturePath("table.rtf"))));
+             orvane::rtf::plainText(*orvane::rtf::readRtfFile(rtfFixturePath("table.rtf"))));
     QCOMPARE(complete.count(), 1);
 }
 

@@ -115,6 +115,19 @@ def text_of(node):
     return text.get_text(0, text.get_character_count()) if text is not None else None
 
 
+def list_text(node):
+    """The text of a list: that of its text box."""
+    box = next((c for c in children(node) if c.get_role_name() == "text"), None)
+    return text_of(box) if box is not None else None
+
+
+def wheel_over(node, button):
+    """Turns the mouse wheel one notch (button 4 up, 5 down) with the pointer over the node."""
+    box = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", str(button)], check=True, timeout=20)
+
+
 def main():
     app = wait_for("the program on the accessibility bus", lambda: application("orvane"), 60)
     window = wait_for("the frame titled Orvane", lambda: find(app, "frame", "Orvane"))
@@ -126,12 +139,19 @@ def main():
         node = find(panel, "text", name)
         if node is None or "focusable" not in states(node):
             fail("no focusable text box named %r" % name)
-    # On Linux a combo box is named by its text and labelled by its label, as screen readers
-    # expect; either way the name must reach them.
-    combos = [n for n in walk(panel) if n.get_role_name() == "combo box"]
+    # The lists are named by their labels and labelled by them; their text is that of their
+    # text box ("<All>" after start-up), never their name.
+    lists = {}
     for name in ("Document Language", "Format", "Subformat"):
-        if not any(c.get_name() == name or name in labelled_by(c) for c in combos):
-            fail("no combo box named or labelled %r" % name)
+        node = find(panel, "combo box", name)
+        if node is None:
+            names = [n.get_name() for n in walk(panel) if n.get_role_name() == "combo box"]
+            fail("no combo box named %r (the combo boxes are named %s)" % (name, names))
+        if name not in labelled_by(node):
+            fail("the list %r is not labelled by its label (it is by %s)"
+                 % (name, labelled_by(node)))
+        wait_for("the list %r showing <All>" % name, lambda: list_text(node) == "<All>")
+        lists[name] = node
     grid = find(panel, "table", "Documents")
     if grid is None or "focusable" not in states(grid):
         fail("no focusable table named 'Documents'")
@@ -197,6 +217,17 @@ def main():
     wait_for("a search over the whole catalogue by pressing 'Search Now'",
              lambda: re.fullmatch(r"Search found \d+ documents", message.get_name() or "")
              and message.get_name() != "Search found 6 documents")
+
+    # The wheel over a list without the focus changes nothing; over the focused list it picks the
+    # next entry. The second turn is seen only after the first has been handled.
+    fmt = lists["Format"]
+    wheel_over(fmt, 5)
+    fmt.get_component_iface().grab_focus()
+    wait_for("the focus in 'Format'", lambda: "focused" in states(fmt)
+             or any("focused" in states(c) for c in children(fmt)))
+    wheel_over(fmt, 5)
+    wait_for("the focused 'Format' at its first entry after one notch of the wheel, the notch "
+             "over it without the focus ignored", lambda: list_text(fmt) == "Safety Data Sheet")
     print("PASS: controls named, links reachable and working by keyboard and by AT-SPI")
 
 

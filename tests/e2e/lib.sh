@@ -280,15 +280,12 @@ e2e_wait_other_window_gone() {
   e2e_fail "a second window titled \"$title\" is still there after ${seconds} s"
 }
 
-# The program in a session bus of its own (where the accessibility bus starts on demand) under
-# a private 1280x1024 Xvfb, with Qt's accessibility on, on the catalogue in $1; the rest are
-# the calling script's arguments, for running it again inside the session. Sets `python` (the
-# AT-SPI client's interpreter) and `win` (the window's id). Exits 77 (skipped) when Xvfb,
-# xdotool, dbus-run-session or the AT-SPI client libraries (python3-gi, gir1.2-atspi-2.0,
-# at-spi2-core) are missing.
-e2e_start_accessible_app() {
-  local catalogue=$1
-  shift
+# A session bus of its own (where the accessibility bus starts on demand), a private 1280x1024
+# Xvfb and Qt's accessibility on for the program started next; the arguments are the calling
+# script's, for running it again inside the session. Sets `python` (the AT-SPI client's
+# interpreter). Exits 77 (skipped) when Xvfb, xdotool, dbus-run-session or the AT-SPI client
+# libraries (python3-gi, gir1.2-atspi-2.0, at-spi2-core) are missing.
+e2e_accessible_session() {
   e2e_require Xvfb xdotool dbus-run-session
   python=/usr/bin/python3
   if ! [[ -x $python ]] ||
@@ -305,9 +302,17 @@ e2e_start_accessible_app() {
     exec timeout 200 dbus-run-session -- bash "$0" "$@"
   fi
   e2e_setup
-  e2e_set_home "$catalogue"
   e2e_start_x 1280x1024 96
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+}
+
+# The program in its accessible session (e2e_accessible_session) on the catalogue in $1; the
+# rest are the calling script's arguments. Sets `python` and `win` (the window's id).
+e2e_start_accessible_app() {
+  local catalogue=$1
+  shift
+  e2e_accessible_session "$@"
+  e2e_set_home "$catalogue"
   e2e_start_app
   win=$(e2e_wait_window Orvane 60)
   e2e_place "$win" 0 0 1280 1000

@@ -5,9 +5,9 @@
 
 #include <QtTest>
 
-#include "FulltextFixtures.h"
 #include "IndexFixture.h"
 #include "fulltext/Terms.h"
+#include "support/Pdf.h"
 #include "support/TestMain.h"
 
 using namespace orvane;

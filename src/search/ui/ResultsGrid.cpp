@@ -366,6 +366,8 @@ void ResultsGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void ResultsGrid::keyboardSearch(const QString& /*search*/) {}
+
 void ResultsGrid::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (!isWindowFocusChange(event->reason())) {

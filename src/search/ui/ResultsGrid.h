@@ -81,6 +81,10 @@ public:
     // or the current row when none is selected.
     QList<int> chosenRows() const;
 
+    // Typing a character does not move to a row that starts with it: Enter must open the row
+    // the person chose.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     // A mouse click (button released) on a cell or a header cell.
     void Click();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 
-#include "display/rtf/RtfCodePages.h"
+#include "formats/RtfCodePages.h"
 
 namespace orvane::rtf {
 

@@ -5,11 +5,12 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace orvane::fulltext {
+namespace orvane::formats {
 
-// Reading the words out of a catalogue's documents, each format with a reader made for it.
-// Every function here may run on any thread; none raises: a document that cannot be read comes
-// back as Failed with the reason.
+// Reading the words out of a catalogue's documents, each format with a reader made for it
+// (HtmlText.h, PdfText.h, PlainText.h; RTF through RtfReader.h). Every function here and there
+// may run on any thread; none raises: a document that cannot be read comes back as Failed with
+// the reason.
 
 enum class DocumentFormat { Rtf, Html, Pdf, Text, Other };
 
@@ -35,23 +36,18 @@ inline constexpr qint64 MaxReadBytes = 64LL * 1024 * 1024;
 // The text kept of one document; the rest of a longer one is not indexed.
 inline constexpr qsizetype MaxTextChars = 8 * 1024 * 1024;
 
+// The words of the file at `path`, read as `format`.
 Extraction extractFile(const QString& path, DocumentFormat format);
 
-// The pieces, over bytes already read.
-// The text a browser would show of an HTML page: the body's text nodes, entities decoded, in the
-// charset the page declares (else UTF-8 when every byte is valid UTF-8, else Windows-1252);
-// never the contents of script, style, template or the head, never an attribute. Block elements
-// end a line. Bytes that are not text at all (NUL bytes, mostly control bytes) fail.
-Extraction extractHtml(QByteArrayView bytes);
+// The words of an RTF document, over bytes already read.
 Extraction extractRtf(QByteArrayView bytes);
-Extraction extractPlainText(QByteArrayView bytes);
-Extraction extractPdf(const QString& path);
 
-// True when the bytes look like binary data rather than text (a NUL byte without a UTF-16
-// byte-order mark, or more than one byte in ten a control byte other than white space).
-bool looksBinary(QByteArrayView bytes);
+// For the readers: a failure and its reason; the text they read, cut to MaxTextChars (NoText
+// with `emptyReason` when it holds no word).
+Extraction failedExtraction(const QString& reason);
+Extraction textExtraction(QString text, const QString& emptyReason);
 
 // Call once on the main thread before extracting on several threads.
 void prepareExtraction();
 
-}  // namespace orvane::fulltext
+}  // namespace orvane::formats

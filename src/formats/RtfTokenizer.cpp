@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 
-#include "display/rtf/RtfTokenizer.h"
+#include "formats/RtfTokenizer.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -68,6 +70,25 @@ inline void writeMinimalPdf(const QString& path, const std::vector<QByteArray>& 
     }
     put(table + "trailer\n<< /Size " + QByteArray::number(qint64(offsets.size()) + 1) +
         " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+}
+
+// How pdftotext gives a page's text: in reading order, or as it is laid out (a table's row on one
+// line).
+enum class PdfTextOrder { Reading, Layout };
+
+// The text of a PDF file as pdftotext (poppler-utils) reads it, each page ending in a form
+// feed; "" when it cannot be read.
+inline QString pdfText(const QString& pdf, PdfTextOrder order = PdfTextOrder::Reading) {
+    QStringList arguments{pdf, QStringLiteral("-")};
+    if (order == PdfTextOrder::Layout) {
+        arguments.prepend(QStringLiteral("-layout"));
+    }
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), arguments);
+    if (!process.waitForFinished(30000)) {
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 }  // namespace orvane::test

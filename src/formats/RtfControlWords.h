@@ -10,7 +10,7 @@ namespace orvane::rtf {
 // then dispatched by number: comparing names one by one cost more than all the rest.
 enum class W : quint8 {
     Unknown,
-    // destinations
+    // destinations, from fonttbl to Skipped (isDestination)
     fonttbl,
     colortbl,
     pict,
@@ -139,6 +139,11 @@ struct WordInfo {
 
 // The word of a control word's name; W::Unknown for the words this reader passes over.
 WordInfo lookUp(QByteArrayView name);
+
+// True for the words that begin a destination.
+constexpr bool isDestination(W id) {
+    return id >= W::fonttbl && id <= W::Skipped;
+}
 
 // The \* destinations we read rather than skip.
 bool isReadOptionalDestination(W id);

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "display/rtf/RtfPlainText.h"  // plainText, the export callers use with the reader
+#include "formats/RtfPlainText.h"  // plainText, the export callers use with the reader
 
 class QTextDocument;
 

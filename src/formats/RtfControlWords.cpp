@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-#include "display/rtf/RtfControlWords.h"
+#include "formats/RtfControlWords.h"
 
-#include "display/rtf/RtfDecorations.h"
+#include "formats/RtfDecorationMarks.h"
 
 #include <initializer_list>
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 
-#include "display/rtf/RtfDocumentBuilder.h"
+#include "formats/RtfDocumentBuilder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +13,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 
-#include "display/rtf/RtfDecorations.h"
-#include "display/rtf/RtfUnits.h"
+#include "formats/RtfDecorationMarks.h"
+#include "formats/RtfUnits.h"
 
 namespace orvane::rtf {
 

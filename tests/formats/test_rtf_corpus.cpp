@@ -16,8 +16,8 @@
 
 #include <algorithm>
 
-#include "display/rtf/RtfReader.h"
-#include "display/rtf/RtfTokenizer.h"
+#include "formats/RtfReader.h"
+#include "formats/RtfTokenizer.h"
 #include "support/TestMain.h"
 
 using namespace Qt::StringLiterals;

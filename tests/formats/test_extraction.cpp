@@ -6,15 +6,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FulltextFixtures.h"
-#include "fulltext/TextExtraction.h"
+#include "formats/HtmlText.h"
+#include "formats/TextExtraction.h"
 #include "support/Fixtures.h"
+#include "support/Pdf.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
-using namespace orvane::fulltext;
+using namespace orvane::formats;
 
-Q_DECLARE_METATYPE(orvane::fulltext::Outcome)
+Q_DECLARE_METATYPE(orvane::formats::Outcome)
 
 class ExtractionTest : public QObject {
     Q_OBJECT

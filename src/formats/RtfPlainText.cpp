@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Orvane developers
-#include "display/rtf/RtfPlainText.h"
+#include "formats/RtfPlainText.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -8,7 +8,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
-#include "display/rtf/RtfDocumentBuilder.h"
+#include "formats/RtfDocumentBuilder.h"
 
 namespace orvane::rtf {
 

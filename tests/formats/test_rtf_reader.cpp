@@ -18,23 +18,17 @@
 #include <QTextTable>
 #include <QUrl>
 
-#include "display/rtf/RtfDocumentBuilder.h"
-#include "display/rtf/RtfReader.h"
-#include "display/rtf/RtfTokenizer.h"
+#include "formats/RtfDocumentBuilder.h"
+#include "formats/RtfReader.h"
+#include "formats/RtfTokenizer.h"
+#include "support/RtfFixtures.h"
 #include "support/TestMain.h"
 
 using namespace Qt::StringLiterals;
 using orvane::rtf::Token;
+using orvane::test::rtfFixture;
 
 namespace {
-
-QByteArray fixture(const char* name) {
-    QFile file(QStringLiteral(ORVANE_TEST_DATA_DIR "/rtf/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("missing fixture %s", name);
-    }
-    return file.readAll();
-}
 
 QString textOf(const QByteArray& rtf) {
     return orvane::rtf::plainText(*orvane::rtf::readRtf(rtf));
@@ -256,7 +250,7 @@ void RtfReaderTest::keptText_data() {
     QTest::newRow("uc is scoped to its group")
         << QByteArray("{\\rtf1 {\\uc0 \\u65 }\\u66 ?}") << u"AB"_s;
     QTest::newRow("tables of the document never leak")
-        << fixture("formatting.rtf")
+        << rtfFixture("formatting.rtf")
         << u"Plain bold italic underlined struck x2 H2O red marked big\nCentred\nRight\u2028"
            "next\tafter\nJustified shown\n"_s.replace(QChar::LineSeparator, u'\n');
     QTest::newRow("unknown starred destination is skipped")
@@ -288,7 +282,8 @@ void RtfReaderTest::codePages_data() {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
     QTest::newRow("fonts' charsets and cpg")
-        << fixture("encodings.rtf") << u"café\nПривет\nΒιβλίο\nこんにちは\n中文\nДа\nsplitあ\n"_s;
+        << rtfFixture("encodings.rtf")
+        << u"café\nПривет\nΒιβλίο\nこんにちは\n中文\nДа\nsplitあ\n"_s;
     QTest::newRow("ansicpg for fonts without a charset")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'c4\\'e0}")
         << u"Да"_s;
@@ -346,7 +341,7 @@ void RtfReaderTest::symbolGlyphsShowInTheDocumentFont() {
 }
 
 void RtfReaderTest::characterFormats() {
-    const auto document = orvane::rtf::readRtf(fixture("formatting.rtf"));
+    const auto document = orvane::rtf::readRtf(rtfFixture("formatting.rtf"));
     QCOMPARE(formatAt(*document, u"Plain"_s).fontWeight(), int(QFont::Normal));
     QCOMPARE(formatAt(*document, u"Plain"_s).fontFamilies().toStringList(),
              QStringList{u"Times New Roman"_s});
@@ -369,7 +364,7 @@ void RtfReaderTest::characterFormats() {
 }
 
 void RtfReaderTest::paragraphFormats() {
-    const auto document = orvane::rtf::readRtf(fixture("formatting.rtf"));
+    const auto document = orvane::rtf::readRtf(rtfFixture("formatting.rtf"));
     const QTextBlockFormat centred = blockFormatAt(*document, u"Centred"_s);
     QCOMPARE(centred.alignment(), Qt::AlignHCenter);
     QCOMPARE(centred.leftMargin(), 48.0);  // 720 twips at 96 dpi
@@ -546,7 +541,7 @@ void RtfReaderTest::paragraphRunsKeepTheirFormats() {
 }
 
 void RtfReaderTest::tables() {
-    const auto document = orvane::rtf::readRtf(fixture("table.rtf"));
+    const auto document = orvane::rtf::readRtf(rtfFixture("table.rtf"));
     QCOMPARE(orvane::rtf::plainText(*document),
              u"Before\nName\tValue\tUnit\nFlash point\t23\t°C\nWide\tEnd\nTall\ta\tb\n\tc\td\n"
              "After\n"_s);
@@ -568,7 +563,7 @@ void RtfReaderTest::tables() {
     }
 
     // Rows of different cells line up by their cells' edges.
-    const auto mixed = orvane::rtf::readRtf(fixture("mixed-widths.rtf"));
+    const auto mixed = orvane::rtf::readRtf(rtfFixture("mixed-widths.rtf"));
     QCOMPARE(orvane::rtf::plainText(*mixed), u"Section 9 title\nA\tB\tC\nD\tE\n"_s);
     QTextTable* grid = tablesIn(mixed->rootFrame()).value(0);
     QVERIFY(grid);
@@ -577,7 +572,7 @@ void RtfReaderTest::tables() {
     QCOMPARE(grid->cellAt(2, 0).columnSpan(), 1);
     QCOMPARE(grid->cellAt(2, 1).columnSpan(), 2);
 
-    QCOMPARE(textOf(fixture("rows-without-trowd.rtf")),
+    QCOMPARE(textOf(rtfFixture("rows-without-trowd.rtf")),
              u"One\tTwo\t\nThree\tFour\tFive\nSix\t\t\nTail\n"_s);
 
     // Rows holding more cells than their definition (as LibreOffice writes some): the columns
@@ -597,7 +592,7 @@ void RtfReaderTest::tables() {
 }
 
 void RtfReaderTest::mergedCells() {
-    const auto document = orvane::rtf::readRtf(fixture("table.rtf"));
+    const auto document = orvane::rtf::readRtf(rtfFixture("table.rtf"));
     QTextTable* table = tablesIn(document->rootFrame()).value(0);
     QVERIFY(table);
     QCOMPARE(table->cellAt(2, 0).columnSpan(), 2);
@@ -607,7 +602,7 @@ void RtfReaderTest::mergedCells() {
 }
 
 void RtfReaderTest::nestedTables() {
-    const auto document = orvane::rtf::readRtf(fixture("nested.rtf"));
+    const auto document = orvane::rtf::readRtf(rtfFixture("nested.rtf"));
     const QString text = orvane::rtf::plainText(*document);
     QVERIFY2(!text.contains(u"FALLBACK"_s), qPrintable(text));
     QCOMPARE(text, u"Outer one\tInner A Inner B Inner C Inner D Outer two\nOutside\n"_s);
@@ -624,7 +619,7 @@ void RtfReaderTest::nestedTables() {
 }
 
 void RtfReaderTest::listsAndLinks() {
-    const auto document = orvane::rtf::readRtf(fixture("lists-links.rtf"));
+    const auto document = orvane::rtf::readRtf(rtfFixture("lists-links.rtf"));
     QCOMPARE(orvane::rtf::plainText(*document),
              u"1.\tFirst step\n2.\tSecond step\n•\tBullet item\nSee the data sheet online.\n"
              "Page 7 end.\n"_s);
@@ -952,7 +947,7 @@ void RtfReaderTest::everyTruncationLoads() {
     // Every prefix of every fixture reads without a crash (the sanitizer build checks more).
     for (const char* name : {"formatting.rtf", "table.rtf", "nested.rtf", "lists-links.rtf",
                              "encodings.rtf", "rows-without-trowd.rtf", "mixed-widths.rtf"}) {
-        const QByteArray whole = fixture(name);
+        const QByteArray whole = rtfFixture(name);
         for (qsizetype length = 0; length <= whole.size(); ++length) {
             const auto document = orvane::rtf::readRtf(whole.first(length));
             Q_UNUSED(orvane::rtf::plainText(*document));
@@ -964,7 +959,7 @@ void RtfReaderTest::buildInStepsEqualsBuildAtOnce_data() {
     QTest::addColumn<QByteArray>("rtf");
     for (const char* name : {"formatting.rtf", "table.rtf", "nested.rtf", "lists-links.rtf",
                              "encodings.rtf", "rows-without-trowd.rtf", "mixed-widths.rtf"}) {
-        QTest::newRow(name) << fixture(name);
+        QTest::newRow(name) << rtfFixture(name);
     }
     QByteArray paragraphs = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
     for (int i = 0; i < 300; ++i) {

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Orvane developers
+#pragma once
+
+#include <QString>
+
+#include "formats/TextExtraction.h"
+
+namespace orvane::formats {
+
+// The text of every page of a PDF file, read page by page (the file is never read whole into
+// memory); a PDF locked by a password fails.
+Extraction extractPdf(const QString& path);
+
+// Sets poppler up (its messages kept quiet, its global tables kept); prepareExtraction calls
+// it once.
+void preparePdfText();
+
+}  // namespace orvane::formats
