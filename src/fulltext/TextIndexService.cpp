@@ -108,14 +108,7 @@ std::vector<char> TextIndexService::recordMatches(const QString& typed) {
         return {};
     }
     refresh();
-    const std::vector<char> documentMatches = searcher_->match(typed);
-    const std::vector<qint32>& recordDocuments = documents_->recordDocuments();
-    std::vector<char> out(recordDocuments.size(), 0);
-    for (size_t r = 0; r < out.size(); ++r) {
-        const qint32 doc = recordDocuments[r];
-        out[r] = doc >= 0 && documentMatches[size_t(doc)];
-    }
-    return out;
+    return fulltext::recordMatches(*documents_, searcher_->match(typed));
 }
 
 QString TextIndexService::suggestion(const QString& typed) {
@@ -130,16 +123,7 @@ std::vector<float> TextIndexService::recordWeights(const QString& typed) {
         return {};
     }
     refresh();
-    const std::vector<float> documentWeights = searcher_->weights(typed);
-    const std::vector<qint32>& recordDocuments = documents_->recordDocuments();
-    std::vector<float> out(recordDocuments.size(), -1.0f);
-    for (size_t r = 0; r < out.size(); ++r) {
-        const qint32 doc = recordDocuments[r];
-        if (doc >= 0 && size_t(doc) < documentWeights.size()) {
-            out[r] = documentWeights[size_t(doc)];
-        }
-    }
-    return out;
+    return fulltext::recordWeights(*documents_, searcher_->weights(typed));
 }
 
 std::vector<PassageSpan> TextIndexService::recordPassage(qint32 record, const QueryNode& query) {

@@ -92,6 +92,7 @@ struct Panel {
     QStringList statuses;
     QStringList messageAtRepaint;
     TextSearchHooks textHooks;
+    std::function<std::shared_ptr<const GridRowNotes>(const QString&)> rowNotes;
 
     CodeTables tables;
     DocumentIndex index;
@@ -115,6 +116,7 @@ struct Panel {
                 txtText->text()};
         };
         c.text = textHooks;
+        c.rowNotes = rowNotes;
         c.hgDocs = hgDocs;
         c.setMessage = [this](const QString& text) { lblMsg->setText(text); };
         c.setStatus = [this](const QString& text) { statuses.append(text); };
@@ -461,7 +463,7 @@ private slots:
             weights[1] = weights[2] = 1.0f;  // 120 and XABY
             return weights;
         };
-        panel.textHooks.rowNotes = [&](const QString&) { return notes; };
+        panel.rowNotes = [&](const QString&) { return notes; };
         type(panel.txtText, u"solvent"_s);
         panel.search();
         const QAbstractItemModel& model = *panel.hgDocs->model();

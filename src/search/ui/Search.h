@@ -7,11 +7,9 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "search/ResultsGridModel.h"
-#include "search/SearchIndex.h"
+#include "search/Search.h"
 
 namespace orvane {
 
@@ -19,34 +17,6 @@ class DocumentIndex;
 class ResultsGrid;
 class SearchIndex;
 struct CodeTables;
-
-// The criteria as the user left them on the search panel.
-struct SearchEntries {
-    // The six as typed and shown: the boxes' texts as typed, the lists' texts as shown ("<All>"
-    // for no criterion). LoadItems forms the search's own criteria from them.
-    SearchCriteria criteria;
-    // "Text in Document": words the record's document must hold, answered by the full-text
-    // index; "" restricts nothing and leaves the index alone.
-    QString text;
-};
-
-// The full-text index as a search asks it.
-struct TextSearchHooks {
-    // Per record (from 0, in index order): its document's weight for the typed words, the
-    // higher the better it matches, or -1 when it does not hold them; nothing when the text
-    // holds no word at all (it then restricts nothing).
-    std::function<std::optional<std::vector<float>>(const QString& typed)> recordWeights;
-    // " (documents indexed so far: 1,234 of 40,000)" while the index is not complete, else "".
-    std::function<QString()> progressNote;
-    // The typed text with each word no document holds replaced by the nearest indexed
-    // spelling, or "" when there is none.
-    std::function<QString(const QString& typed)> suggestion;
-    // True when the typed text names words only to leave out (-word, NOT word): it finds
-    // nothing, rather than every document without them.
-    std::function<bool(const QString& typed)> onlyExclusions;
-    // What the rows of a text search show beyond their cells (their documents' passages).
-    std::function<std::shared_ptr<const GridRowNotes>(const QString& typed)> rowNotes;
-};
 
 // What a search reads and writes on the search panel, so it needs nothing of the window.
 struct SearchControls {
@@ -56,6 +26,8 @@ struct SearchControls {
     std::function<void(const QString&)> setStatus;   // the status text
     std::function<void()> repaint;                   // paints the window at once
     TextSearchHooks text;                            // unset: the window has no text search
+    // What the rows of a text search show beyond their cells (their documents' passages).
+    std::function<std::shared_ptr<const GridRowNotes>(const QString& typed)> rowNotes;
 };
 
 // One search over the whole catalogue: fills hgDocs with the records that pass the criteria,
