@@ -374,16 +374,17 @@ private:
     }
 
     // Read as the full-text index reads it, in a text reader process: a document whose text
-    // holds no word, or that cannot be read (a file that breaks the reader included), is never
-    // found by "Text in Document".
+    // holds no word, or that breaks the reader (crashes it, say), is never found by "Text in
+    // Document".
     void checkText(qint64 line, const QString& file, const QString& type) {
         auto verdict = noText_.constFind(file);
         if (verdict == noText_.cend()) {
             const QFileInfo info(file);
             reader_.submit(file, formats::formatOf(type, file), info.size());
             const formats::Extraction extraction = reader_.take();
-            const bool unread = extraction.outcome == formats::Outcome::NoText ||
-                                extraction.outcome == formats::Outcome::Failed;
+            const bool unread =
+                extraction.outcome == formats::Outcome::NoText ||
+                (extraction.outcome == formats::Outcome::Failed && reader_.processFailed());
             verdict = noText_.insert(file, unread ? extraction.reason : QString());
         }
         if (!verdict->isEmpty()) {

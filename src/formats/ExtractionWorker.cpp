@@ -114,6 +114,7 @@ void ExtractionWorker::submit(const QString& path, DocumentFormat format, qint64
 
 Extraction ExtractionWorker::take() {
     Q_ASSERT(!jobs_.empty());
+    processFailed_ = false;
     if (jobs_.front().answer) {
         Extraction answer = std::move(*jobs_.front().answer);
         jobs_.pop_front();
@@ -122,6 +123,7 @@ Extraction ExtractionWorker::take() {
     QString failure;
     if (pid_ <= 0 && !start(failure)) {
         jobs_.pop_front();
+        processFailed_ = true;
         return failedExtraction(failure);
     }
     for (Job& job : jobs_) {
@@ -146,6 +148,7 @@ Extraction ExtractionWorker::take() {
         return takeAlone();
     }
     jobs_.pop_front();
+    processFailed_ = true;
     return failedExtraction(failure);
 }
 
@@ -154,13 +157,18 @@ Extraction ExtractionWorker::takeAlone() {
     QString failure;
     if (!start(failure)) {
         jobs_.pop_front();
+        processFailed_ = true;
         return failedExtraction(failure);
     }
     job.sent = send(job);
     bool timedOut = false;
     std::optional<Extraction> answer = receive(limitMs(job.size), failure, timedOut);
     jobs_.pop_front();
-    return answer ? std::move(*answer) : failedExtraction(failure);
+    if (!answer) {
+        processFailed_ = true;
+        return failedExtraction(failure);
+    }
+    return std::move(*answer);
 }
 
 bool ExtractionWorker::start(QString& failure) {

@@ -58,6 +58,10 @@ public:
     // Only with a document pending.
     Extraction take();
 
+    // Whether the document taken last failed for its process, not for its reader: the process
+    // crashed, ended or ran out of time on it, or could not be started.
+    bool processFailed() const { return processFailed_; }
+
     // Processes started so far.
     int started() const { return started_; }
 
@@ -88,6 +92,7 @@ private:
     int socket_ = -1;
     QByteArray inbox_;
     int started_ = 0;
+    bool processFailed_ = false;
 };
 
 }  // namespace orvane::formats

@@ -26,8 +26,9 @@ def indexing(window):
 
 
 def codes(grid):
+    """The product codes of the rows (column 0 is the narrow fixed one)."""
     table = grid.get_table_iface()
-    return [table.get_accessible_at(row, 0).get_name() for row in range(table.get_n_rows())]
+    return [table.get_accessible_at(row, 1).get_name() for row in range(table.get_n_rows())]
 
 
 def main():

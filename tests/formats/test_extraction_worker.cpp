@@ -68,6 +68,7 @@ private slots:
         ExtractionWorker worker;
         worker.submit(path, format, QFileInfo(path).size());
         const Extraction got = worker.take();
+        QVERIFY(!worker.processFailed());
         prepareExtraction();
         const Extraction want = extractFile(path, format);
         QCOMPARE(int(got.outcome), int(want.outcome));
@@ -123,6 +124,7 @@ private slots:
         const Extraction failed = worker.take();
         QCOMPARE(int(failed.outcome), int(Outcome::Failed));
         QVERIFY2(failed.reason.startsWith(reason), qPrintable(failed.reason));
+        QVERIFY(worker.processFailed());
         QCOMPARE(worker.take().text.trimmed(), u"Gefährlich & toxic"_s);
         QCOMPARE(worker.take().text.trimmed(), u"Gefährlich & toxic"_s);
         QCOMPARE(worker.started(), processes);
