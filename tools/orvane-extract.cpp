@@ -143,6 +143,7 @@ std::optional<Extraction> answerMark(const QString& path) {
     }
     const QByteArray head = file.read(4096);
     if (head.contains("orvane-test-fault:crash")) {
+        std::signal(SIGSEGV, SIG_DFL);  // ended by the signal, even where a sanitizer handles it
         std::raise(SIGSEGV);
     }
     if (head.contains("orvane-test-fault:exit")) {
