@@ -191,6 +191,7 @@ int prepare(const QString& home, int every) {
     fulltext::BuildOptions options;
     options.indexFolder = fulltext::prebuiltIndexFolder(home);
     options.jobs = qMax(1, QThread::idealThreadCount());
+    options.readers.program = QStringLiteral(ORVANE_EXTRACT_PROGRAM);
     const fulltext::BuildResult result = fulltext::buildIndex(set, options);
     if (result.state != fulltext::BuildState::Done) {
         std::fprintf(stderr, "the index was not built: %s\n", qPrintable(result.message));

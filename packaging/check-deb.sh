@@ -22,7 +22,7 @@ if dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q "install ok install
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane orvane-check orvane-index orvane-serve -j2
+cmake --build "$build" --target orvane orvane-check orvane-index orvane-extract orvane-serve -j2
 rm -f "$build"/orvane_*.deb
 (cd "$build" && cpack -G DEB)
 debs=("$build"/orvane_*.deb)
@@ -39,6 +39,12 @@ trap remove_package EXIT
 test -L /usr/bin/orvane
 test "$(readlink -f /usr/bin/orvane)" = /usr/libexec/orvane/orvane
 test -f /usr/libexec/orvane/help.htm
+# The index's text reader, found by the window beside it and by orvane-index from bin/.
+test -x /usr/libexec/orvane/orvane-extract
+index_home="$(mktemp -d)"
+index_out=$(orvane-index /usr/share/orvane/examples/catalogue --out "$index_home/index" --jobs 1)
+grep -q " 0 failed" <<<"$index_out" || { echo "check-deb: $index_out" >&2; exit 1; }
+rm -rf "$index_home"
 test -f /usr/share/doc/orvane/copyright
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate /usr/share/applications/org.example.Orvane.desktop
