@@ -157,14 +157,19 @@ private:
             keepAlive_ = false;
             return sendAnswer(plainAnswer(414, "The request line is too long."));
         }
+        // Two Host fields would leave the request's host to whoever reads which.
+        if (request.count(http::field::host) > 1) {
+            keepAlive_ = false;
+            return sendAnswer(plainAnswer(400, "A request names one host."));
+        }
         HttpRequest decoded;
         decoded.head = head_;
         decoded.target = std::string(target);
         const auto field = [&request](http::field name) {
             const auto found = request.find(name);
-            return found == request.end()
-                       ? QString()
-                       : QString::fromLatin1(found->value().data(), qsizetype(found->value().size()));
+            return found == request.end() ? QString()
+                                          : QString::fromLatin1(found->value().data(),
+                                                                qsizetype(found->value().size()));
         };
         decoded.host = field(http::field::host);
         decoded.acceptLanguage = field(http::field::accept_language);

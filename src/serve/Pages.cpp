@@ -184,6 +184,11 @@ void results(Html& h, const SearchPage& page) {
                 if (!row.document.type.isEmpty()) {
                     h << " <span class=\"type\">" << row.document.type << "</span>";
                 }
+            } else if (column == gridcolumns::ProductCode && !urls::product(cell).isEmpty()) {
+                // The product's page: all its documents, by language.
+                h << "<a";
+                h.attribute("href", urls::product(cell));
+                h << ">" << cell << "</a>";
             } else {
                 h << cell;
             }
@@ -365,8 +370,7 @@ QString statusPage(const StatusPage& page) {
 }
 
 QString errorPage(int status, const QString& title, const QString& sentence) {
-    return errorPage(status, title, sentence, urls::home(),
-                     QStringLiteral("Search the catalogue"));
+    return errorPage(status, title, sentence, urls::home(), QStringLiteral("Search the catalogue"));
 }
 
 QString errorPage(int status, const QString& title, const QString& sentence,
@@ -397,7 +401,8 @@ QString productPage(const ProductPage& page) {
         h << ">" << sheet.format << " <span>(" << language.text << ")</span></a></p>\n";
     }
     if (!page.skus.isEmpty()) {
-        h << "<p class=\"skus\">" << (page.skus.size() == 1 ? Markup("Product SKU: ") : Markup("Product SKUs: "))
+        h << "<p class=\"skus\">"
+          << (page.skus.size() == 1 ? Markup("Product SKU: ") : Markup("Product SKUs: "))
           << page.skus.join(QStringLiteral(", ")) << "</p>\n";
     }
     for (qsizetype l = 0; l < page.languages.size(); ++l) {

@@ -95,8 +95,8 @@ struct ProductPage {
         QString subformat;  // likewise
     };
     struct Language {
-        QString code;  // the records' language code
-        QString text;  // its text in the language list, or the code
+        QString code;               // the records' language code
+        QString text;               // its text in the language list, or the code
         QList<Document> documents;  // by format, each format's in index order
     };
     QList<Language> languages;  // in the order of their first documents in the index

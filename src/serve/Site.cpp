@@ -20,11 +20,11 @@
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 #include "search/PathSegments.h"
+#include "serve/Html.h"
 #include "serve/Log.h"
 #include "serve/Pages.h"
 #include "serve/RequestTarget.h"
 #include "serve/Routes.h"
-#include "serve/Html.h"
 #include "serve/ServedCatalogue.h"
 #include "serve/SheetHtml.h"
 
@@ -120,7 +120,6 @@ QString textState(const Catalogue& catalogue) {
     }
     return QString();
 }
-
 
 // The languages a reader asks for (Accept-Language), most wanted first, lower-case, without
 // the ones refused (q=0) and "*". A malformed entry is passed over.
@@ -492,14 +491,14 @@ HttpResponse Site::product(const Catalogue& catalogue, const HttpRequest& reques
     if (view.languages.isEmpty()) {
         SearchQuery search;
         search.entries.criteria.productCode = wanted;
-        return page(404, errorPage(404, QStringLiteral("No such product"),
-                                   wanted.isEmpty()
-                                       ? QStringLiteral("A product page needs a product code.")
-                                       : u"The catalogue holds no document of the product " +
-                                             wanted + u'.',
-                                   wanted.isEmpty() ? urls::home() : urls::search(search),
-                                   wanted.isEmpty() ? QStringLiteral("Search the catalogue")
-                                                    : u"Search for codes starting " + wanted));
+        return page(
+            404, errorPage(404, QStringLiteral("No such product"),
+                           wanted.isEmpty()
+                               ? QStringLiteral("A product page needs a product code.")
+                               : u"The catalogue holds no document of the product " + wanted + u'.',
+                           wanted.isEmpty() ? urls::home() : urls::search(search),
+                           wanted.isEmpty() ? QStringLiteral("Search the catalogue")
+                                            : u"Search for codes starting " + wanted));
     }
     // The reader's sheet: the language the browser wants most that the product has, by its
     // whole tag ("en-us") or its first part ("en"), else the first language; its first document
@@ -612,17 +611,16 @@ HttpResponse Site::labels(const Catalogue& catalogue, const HttpRequest& request
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<meta name=\"referrer\" content=\"no-referrer\">\n<title>QR labels - Orvane</title>\n"
          "<link rel=\"stylesheet\"";
-    h.attribute("href", urls::asset(paper == labels::Paper::Letter
-                                        ? QStringLiteral("labels-letter.css")
-                                        : QStringLiteral("labels-a4.css")));
+    h.attribute("href",
+                urls::asset(paper == labels::Paper::Letter ? QStringLiteral("labels-letter.css")
+                                                           : QStringLiteral("labels-a4.css")));
     h << ">\n</head>\n<body>\n<div class=\"notice\">\n<h1>QR labels</h1>\n<p id=\"count\">";
     const QLocale english(QLocale::English);
     if (found.isEmpty()) {
         h << "The search found no product to label.";
     } else {
-        h << QString(english.toString(found.size()) +
-                     (found.size() == 1 ? u" label" : u" labels") + u" on " +
-                     english.toString((found.size() + 7) / 8) +
+        h << QString(english.toString(found.size()) + (found.size() == 1 ? u" label" : u" labels") +
+                     u" on " + english.toString((found.size() + 7) / 8) +
                      (found.size() <= 8 ? u" sheet" : u" sheets") + u" of " +
                      labels::paperName(paper) + u" paper, one for each product the search found.");
     }

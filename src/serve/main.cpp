@@ -208,7 +208,8 @@ int main(int argc, char* argv[]) {
         cacheFolder = qEnvironmentVariable("CACHE_DIRECTORY").section(u':', 0, 0);
     }
     if (!cacheFolder.isEmpty()) {
-        setup.indexFolder = fulltext::indexFolderIn(QFileInfo(cacheFolder).absoluteFilePath(), home);
+        setup.indexFolder =
+            fulltext::indexFolderIn(QFileInfo(cacheFolder).absoluteFilePath(), home);
     }
     setBasePath(basePath);
     setup.indexJobs = qMax(1, QThread::idealThreadCount());
