@@ -445,10 +445,18 @@ HttpResponse Site::product(const Catalogue& catalogue, const HttpRequest& reques
     std::vector<char> ofCode(index.productCount(), 0);
     bool any = false;
     if (!wanted.isEmpty()) {
+        // On the stored UTF-8, trimmed of spaces as productPageCode trims: equal bytes, equal
+        // texts.
+        const QByteArray wantedUtf8 = wanted.toUtf8();
         for (quint32 p = 0; p < index.productCount(); ++p) {
-            const QByteArrayView utf8 = index.productCode(p);
-            if (utf8.size() >= wanted.size() &&
-                labels::productPageCode(QString::fromUtf8(utf8)) == wanted) {
+            QByteArrayView utf8 = index.productCode(p);
+            while (!utf8.isEmpty() && utf8.front() == ' ') {
+                utf8 = utf8.sliced(1);
+            }
+            while (!utf8.isEmpty() && utf8.back() == ' ') {
+                utf8.chop(1);
+            }
+            if (utf8 == QByteArrayView(wantedUtf8)) {
                 ofCode[p] = 1;
                 any = true;
             }

@@ -10,7 +10,8 @@ Starts orvane-serve --base-path /sds on a free loopback port over the sample cat
 on another with a generated configuration (the one the README shows), then through nginx: the
 form, a search, every link and form of the results page (each under /sds/ and answered), a
 product page whose code holds "&", "/", "%", quotes and blanks, the labels (their codes point at
-the proxy's address), and a document's own bytes. Exits 77 when nginx is missing, non-zero on
+the proxy's address), the full-text index in the folder systemd gives a service
+($CACHE_DIRECTORY), and a document's own bytes. Exits 77 when nginx is missing, non-zero on
 the first fault.
 """
 
@@ -117,9 +118,13 @@ with open(os.path.join(home, "norvaviewer.txt"), "ab") as f:
 try:
     serve_port = free_port()
     logs["orvane-serve"] = os.path.join(work, "serve.log")
+    # The cache folder a systemd service gets (CacheDirectory=), where the full-text index goes.
+    cache = os.path.join(work, "service-cache")
+    os.makedirs(cache)
+    env = dict(os.environ, CACHE_DIRECTORY=cache, XDG_CACHE_HOME=os.path.join(work, "xdg"))
     processes.append(subprocess.Popen(
-        [server_exe, home, "--listen", "127.0.0.1:%d" % serve_port, "--base-path", "/sds",
-         "--no-text-index"], stderr=open(logs["orvane-serve"], "w")))
+        [server_exe, home, "--listen", "127.0.0.1:%d" % serve_port, "--base-path", "/sds"],
+        env=env, stderr=open(logs["orvane-serve"], "w")))
 
     proxy_port = free_port()
     conf = os.path.join(work, "nginx.conf")
@@ -188,6 +193,10 @@ http {
     status, headers, body = get(site + "/sds/labels?code=ac10")
     check(("this machine's address, %s/sds," % site).encode() in body,
           "the labels' codes point at the proxy: %s" % body[:1500])
+
+    # The full-text index lies in the service's cache folder.
+    status, headers, body = get(site + "/sds/status")
+    check(("<dd>" + cache + "/catalogue-").encode() in body, "the index's folder: %s" % body)
 
     # A document's own bytes.
     pdf = [a for a in links(get(site + "/sds/p/AC1001")[2]) if "/doc/" in a]
