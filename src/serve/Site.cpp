@@ -121,7 +121,7 @@ QString textState(const Catalogue& catalogue) {
     return QString();
 }
 
-// The languages a reader asks for (Accept-Language), most wanted first, lower-case, without
+// The languages a reader asks for (Accept-Language), most wanted first, as written, without
 // the ones refused (q=0) and "*". A malformed entry is passed over.
 QStringList wantedLanguages(const QString& header) {
     struct Wanted {
@@ -131,7 +131,7 @@ QStringList wantedLanguages(const QString& header) {
     QList<Wanted> wanted;
     for (const QString& part : header.split(u',', Qt::SkipEmptyParts).mid(0, 32)) {
         const QStringList pieces = part.split(u';');
-        const QString tag = pieces.front().trimmed().toLower();
+        const QString tag = pieces.front().trimmed();
         double weight = 1;
         for (const QString& parameter : pieces.mid(1)) {
             const QString p = parameter.trimmed();
@@ -512,7 +512,8 @@ HttpResponse Site::product(const Catalogue& catalogue, const HttpRequest& reques
     // whole tag ("en-us") or its first part ("en"), else the first language; its first document
     // in index order.
     bool chosen = false;
-    for (const QString& tag : wantedLanguages(request.acceptLanguage)) {
+    for (const QString& asked : wantedLanguages(request.acceptLanguage)) {
+        const QString tag = asked.toLower();
         for (const bool whole : {true, false}) {
             for (qsizetype l = 0; l < view.languages.size() && !chosen; ++l) {
                 const QString mine = view.languages[l].code.toLower();

@@ -517,8 +517,10 @@ private Q_SLOTS:
         QVERIFY(hostile_->get("/labels?code=ab&paper=letter").body.contains("labels-letter.css"));
         QVERIFY(hostile_->get("/labels?code=ab", "Accept-Language: en-US\r\n")
                     .body.contains("labels-letter.css"));
-        QVERIFY(hostile_->get("/labels?code=ab", "Accept-Language: de-DE\r\n")
-                    .body.contains("labels-a4.css"));
+        for (const QByteArray& a4 : {QByteArray("de-DE"), QByteArray("en-GB,en;q=0.8")}) {
+            QVERIFY(hostile_->get("/labels?code=ab", "Accept-Language: " + a4 + "\r\n")
+                        .body.contains("labels-a4.css"));
+        }
         // A host that is no host name is not put into the codes.
         Connection connection(hostile_->port());
         connection.send(
