@@ -22,7 +22,7 @@
 #   BENCH_SEED          generator seed (1)
 #   BENCH_SHAPES        catalogue shapes to measure, space-separated (standard unless set; see
 #                       orvane-gen-catalogue: long-names accents codes long-paths sparse utf8
-#                       mixed); each shape is generated into build/bench-data/SHAPE/RECORDS
+#                       mixed products); each shape is generated into build/bench-data/SHAPE/RECORDS
 #   BENCH_RTF           0 leaves out the RTF reader's section at the end (the reader on
 #                       generated shapes, then the time to show sheets in the window)
 #   BENCH_RTF_UNITS     units of each generated RTF shape (2500; the larger input has 4x)
