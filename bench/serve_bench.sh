@@ -9,7 +9,8 @@
 #
 # For each size: a generated catalogue in DATA/serve-RECORDS (kept), with a small RTF sheet for
 # every 100th record and the catalogue's own full-text index (orvane-serve-bench prepare). Then
-# a code search, a text search and a sheet page, each at 1, 16 and 64 connections for
+# a code search, a text search and a sheet page (in the process also a product's page and the
+# QR labels of the code search), each at 1, 16 and 64 connections for
 # SERVE_SECONDS (20) seconds: requests a second, p50, p99, errors; the same code search at one
 # connection while 1,000 idle or slow connections are held; the server's peak memory, and the
 # viewer's (orvane-bench on the same catalogue and searches). Each figure beside its target.
@@ -94,9 +95,15 @@ for l in sys.stdin:
     code="/search?code=k7"
     text="/search?text=flammable"
     page="/doc/$id"
+    # A product's page and the labels of a code search: the first record's product.
+    product="/p/$(python3 -c 'import sys, urllib.parse
+line = open(sys.argv[1], "rb").readline().decode("cp1252")
+print(urllib.parse.quote(line.split(";::;")[0].strip(" "), safe="-._~"))' "$home/norvaviewer.txt")"
+    labels="/labels?code=k7"
     printf '{"size":%d,"what":"loadavg","text":"%s"}\n' "$n" "$(cut -d' ' -f1-3 /proc/loadavg)" >>"$report"
     echo "in process: $n records" >&2
-    "$servebench" inprocess "$home" --target "$code" --target "$text" --target "$page" --runs 30 |
+    "$servebench" inprocess "$home" --target "$code" --target "$text" --target "$page" \
+        --target "$product" --target "$labels" --runs 30 |
         sed "s/^{/{\"size\":$n,/" >>"$report"
 
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -167,6 +174,11 @@ for size in sorted({r["size"] for r in rows}):
                   f"  p99 {r['p99']:8.2f} ms  {errors}  {verdict}")
             print(f"        server {r['server_cpu_ms']:.3f} ms of processor a request,"
                   f" machine {100 * r['idle']:.0f}% idle meanwhile")
+    for key, label in (("p", "product page"), ("labels", "labels of the code search")):
+        ip = inproc.get(key)
+        if ip:
+            print(f"   {label}: in process {ip['ms']:.2f} ms wall, {ip['cpu_ms']:.2f} ms processor"
+                  f" ({ip['bytes']:,} bytes)")
     base = get("wrk", name="code", connections=1, extra="")[0]
     slow = get("wrk", name="code", extra="slow")[0]
     opened = get("slow_open")[0]["count"]

@@ -14,6 +14,10 @@ QString defaultIndexFolder(const QString& home) {
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
         cache = QDir::homePath() + u"/.cache";
     }
+    return indexFolderIn(cache + u"/orvane", home);
+}
+
+QString indexFolderIn(const QString& folder, const QString& home) {
     const QFileInfo info(home);
     QString absolute = info.canonicalFilePath();
     if (absolute.isEmpty()) {
@@ -30,7 +34,7 @@ QString defaultIndexFolder(const QString& home) {
     }
     const QByteArray hash =
         QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    return cache + u"/orvane/" + name.left(60) + u'-' + QString::fromLatin1(hash);
+    return folder + u'/' + name.left(60) + u'-' + QString::fromLatin1(hash);
 }
 
 QString prebuiltIndexFolder(const QString& home) {

@@ -10,6 +10,8 @@ namespace orvane::fulltext {
 // whole path>, one database per catalogue folder. The writer is IndexWriter.h, the search
 // TextSearcher.h.
 QString defaultIndexFolder(const QString& home);
+// The same folder name (<last folder name>-<hash>) in another folder of caches.
+QString indexFolderIn(const QString& folder, const QString& home);
 // A prebuilt index shipped with the catalogue, beside its data files.
 QString prebuiltIndexFolder(const QString& home);
 

@@ -20,6 +20,12 @@ struct HttpRequest {
     std::string target;                        // as the client wrote it
     QString path;                              // decoded, from its first "/"
     QList<std::pair<QString, QString>> query;  // decoded, in order, "+" read as a blank
+    // Two of the header's fields, as the client sent them (Latin-1, unchecked; "" when absent):
+    // the host it asked for and the languages its reader prefers.
+    QString host;
+    QString acceptLanguage;
+    // The address the connection came in on ("127.0.0.1:8090", "[::1]:8090").
+    QString localAddress;
 
     // The first value of a query field, or `missing` when there is none.
     QString field(QStringView name, const QString& missing = QString()) const {

@@ -157,9 +157,29 @@ private:
             keepAlive_ = false;
             return sendAnswer(plainAnswer(414, "The request line is too long."));
         }
+        // Two Host fields would leave the request's host to whoever reads which.
+        if (request.count(http::field::host) > 1) {
+            keepAlive_ = false;
+            return sendAnswer(plainAnswer(400, "A request names one host."));
+        }
         HttpRequest decoded;
         decoded.head = head_;
         decoded.target = std::string(target);
+        const auto field = [&request](http::field name) {
+            const auto found = request.find(name);
+            return found == request.end() ? QString()
+                                          : QString::fromLatin1(found->value().data(),
+                                                                qsizetype(found->value().size()));
+        };
+        decoded.host = field(http::field::host);
+        decoded.acceptLanguage = field(http::field::accept_language);
+        beast::error_code ignored;
+        const tcp::endpoint local = stream_.socket().local_endpoint(ignored);
+        if (!ignored) {
+            const QString address = QString::fromStdString(local.address().to_string());
+            decoded.localAddress = (local.address().is_v6() ? u'[' + address + u']' : address) +
+                                   u':' + QString::number(local.port());
+        }
         if (!decodeTarget(target, decoded.path, decoded.query)) {
             keepAlive_ = false;
             return sendAnswer(plainAnswer(400, "The address cannot be read."));

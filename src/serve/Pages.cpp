@@ -184,6 +184,11 @@ void results(Html& h, const SearchPage& page) {
                 if (!row.document.type.isEmpty()) {
                     h << " <span class=\"type\">" << row.document.type << "</span>";
                 }
+            } else if (column == gridcolumns::ProductCode && !urls::product(cell).isEmpty()) {
+                // The product's page: all its documents, by language.
+                h << "<a";
+                h.attribute("href", urls::product(cell));
+                h << ">" << cell << "</a>";
             } else {
                 h << cell;
             }
@@ -367,12 +372,78 @@ QString statusPage(const StatusPage& page) {
 }
 
 QString errorPage(int status, const QString& title, const QString& sentence) {
+    return errorPage(status, title, sentence, urls::home(), QStringLiteral("Search the catalogue"));
+}
+
+QString errorPage(int status, const QString& title, const QString& sentence,
+                  const QString& searchLink, const QString& searchText) {
     Html h;
     open(h, title);
     h << "<h1>" << title << "</h1>\n<p class=\"message failure\">" << sentence << "</p>\n<p>Error "
       << qint64(status) << ". <a";
-    h.attribute("href", urls::home());
-    h << ">Search the catalogue</a></p>\n";
+    h.attribute("href", searchLink);
+    h << ">" << searchText << "</a></p>\n";
+    close(h);
+    return h.text();
+}
+
+QString productPage(const ProductPage& page) {
+    Html h;
+    const QString title = page.name.isEmpty() ? page.code : page.name;
+    open(h, title);
+    h << "<div class=\"product\">\n<h1>" << title << "</h1>\n<p class=\"code\">Product <b>"
+      << page.code << "</b></p>\n";
+    if (page.readerLanguage < page.languages.size() &&
+        page.readerDocument < page.languages[page.readerLanguage].documents.size()) {
+        const ProductPage::Language& language = page.languages[page.readerLanguage];
+        const ProductPage::Document& sheet = language.documents[page.readerDocument];
+        h << "<p class=\"reader\"><a class=\"button\"";
+        h.attribute("href", urls::document(sheet.row.id));
+        h.attribute("hreflang", language.code.toLower());
+        h << ">" << sheet.format << " <span>(" << language.text << ")</span></a></p>\n";
+    }
+    if (!page.skus.isEmpty()) {
+        h << "<p class=\"skus\">"
+          << (page.skus.size() == 1 ? Markup("Product SKU: ") : Markup("Product SKUs: "))
+          << page.skus.join(QStringLiteral(", ")) << "</p>\n";
+    }
+    for (qsizetype l = 0; l < page.languages.size(); ++l) {
+        const ProductPage::Language& language = page.languages[l];
+        const QString id = u"language-" + QString::number(l + 1);
+        h << "<section class=\"language\"";
+        h.attribute("aria-labelledby", id);
+        h << "><h2";
+        h.attribute("id", id);
+        h << ">" << language.text << "</h2>\n";
+        QString format;
+        for (const ProductPage::Document& document : language.documents) {
+            if (&document == language.documents.constData() || document.format != format) {
+                if (&document != language.documents.constData()) {
+                    h << "</ul>\n";
+                }
+                format = document.format;
+                h << "<h3>" << format << "</h3>\n<ul class=\"documents\">";
+            }
+            h << "<li><a";
+            h.attribute("href", urls::document(document.row.id));
+            h.attribute("hreflang", language.code.toLower());
+            h << ">" << (document.subformat.isEmpty() ? format : document.subformat) << "</a>";
+            if (!document.row.document.type.isEmpty()) {
+                h << " <span class=\"type\">" << document.row.document.type << "</span>";
+            }
+            if (!document.row.document.productSku.isEmpty() && page.skus.size() > 1) {
+                h << " <span class=\"sku\">" << document.row.document.productSku << "</span>";
+            }
+            h << "</li>";
+        }
+        if (!language.documents.isEmpty()) {
+            h << "</ul>\n";
+        }
+        h << "</section>\n";
+    }
+    h << "<p class=\"more\"><a";
+    h.attribute("href", page.labels);
+    h << ">Print this product's QR label</a></p>\n</div>\n";
     close(h);
     return h.text();
 }
@@ -426,6 +497,15 @@ article.sheet td,article.sheet th{border-bottom:0}
 article.sheet img{max-width:100%;height:auto}
 mark{background:#ffe45c;color:#1b1b1b}
 .sheet-frame{width:100%;height:80vh;border:1px solid #767676}
+.product h1{margin-bottom:.25rem}
+.product p.code{margin:0 0 .75rem}
+a.button,a.button:visited{color:#fff}
+a.button{display:inline-block;background:#0a4f94;font-weight:bold;font-size:1.15rem;padding:.7rem 1.2rem;border-radius:4px;text-decoration:none}
+a.button span{font-weight:normal}
+.product h3{font-size:1rem;margin:.75rem 0 .25rem}
+ul.documents{margin:0;padding-left:1.2rem}
+ul.documents li{margin:.35rem 0}
+.sku{font-size:.9rem;color:#404040}
 @media (max-width:40rem){
  main{padding:.75rem}
  h1{font-size:1.25rem;margin-bottom:.5rem}
@@ -442,7 +522,7 @@ mark{background:#ffe45c;color:#1b1b1b}
  header.site nav a{margin:0 1rem 0 0}
 }
 @media print{
- header.site,form.search,nav.sections,.skip,p.file,dl.facts,nav.pages{display:none}
+ header.site,form.search,nav.sections,.skip,p.file,dl.facts,nav.pages,p.more{display:none}
  main{max-width:none;padding:0}
  article.sheet{border:0;padding:0;overflow:visible}
  a{color:inherit;text-decoration:none}

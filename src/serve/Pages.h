@@ -84,8 +84,36 @@ struct StatusPage {
 };
 QString statusPage(const StatusPage& page);
 
+// A product's page: every document of the code, grouped by language and then by format, and
+// first of all the one the reader most likely came for (a phone shows it without scrolling).
+struct ProductPage {
+    QString code;  // trimmed
+    QString name;
+    QStringList skus;
+    struct Document {
+        ResultRow row;
+        QString format;     // the format's text in the lists ("Safety Data Sheet"), or its code
+        QString subformat;  // likewise
+    };
+    struct Language {
+        QString code;               // the records' language code
+        QString text;               // its text in the language list, or the code
+        QList<Document> documents;  // by format, each format's in index order
+    };
+    QList<Language> languages;  // in the order of their first documents in the index
+    // The reader's sheet: the first document in the language the browser asks for first, else
+    // the first of all.
+    qsizetype readerLanguage = 0;
+    qsizetype readerDocument = 0;
+    QString labels;  // the address of this product's label
+};
+QString productPage(const ProductPage& page);
+
 // A page that tells a request's error: its status line and a sentence.
 QString errorPage(int status, const QString& title, const QString& sentence);
+// The same, with a link to a search instead of the plain search form.
+QString errorPage(int status, const QString& title, const QString& sentence,
+                  const QString& searchLink, const QString& searchText);
 
 // The site's style sheet.
 QByteArray styleSheet();

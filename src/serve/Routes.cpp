@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "labels/ProductUrl.h"
 #include "search/GridColumns.h"
 #include "serve/Http.h"
 #include "serve/RequestTarget.h"
@@ -12,13 +13,14 @@ namespace orvane::serve {
 
 namespace {
 
-// Where the site lies on its host: every address starts here.
-QString basePath() {
-    return QString();
+// Written once before the server starts, read by every request after.
+QString& base() {
+    static QString path;
+    return path;
 }
 
 QString link(const QString& path, const QList<std::pair<QString, QString>>& fields = {}) {
-    QString out = basePath() + QString::fromLatin1(percentEncoded(path, true));
+    QString out = base() + QString::fromLatin1(percentEncoded(path, true));
     QChar separator = u'?';
     for (const auto& [name, value] : fields) {
         out += separator;
@@ -72,14 +74,49 @@ bool readCount(const HttpRequest& request, QStringView name, qsizetype& value) {
 
 }  // namespace
 
+void setBasePath(const QString& path) {
+    base() = path;
+}
+
+QString basePath() {
+    return base();
+}
+
+bool readBasePath(const QString& text, QString& path) {
+    if (!text.startsWith(u'/') && !text.isEmpty()) {
+        return false;
+    }
+    QString trimmed = text;
+    if (trimmed.endsWith(u'/')) {
+        trimmed.chop(1);
+    }
+    for (const QString& segment : trimmed.split(u'/').mid(1)) {
+        if (segment.isEmpty() || segment == u"." || segment == u"..") {
+            return false;
+        }
+        for (const QChar c : segment) {
+            const char16_t u = c.unicode();
+            const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                               (u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'_' ||
+                               u == u'~';
+            if (!plain) {
+                return false;
+            }
+        }
+    }
+    path = trimmed;
+    return true;
+}
+
 RouteMatch matchRoute(const QString& path) {
     QString p = path;
-    const QString base = basePath();
-    if (!base.isEmpty()) {
-        if (!p.startsWith(base)) {
-            return {};
+    const QString& prefix = base();
+    if (!prefix.isEmpty()) {
+        if (p == prefix) {
+            p = QStringLiteral("/");
+        } else if (p.startsWith(prefix) && p.at(prefix.size()) == u'/') {
+            p = p.mid(prefix.size());
         }
-        p = p.mid(base.size());
     }
     if (p == u"/") {
         return {Route::Home, {}};
@@ -92,6 +129,13 @@ RouteMatch matchRoute(const QString& path) {
     }
     if (p == u"/status") {
         return {Route::Status, {}};
+    }
+    if (p == u"/labels") {
+        return {Route::Labels, {}};
+    }
+    // A product's code may hold "/": the rest of the path is the code.
+    if (p.startsWith(u"/p/") && p.size() > 3) {
+        return {Route::Product, p.mid(3)};
     }
     const struct {
         const char16_t* prefix;
@@ -205,6 +249,19 @@ QString status() {
 
 QString asset(const QString& name) {
     return link(u"/assets/" + name);
+}
+
+QString product(const QString& code) {
+    const QString path = labels::productPath(code);
+    return path.isEmpty() ? QString() : base() + path;
+}
+
+QString labels(const SearchQuery& query, const QString& paper) {
+    QList<std::pair<QString, QString>> fields = criteriaFields(query.entries);
+    if (!paper.isEmpty()) {
+        fields.append({QStringLiteral("paper"), paper});
+    }
+    return link(QStringLiteral("/labels"), fields);
 }
 
 }  // namespace urls

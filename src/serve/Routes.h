@@ -19,16 +19,42 @@ struct HttpRequest;
 //   /file/<id>           the document's own bytes
 //   /api/search?...      the results as JSON (with offset and limit)
 //   /status              the catalogue, its counts, its loads and the full-text index
-//   /assets/<name>       the site's style sheet
+//   /p/<code>            a product's documents (the code percent-encoded, "/" included)
+//   /labels?...          QR labels of the products a search finds (SearchQuery's fields, paper)
+//   /assets/<name>       the site's style sheets
+//
+// All of them lie under the base path when the site is served under one (behind a reverse
+// proxy that forwards "/sds/" to it); a request without the base path is answered the same, for
+// a proxy that takes the prefix off.
 
-enum class Route { Home, Search, Document, File, ApiSearch, Status, Asset, NotFound };
+enum class Route {
+    Home,
+    Search,
+    Document,
+    File,
+    ApiSearch,
+    Status,
+    Product,
+    Labels,
+    Asset,
+    NotFound
+};
 
 struct RouteMatch {
     Route route = Route::NotFound;
-    QString argument;  // the document's id, or the asset's name
+    QString argument;  // the document's id, the product's code (decoded), or the asset's name
 };
 
 RouteMatch matchRoute(const QString& path);
+
+// Where the site lies on its host: "" at the root, else a path such as "/sds". Set once at
+// start-up, before the server answers anything.
+void setBasePath(const QString& path);
+QString basePath();
+// A base path as given on the command line: "", "/" or "/sds/" (read as "/sds"). False for one
+// that does not start with "/", holds "." or ".." as a segment, an empty segment, or a
+// character other than letters, digits, "-", ".", "_", "~" and "/".
+bool readBasePath(const QString& text, QString& path);
 
 // A search as an address holds it: the seven criteria (the lists' texts as typed in the
 // window's lists; a list missing from the address is "<All>"), the column sorted by (a grid
@@ -66,6 +92,10 @@ QString document(const QString& id, const QString& text = QString());
 QString file(const QString& id);
 QString status();
 QString asset(const QString& name);
+// The page of the products whose code trims to `code`'s trimmed text; "" for a blank code.
+QString product(const QString& code);
+// The labels of the products `query` finds, on `paper` ("a4", "letter"; "" for the reader's).
+QString labels(const SearchQuery& query, const QString& paper = QString());
 }  // namespace urls
 
 }  // namespace orvane::serve

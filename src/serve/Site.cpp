@@ -6,14 +6,22 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 #include "fulltext/Passage.h"
 #include "fulltext/Terms.h"
+#include "labels/LabelSheet.h"
+#include "labels/ProductUrl.h"
+#include "platform/Blanks.h"
 #include "platform/Failure.h"
 #include "platform/Json.h"
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 #include "search/PathSegments.h"
+#include "serve/Html.h"
 #include "serve/Log.h"
 #include "serve/Pages.h"
 #include "serve/RequestTarget.h"
@@ -134,11 +142,77 @@ QString textState(const Catalogue& catalogue) {
     return QString();
 }
 
+// The languages a reader asks for (Accept-Language), most wanted first, as written, without
+// the ones refused (q=0) and "*". A malformed entry is passed over.
+QStringList wantedLanguages(const QString& header) {
+    struct Wanted {
+        QString tag;
+        double weight;
+    };
+    QList<Wanted> wanted;
+    for (const QString& part : header.split(u',', Qt::SkipEmptyParts).mid(0, 32)) {
+        const QStringList pieces = part.split(u';');
+        const QString tag = pieces.front().trimmed();
+        double weight = 1;
+        for (const QString& parameter : pieces.mid(1)) {
+            const QString p = parameter.trimmed();
+            if (p.startsWith(u"q=")) {
+                bool ok = false;
+                weight = p.mid(2).toDouble(&ok);
+                if (!ok) {
+                    weight = 0;
+                }
+            }
+        }
+        if (tag.isEmpty() || tag == u"*" || weight <= 0) {
+            continue;
+        }
+        wanted.append({tag, weight});
+    }
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const Wanted& a, const Wanted& b) { return a.weight > b.weight; });
+    QStringList tags;
+    for (const Wanted& w : wanted) {
+        tags.append(w.tag);
+    }
+    return tags;
+}
+
+QString primaryTag(const QString& tag) {
+    const qsizetype cut = tag.indexOf(QRegularExpression(QStringLiteral("[-_]")));
+    return cut < 0 ? tag : tag.first(cut);
+}
+
+// A code's text in a table of the parameter file (the code itself when no row has it).
+QString describe(const CodeTable& table, const QString& code) {
+    if (code.isEmpty()) {
+        return code;
+    }
+    for (int row = 0; row < CodeTable::RowCount; ++row) {
+        const CodeRow& r = table.row(row);
+        if (!r.Description.isEmpty() && r.Code.compare(code, Qt::CaseInsensitive) == 0) {
+            return r.Description;
+        }
+    }
+    return code;
+}
+
+// The host a browser asked for, when it reads as a host name or address with its port; ""
+// for anything else (it goes into the labels' codes).
+QString plainHost(const QString& host) {
+    static const QRegularExpression plain(
+        QStringLiteral("^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])"
+                       "(:[0-9]{1,5})?$"));
+    return host.size() <= 255 && plain.match(host).hasMatch() ? host : QString();
+}
+
 }  // namespace
 
-Site::Site(ServedCatalogue& catalogue, std::function<HttpServer::Counts()> counts)
+Site::Site(ServedCatalogue& catalogue, std::function<HttpServer::Counts()> counts,
+           SiteOptions options)
     : catalogue_(catalogue),
       counts_(std::move(counts)),
+      options_(std::move(options)),
       started_(QDateTime::currentDateTimeUtc()) {}
 
 HttpResponse Site::handle(const HttpRequest& request) {
@@ -157,15 +231,27 @@ HttpResponse Site::handle(const HttpRequest& request) {
                 return file(*catalogue, request, match.argument);
             case Route::Status:
                 return status(*catalogue);
-            case Route::Asset:
+            case Route::Product:
+                return product(*catalogue, request, match.argument);
+            case Route::Labels:
+                return labels(*catalogue, request);
+            case Route::Asset: {
+                QByteArray css;
                 if (match.argument == u"site.css") {
-                    HttpResponse r;
-                    r.contentType = "text/css; charset=utf-8";
-                    r.body = styleSheet().toStdString();
-                    r.header("Cache-Control", "max-age=3600");
-                    return r;
+                    css = styleSheet();
+                } else if (match.argument == u"labels-a4.css") {
+                    css = labels::labelSheetStylesheet(labels::Paper::A4).toUtf8();
+                } else if (match.argument == u"labels-letter.css") {
+                    css = labels::labelSheetStylesheet(labels::Paper::Letter).toUtf8();
+                } else {
+                    break;
                 }
-                break;
+                HttpResponse r;
+                r.contentType = "text/css; charset=utf-8";
+                r.body = css.toStdString();
+                r.header("Cache-Control", "max-age=3600");
+                return r;
+            }
             case Route::NotFound:
                 break;
         }
@@ -364,6 +450,236 @@ HttpResponse Site::file(const Catalogue& catalogue, const HttpRequest& request, 
     r.header("Content-Disposition", dispositionOf(located.file));
     r.header("Cache-Control", "no-cache");
     return r;
+}
+
+HttpResponse Site::product(const Catalogue& catalogue, const HttpRequest& request,
+                           const QString& code) {
+    const QString wanted = labels::productPageCode(code);
+    const DocumentIndex& index = catalogue.index->index;
+    if (!index.isLoaded()) {
+        return errorResponse(503, QStringLiteral("No catalogue"),
+                             u"The catalogue has no index: " + catalogue.index->report);
+    }
+    // The products (code and name) whose code is the one asked for, then their records.
+    std::vector<char> ofCode(index.productCount(), 0);
+    bool any = false;
+    if (!wanted.isEmpty()) {
+        // On the stored UTF-8, trimmed of spaces as productPageCode trims: equal bytes, equal
+        // texts.
+        const QByteArray wantedUtf8 = wanted.toUtf8();
+        for (quint32 p = 0; p < index.productCount(); ++p) {
+            QByteArrayView utf8 = index.productCode(p);
+            while (!utf8.isEmpty() && utf8.front() == ' ') {
+                utf8 = utf8.sliced(1);
+            }
+            while (!utf8.isEmpty() && utf8.back() == ' ') {
+                utf8.chop(1);
+            }
+            if (utf8 == QByteArrayView(wantedUtf8)) {
+                ofCode[p] = 1;
+                any = true;
+            }
+        }
+    }
+    ProductPage view;
+    view.code = wanted;
+    if (any) {
+        const CodeTables& tables = catalogue.parameters->tables;
+        index.forEachProductAt(0, index.count(), [&](qsizetype at, quint32 p) {
+            if (!ofCode[p]) {
+                return;
+            }
+            ProductPage::Document document;
+            document.row = rowOf(index, qint32(at + 1));
+            const DocumentRef& ref = document.row.document;
+            if (view.name.isEmpty() && !isBlank(ref.productName)) {
+                view.name = ref.productName;
+            }
+            if (!isBlank(ref.productSku) && !view.skus.contains(ref.productSku)) {
+                view.skus.append(ref.productSku);
+            }
+            const PathSegments segments = DecodeDocumentPath(ref.path);
+            document.format = describe(tables.FormatTable, segments.format);
+            document.subformat = describe(tables.SubformatTable, segments.subformat);
+            auto language = std::find_if(
+                view.languages.begin(), view.languages.end(),
+                [&](const ProductPage::Language& l) { return l.code == ref.language; });
+            if (language == view.languages.end()) {
+                view.languages.append({ref.language,
+                                       ref.language.isEmpty()
+                                           ? QStringLiteral("No language given")
+                                           : describe(tables.LanguageTable, ref.language),
+                                       {}});
+                language = view.languages.end() - 1;
+            }
+            language->documents.append(std::move(document));
+        });
+    }
+    if (view.languages.isEmpty()) {
+        SearchQuery search;
+        search.entries.criteria.productCode = wanted;
+        return page(
+            404, errorPage(404, QStringLiteral("No such product"),
+                           wanted.isEmpty()
+                               ? QStringLiteral("A product page needs a product code.")
+                               : u"The catalogue holds no document of the product " + wanted + u'.',
+                           wanted.isEmpty() ? urls::home() : urls::search(search),
+                           wanted.isEmpty() ? QStringLiteral("Search the catalogue")
+                                            : u"Search for codes starting " + wanted));
+    }
+    // The reader's sheet: the language the browser wants most that the product has, by its
+    // whole tag ("en-us") or its first part ("en"), else the first language; its first document
+    // in index order.
+    bool chosen = false;
+    for (const QString& asked : wantedLanguages(request.acceptLanguage)) {
+        const QString tag = asked.toLower();
+        for (const bool whole : {true, false}) {
+            for (qsizetype l = 0; l < view.languages.size() && !chosen; ++l) {
+                const QString mine = view.languages[l].code.toLower();
+                if (whole ? mine == tag : primaryTag(mine) == primaryTag(tag)) {
+                    view.readerLanguage = l;
+                    chosen = true;
+                }
+            }
+        }
+        if (chosen) {
+            break;
+        }
+    }
+    const QString readerSheet = view.languages[view.readerLanguage].documents.front().row.id;
+    // Within a language, the formats in the order they first come, each format's documents
+    // in index order.
+    for (ProductPage::Language& language : view.languages) {
+        QStringList order;
+        for (const ProductPage::Document& d : language.documents) {
+            if (!order.contains(d.format)) {
+                order.append(d.format);
+            }
+        }
+        std::stable_sort(language.documents.begin(), language.documents.end(),
+                         [&order](const ProductPage::Document& a, const ProductPage::Document& b) {
+                             return order.indexOf(a.format) < order.indexOf(b.format);
+                         });
+    }
+    const QList<ProductPage::Document>& sheets = view.languages[view.readerLanguage].documents;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        if (sheets[i].row.id == readerSheet) {
+            view.readerDocument = i;
+        }
+    }
+    SearchQuery exact;
+    exact.entries.criteria.productCode = wanted;
+    view.labels = urls::labels(exact);
+    return page(200, productPage(view));
+}
+
+HttpResponse Site::labels(const Catalogue& catalogue, const HttpRequest& request) {
+    SearchQuery query;
+    if (!readSearchQuery(request, kMaxLabels, kMaxLabels, query)) {
+        return errorResponse(400, QStringLiteral("Bad request"),
+                             QStringLiteral("A number in the address does not read."));
+    }
+    const DocumentIndex& index = catalogue.index->index;
+    if (!index.isLoaded() || !catalogue.index->keys.isBuiltFor(index)) {
+        return errorResponse(503, QStringLiteral("The catalogue cannot be searched"),
+                             catalogue.index->report);
+    }
+    const SearchResult result = catalogue_.search(catalogue, query);
+    // One label a product: the rows of the products not seen yet, up to the most a page holds.
+    QList<labels::ProductLabel> rows;
+    QSet<QString> codes;
+    std::vector<char> seen(index.productCount(), 0);
+    bool cut = false;
+    for (const quint32 record : result.records) {
+        const quint32 p = index.productAt(qsizetype(record) - 1);
+        if (seen[p]) {
+            continue;
+        }
+        seen[p] = 1;
+        const DocumentRecord r = index.record(qint32(record));
+        const QString code = labels::productPageCode(r.ProductCode);
+        if (code.isEmpty()) {
+            continue;
+        }
+        if (!codes.contains(code) && codes.size() == kMaxLabels) {
+            cut = true;
+            break;
+        }
+        codes.insert(code);
+        rows.append({r.ProductCode, r.ProductName});
+    }
+    const QList<labels::ProductLabel> found = labels::oneLabelPerProduct(rows);
+
+    const QString paperAsked = request.field(u"paper").toLower();
+    labels::Paper paper = labels::Paper::A4;
+    if (paperAsked == u"letter") {
+        paper = labels::Paper::Letter;
+    } else if (paperAsked != u"a4") {
+        const QStringList wanted = wantedLanguages(request.acceptLanguage);
+        if (!wanted.isEmpty()) {
+            paper = labels::paperForLocale(QLocale(wanted.front()));
+        }
+    }
+    labels::LabelSheetOptions options;
+    options.paper = paper;
+    QString publicUrl = options_.publicUrl;
+    QString whereFrom;
+    if (publicUrl.isEmpty()) {
+        QString host = plainHost(request.host);
+        if (host.isEmpty()) {
+            host = request.localAddress;
+        }
+        publicUrl = u"http://" + host + basePath();
+        whereFrom = publicUrl;
+    }
+    options.publicUrl = publicUrl;
+
+    Html h;
+    h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<meta name=\"referrer\" content=\"no-referrer\">\n<title>QR labels - Orvane</title>\n"
+         "<link rel=\"stylesheet\"";
+    h.attribute("href",
+                urls::asset(paper == labels::Paper::Letter ? QStringLiteral("labels-letter.css")
+                                                           : QStringLiteral("labels-a4.css")));
+    h << ">\n</head>\n<body>\n<div class=\"notice\">\n<h1>QR labels</h1>\n<p id=\"count\">";
+    const QLocale english(QLocale::English);
+    if (found.isEmpty()) {
+        h << "The search found no product to label.";
+    } else {
+        h << QString(english.toString(found.size()) + (found.size() == 1 ? u" label" : u" labels") +
+                     u" on " + english.toString((found.size() + 7) / 8) +
+                     (found.size() <= 8 ? u" sheet" : u" sheets") + u" of " +
+                     labels::paperName(paper) + u" paper, one for each product the search found.");
+    }
+    if (cut) {
+        h << QString(u" The search found more products: only the first " +
+                     english.toString(kMaxLabels) + u" are here; narrow the search.");
+    }
+    h << "</p>\n<p>";
+    if (!whereFrom.isEmpty()) {
+        h << "<strong>The codes point at this machine's address, " << whereFrom
+          << ", as this browser reached it.</strong> Devices on the floor may not reach it: "
+             "start orvane-serve with --public-url and the address they use.";
+    } else {
+        h << "The codes point at " << publicUrl << ".";
+    }
+    h << "</p>\n<p>Paper: <a";
+    h.attribute("href", urls::labels(query, QStringLiteral("a4")));
+    if (paper == labels::Paper::A4) {
+        h << " aria-current=\"true\"";
+    }
+    h << ">A4</a> | <a";
+    h.attribute("href", urls::labels(query, QStringLiteral("letter")));
+    if (paper == labels::Paper::Letter) {
+        h << " aria-current=\"true\"";
+    }
+    h << ">Letter</a>. Print this page with no margins and at 100 %. <a";
+    h.attribute("href", urls::search(query));
+    h << ">Back to the search</a></p>\n</div>\n";
+    h.trusted(labels::labelSheetBody(found, options));
+    h << "</body>\n</html>\n";
+    return page(200, h.text());
 }
 
 HttpResponse Site::status(const Catalogue& catalogue) {

@@ -13,12 +13,20 @@ namespace orvane::serve {
 class ServedCatalogue;
 struct Catalogue;
 
+struct SiteOptions {
+    // The address the floor's devices reach the site at ("https://sds.plant.example/sds"), put
+    // into the QR codes of the labels; "" for the address the browser asking for the labels
+    // used.
+    QString publicUrl;
+};
+
 // The site: answers each request from the catalogue as it stands when the request comes (a
 // reload meanwhile changes nothing for it). Called on the server's worker threads.
 class Site {
 public:
     // `counts` tells the HTTP layer's figures for the status page.
-    Site(ServedCatalogue& catalogue, std::function<HttpServer::Counts()> counts);
+    Site(ServedCatalogue& catalogue, std::function<HttpServer::Counts()> counts,
+         SiteOptions options = {});
 
     HttpResponse handle(const HttpRequest& request);
 
@@ -28,6 +36,8 @@ public:
     // RTF sheets larger than this are offered as documents, not written as pages: a page of
     // one would take longer than a request may.
     static constexpr qint64 kMaxSheetBytes = qint64(16) << 20;
+    // The most labels one page of labels holds (125 sheets of paper).
+    static constexpr qsizetype kMaxLabels = 1000;
 
 private:
     HttpResponse search(const Catalogue& catalogue, const HttpRequest& request, bool json);
@@ -35,9 +45,13 @@ private:
                           const QString& id);
     HttpResponse file(const Catalogue& catalogue, const HttpRequest& request, const QString& id);
     HttpResponse status(const Catalogue& catalogue);
+    HttpResponse product(const Catalogue& catalogue, const HttpRequest& request,
+                         const QString& code);
+    HttpResponse labels(const Catalogue& catalogue, const HttpRequest& request);
 
     ServedCatalogue& catalogue_;
     std::function<HttpServer::Counts()> counts_;
+    SiteOptions options_;
     QDateTime started_;
 };
 

@@ -16,9 +16,12 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include "fulltext/IndexStore.h"
+#include "labels/ProductUrl.h"
 #include "platform/ProgramFolder.h"
 #include "serve/HttpServer.h"
 #include "serve/Log.h"
+#include "serve/Routes.h"
 #include "serve/ServedCatalogue.h"
 #include "serve/Site.h"
 
@@ -28,10 +31,14 @@ using namespace orvane::serve;
 namespace {
 
 const char kUsage[] =
-    "usage: orvane-serve HOME [--listen ADDR:PORT] [--volume N=DIR]... [--no-text-index]\n";
+    "usage: orvane-serve HOME [--listen ADDR:PORT] [--volume N=DIR]... [--public-url URL]\n"
+    "                    [--base-path /PREFIX] [--cache-dir DIR] [--no-text-index]\n"
+    "                    [--max-connections N]\n";
 
 const char kHelp[] =
-    R"(usage: orvane-serve HOME [--listen ADDR:PORT] [--volume N=DIR]... [--no-text-index]
+    R"(usage: orvane-serve HOME [--listen ADDR:PORT] [--volume N=DIR]... [--public-url URL]
+                    [--base-path /PREFIX] [--cache-dir DIR] [--no-text-index]
+                    [--max-connections N]
 
 Serves the catalogue in HOME (the folder of norvaviewer.txt, norvaparams.txt and the
 volume folders) to any browser: search at http://ADDR:PORT/, the sheets, the documents
@@ -43,12 +50,20 @@ Options:
   --volume N=DIR      the documents of volume N lie in DIR (the volume's own folder).
                       Without it a volume above 1 is looked for in HOME/N, beside the
                       program, then on the mounted discs and sticks, as the viewer does.
+  --public-url URL    the address the floor's devices reach this server at (for example
+                      https://sds.plant.example/sds): the QR labels (/labels) point at
+                      URL/p/CODE. Without it they point at the address the browser that
+                      asks for them used, and the page says so.
+  --base-path /PREFIX every link, form and redirect lies under /PREFIX, for a reverse
+                      proxy that forwards http://site/PREFIX/ to this server.
+  --cache-dir DIR     where the server builds its full-text index (default: systemd's
+                      $CACHE_DIRECTORY, else $XDG_CACHE_HOME/orvane, ~/.cache/orvane).
   --no-text-index     search no text in the documents and build no full-text index.
   --max-connections N connections held at once (default 4096).
   -h, --help          this text.
 
 The full-text index is the catalogue's own HOME/fulltext when it is current, else the
-one in $XDG_CACHE_HOME/orvane/ (~/.cache/orvane/), built in the background.
+server's own in the cache folder (see --cache-dir), built in the background.
 When norvaviewer.txt or norvaparams.txt changes, it is read again and put in place
 without a request being dropped.
 )";
@@ -87,6 +102,9 @@ int main(int argc, char* argv[]) {
     QString listen = QStringLiteral("127.0.0.1:8090");
     QMap<int, QString> volumes;
     bool textIndex = true;
+    QString publicUrl;
+    QString basePath;
+    QString cacheFolder;
     ServerLimits limits;
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
@@ -110,6 +128,27 @@ int main(int argc, char* argv[]) {
                 folder.chop(1);
             }
             volumes.insert(volume, folder);
+        } else if (std::strcmp(arg, "--public-url") == 0 && k + 1 < argc) {
+            publicUrl = QString::fromLocal8Bit(argv[++k]).trimmed();
+            if (!labels::isUsablePublicUrl(publicUrl)) {
+                std::fprintf(stderr,
+                             "orvane-serve: --public-url needs an http:// or https:// address "
+                             "with a host and no query: %s\n",
+                             qPrintable(publicUrl));
+                return 2;
+            }
+            while (publicUrl.endsWith(u'/')) {
+                publicUrl.chop(1);
+            }
+        } else if (std::strcmp(arg, "--base-path") == 0 && k + 1 < argc) {
+            if (!readBasePath(QString::fromLocal8Bit(argv[++k]), basePath)) {
+                std::fprintf(stderr,
+                             "orvane-serve: --base-path needs a path such as /sds (letters, "
+                             "digits, - . _ ~ between the slashes)\n");
+                return 2;
+            }
+        } else if (std::strcmp(arg, "--cache-dir") == 0 && k + 1 < argc) {
+            cacheFolder = QString::fromLocal8Bit(argv[++k]);
         } else if (std::strcmp(arg, "--no-text-index") == 0) {
             textIndex = false;
         } else if (std::strcmp(arg, "--max-connections") == 0 && k + 1 < argc) {
@@ -164,6 +203,15 @@ int main(int argc, char* argv[]) {
     setup.volumeFolders = volumes;
     setup.programFolder = ProgramFolder();
     setup.textIndex = textIndex;
+    // systemd's CacheDirectory= names the service's cache folder (the first, when several).
+    if (cacheFolder.isEmpty()) {
+        cacheFolder = qEnvironmentVariable("CACHE_DIRECTORY").section(u':', 0, 0);
+    }
+    if (!cacheFolder.isEmpty()) {
+        setup.indexFolder =
+            fulltext::indexFolderIn(QFileInfo(cacheFolder).absoluteFilePath(), home);
+    }
+    setBasePath(basePath);
     setup.indexJobs = qMax(1, QThread::idealThreadCount());
     for (auto it = volumes.cbegin(); it != volumes.cend(); ++it) {
         if (!QFileInfo(it.value()).isDir()) {
@@ -175,7 +223,10 @@ int main(int argc, char* argv[]) {
     catalogue.load();
 
     HttpServer* server = nullptr;
-    Site site(catalogue, [&server] { return server ? server->counts() : HttpServer::Counts(); });
+    SiteOptions options;
+    options.publicUrl = publicUrl;
+    Site site(
+        catalogue, [&server] { return server ? server->counts() : HttpServer::Counts(); }, options);
     HttpServer http([&site](const HttpRequest& request) { return site.handle(request); }, limits);
     server = &http;
     QString error;
@@ -187,7 +238,8 @@ int main(int argc, char* argv[]) {
     http.start();
     const QString shown = address.contains(u':') ? u'[' + address + u']' : address;
     logLine(u"serving " + home + u" at http://" + shown + u':' + QString::number(http.port()) +
-            u'/');
+            basePath + u'/' +
+            (publicUrl.isEmpty() ? QString() : u" (for the floor: " + publicUrl + u"/)"));
     const int status = app.exec();
     logLine(QStringLiteral("stopping"));
     http.stop();

@@ -149,10 +149,13 @@ private:
     QByteArray buffer_;
 };
 
-// A GET (or HEAD) of one target over a connection of its own.
-inline Reply fetch(quint16 port, const QByteArray& target, const QByteArray& method = "GET") {
+// A GET (or HEAD) of one target over a connection of its own; `fields` are more header lines,
+// each ending in CRLF.
+inline Reply fetch(quint16 port, const QByteArray& target, const QByteArray& method = "GET",
+                   const QByteArray& fields = {}) {
     Connection c(port);
-    c.send(method + ' ' + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    c.send(method + ' ' + target + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n" +
+           fields + "\r\n");
     return c.read(method == "HEAD");
 }
 

@@ -12,8 +12,12 @@ at a desktop's width, opens an RTF sheet and reads its text, opens the HTML shee
 script did not run, gets a PDF shown inline, and uses the search and a sheet at a phone's
 width (360 px): nothing wider than the screen, the results as cards. Checks the colours of the
 page's text against WCAG AA, the first steps of the keyboard's order, and that a sheet prints
-alone. Screenshots of the phone and desktop views go to DIR when given. Exits 77 when chromium,
-chromedriver or python3-selenium is missing, non-zero on the first fault.
+alone. Then the QR labels: the page of labels renders, zbarimg (zbar-tools) reads every code in
+its screenshot back as the address of a product's page (a code full of "&", "/", "%", quotes
+and blanks included), and that page, at a phone's size, shows the sheet in the browser's
+language (French here) without scrolling. Screenshots of the phone and desktop views go to DIR
+when given. Exits 77 when chromium, chromedriver or python3-selenium is missing, non-zero on
+the first fault.
 """
 
 import os
@@ -23,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 SKIP = 77
@@ -94,9 +99,13 @@ with open(os.path.join(home, "1", "HTML", "ZZ9999-EN-SDS-GHS-01.htm"), "w") as f
         "<p id=\"text\">Sheet with script</p>"
         "<img src=\"x\" onerror=\"document.body.setAttribute('data-ran', 'onerror')\">"
         "</body></html>")
+# A product whose code holds what an address must encode.
+HOSTILE_CODE = 'Q&A/50% "x" 1'
 with open(os.path.join(home, "norvaviewer.txt"), "ab") as f:
     f.write(b"ZZ9999;::;Scripted Sheet;::;HTML\\ZZ9999-EN-SDS-GHS-01.htm;::;EN;::;HTML;::;1;::;"
             b"99990-1L;::;\r\n")
+    f.write(b" " + HOSTILE_CODE.encode() + b" ;::;Hostile Code Cleaner;::;"
+            b"HTML\\ZZ9999-EN-SDS-GHS-01.htm;::;EN;::;HTML;::;1;::;99991-1L;::;\r\n")
 
 with socket.socket() as probe:
     probe.bind(("127.0.0.1", 0))
@@ -122,6 +131,21 @@ def api_first_id(query):
 def shoot(name):
     if shots:
         driver.save_screenshot(os.path.join(shots, name))
+
+
+def product_url(code):
+    """The address of a product's page, as the server writes it (its code trimmed of blanks)."""
+    return base + "/p/" + urllib.parse.quote(code.strip(" "), safe="-._~")
+
+
+def read_codes(png):
+    """The texts of the QR codes in a screenshot, read by zbarimg."""
+    zbarimg = shutil.which("zbarimg")
+    if not zbarimg:
+        return None
+    result = subprocess.run([zbarimg, "--raw", "-q", "-Sdisable", "-Sqrcode.enable", png],
+                            capture_output=True, timeout=60)
+    return sorted(line for line in result.stdout.decode("utf-8").splitlines() if line)
 
 
 def luminance(rgb):
@@ -166,6 +190,8 @@ try:
                 "--user-data-dir=" + os.path.join(work, "profile"), "--window-size=1280,900",
                 "--hide-scrollbars"):
         options.add_argument(arg)
+    # The reader's languages, which the product pages follow.
+    options.add_experimental_option("prefs", {"intl.accept_languages": "fr-FR,fr,en"})
     driver = webdriver.Chrome(service=Service(DRIVER), options=options)
     driver.set_page_load_timeout(30)
 
@@ -266,6 +292,59 @@ try:
               "none", hidden + " is printed")
     check(driver.find_element(By.CSS_SELECTOR, "article.sheet").is_displayed(),
           "the sheet is not printed")
+
+    # --- QR labels: each code reads back as its product page's address ---
+    import json
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+    driver.set_window_size(900, 1400)
+    for query, codes in (("code=ac10", None), ("name=hostile", [HOSTILE_CODE])):
+        driver.get(base + "/labels?" + query)
+        if codes is None:
+            rows = json.loads(fetch("/api/search?" + query + "&limit=1000")[2])["rows"]
+            codes = {row["code"].strip(" ") for row in rows}
+        wanted = sorted(product_url(code) for code in codes)
+        labels = driver.find_elements(By.CSS_SELECTOR, ".sheet .label")
+        check(len(labels) == len(wanted), "%d labels for %d products" % (len(labels), len(wanted)))
+        for label in labels:
+            box = label.find_element(By.TAG_NAME, "svg").rect
+            check(box["width"] > 100 and box["height"] == box["width"],
+                  "a QR code of %s px" % box)
+        png = os.path.join(work, "labels.png")
+        driver.save_screenshot(png)
+        read = read_codes(png)
+        if read is None:
+            print("zbarimg is missing: the codes are not read back", file=sys.stderr)
+        else:
+            check(read == wanted, "the codes read %s, not %s" % (read, wanted))
+        if query == "code=ac10":
+            shoot("serve-labels.png")
+    notice = driver.find_element(By.CSS_SELECTOR, ".notice").text
+    check("The codes point at this machine's address, " + base in notice,
+          "the labels say where their codes point: " + notice)
+
+    # --- a product page, as a phone opens it from a label ---
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 360, "height": 640, "deviceScaleFactor": 2,
+                            "mobile": True})
+    driver.get(product_url(HOSTILE_CODE))
+    check(driver.find_element(By.TAG_NAME, "h1").text == "Hostile Code Cleaner",
+          "the hostile code's page")
+    driver.get(product_url("AC1001"))
+    button = driver.find_element(By.CSS_SELECTOR, "p.reader a")
+    check(button.get_attribute("hreflang") == "fr", "the reader's sheet is the French one")
+    bottom = driver.execute_script(
+        "return arguments[0].getBoundingClientRect().bottom <= window.innerHeight", button)
+    check(bottom, "the reader's sheet is below the fold")
+    check(fits(), "the product page is wider than a phone")
+    for selector in ("body", "a", "h2", "h3", ".type", "p.code"):
+        for name, fg, bg in driver.execute_script(COLOURS_JS, selector):
+            ratio = contrast(fg, bg)
+            check(ratio >= 4.5, "contrast %.2f of %s" % (ratio, name))
+    shoot("serve-phone-product.png")
+    button.click()
+    wait_for("the French sheet", lambda: "/doc/" in driver.current_url)
+    check("Acriclean" in driver.find_element(By.CSS_SELECTOR, "article.sheet").text,
+          "the French sheet's text")
     print("browser checks passed")
 except BaseException:
     print_server_log()

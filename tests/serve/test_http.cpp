@@ -168,6 +168,8 @@ private Q_SLOTS:
                                                        "GET /a\x01"
                                                        "b HTTP/1.1\r\n\r\n")
                                                 << 400;
+        QTest::newRow("two hosts")
+            << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n") << 400;
         QTest::newRow("space in target") << QByteArray("GET /a b HTTP/1.1\r\n\r\n") << 400;
         QTest::newRow("garbage") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\r\n\r\n")
                                  << 400;

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include "HttpClient.h"
 #include "serve/HttpServer.h"
 #include "serve/Log.h"
+#include "serve/Routes.h"
 #include "serve/ServedCatalogue.h"
 #include "serve/Site.h"
 #include "support/Fixtures.h"
@@ -50,7 +53,8 @@ void copyFolder(const QString& from, const QString& to) {
 // A catalogue served on a free loopback port.
 class Served {
 public:
-    explicit Served(const QString& home, QMap<int, QString> volumes = {}, bool text = false) {
+    explicit Served(const QString& home, QMap<int, QString> volumes = {}, bool text = false,
+                    SiteOptions options = {}) {
         CatalogueSetup setup;
         setup.home = home;
         setup.volumeFolders = std::move(volumes);
@@ -60,7 +64,8 @@ public:
         setup.pollTime = std::chrono::milliseconds(200);
         catalogue = std::make_unique<ServedCatalogue>(setup);
         catalogue->load();
-        site = std::make_unique<Site>(*catalogue, [this] { return server->counts(); });
+        site = std::make_unique<Site>(
+            *catalogue, [this] { return server->counts(); }, std::move(options));
         server = std::make_unique<HttpServer>(
             [this](const HttpRequest& request) { return site->handle(request); });
         server->listen(u"127.0.0.1"_s, 0);
@@ -69,7 +74,9 @@ public:
     ~Served() { server->stop(); }
 
     quint16 port() const { return server->port(); }
-    Reply get(const QByteArray& target) const { return fetch(port(), target); }
+    Reply get(const QByteArray& target, const QByteArray& fields = {}) const {
+        return fetch(port(), target, "GET", fields);
+    }
     QJsonObject api(const QByteArray& query) const {
         const Reply reply = get("/api/search?" + query);
         return QJsonDocument::fromJson(reply.body).object();
@@ -94,9 +101,40 @@ const QByteArray kParameters =
     "</FORMAT>\n<SUBFORMAT>\nGHS|GHS\n</SUBFORMAT>\n";
 
 QByteArray line(const char* code, const char* name, const char* path, const char* type,
-                int volume = 1) {
-    return QByteArray(code) + ";::;" + name + ";::;" + path + ";::;EN;::;" + type + ";::;" +
-           QByteArray::number(volume) + ";::;SKU;::;\n";
+                int volume = 1, const char* language = "EN") {
+    return QByteArray(code) + ";::;" + name + ";::;" + path + ";::;" + language + ";::;" + type +
+           ";::;" + QByteArray::number(volume) + ";::;SKU;::;\n";
+}
+
+// Products whose codes a path or a page could mistake: blanks, letter case, a prefix of
+// another, "&", "/", "%", quotes and markup. Each line is a document of its own.
+const QByteArray kHostileCodes =
+    line("AB 10", "Blanks inside", "p1-SDS-GHS-a.rtf", "RTF") +    // 1
+    line(" AB 10 ", "Blanks around", "p2-SDS-GHS-b.rtf", "RTF") +  // 2
+    line("ab 10", "Lower case", "p3-SDS-GHS-c.rtf", "RTF") +       // 3
+    line("A&B", "Ampersand", "p4-SDS-GHS-d.rtf", "RTF") +          // 4
+    line("A/B", "Slash", "p5-SDS-GHS-e.rtf", "RTF") +              // 5
+    line("A/B/C", "Two slashes", "p6-SDS-GHS-f.rtf", "RTF") +      // 6
+    line("50%", "Per cent", "p7-SDS-GHS-g.rtf", "RTF") +           // 7
+    line("50%25", "Looks encoded", "p8-SDS-GHS-h.rtf", "RTF") +    // 8
+    line("Q\"uo'te", "Quotes", "p9-SDS-GHS-i.rtf", "RTF") +        // 9
+    line("AB", "Prefix of another", "p10-SDS-GHS-j.rtf", "RTF") +  // 10
+    line("AB 10", "", "p11-SDS-GHS-k.rtf", "RTF", 1, "FR") +       // 11
+    line("<b>x</b>", "Markup", "p12-SDS-GHS-l.rtf", "RTF") +       // 12
+    line("AB 10", "Blanks inside", "p13-TDS-GHS-m.pdf", "PDF");    // 13
+
+// The record numbers of the sheets a page links to, each once, ascending.
+QList<int> linkedRecords(const QByteArray& page) {
+    static const QRegularExpression link(u"href=\"/(?:sds/)?doc/(\\d+)-"_s);
+    QList<int> records;
+    for (auto it = link.globalMatch(QString::fromUtf8(page)); it.hasNext();) {
+        const int record = it.next().captured(1).toInt();
+        if (!records.contains(record)) {
+            records.append(record);
+        }
+    }
+    std::sort(records.begin(), records.end());
+    return records;
 }
 
 }  // namespace
@@ -108,8 +146,14 @@ private Q_SLOTS:
     void initTestCase() {
         setLogQuiet(true);
         sample_ = std::make_unique<Served>(sample());
+        test::writeFile(hostileHome_.path(), u"norvaparams.txt"_s, kParameters);
+        test::writeFile(hostileHome_.path(), u"norvaviewer.txt"_s, kHostileCodes);
+        hostile_ = std::make_unique<Served>(hostileHome_.path());
     }
-    void cleanupTestCase() { sample_.reset(); }
+    void cleanupTestCase() {
+        sample_.reset();
+        hostile_.reset();
+    }
 
     void routes_data() {
         QTest::addColumn<QByteArray>("target");
@@ -377,6 +421,157 @@ private Q_SLOTS:
         QVERIFY(!document.contains(u"<script"_s));
     }
 
+    // A product's page lists exactly the documents whose code is the one in the address, once
+    // decoded and trimmed: never a code it only starts, or one in other letter case.
+    void productPages_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("records");
+        QTest::newRow("blanks inside")
+            << QByteArray("/p/AB%2010") << 200 << QList<int>{1, 2, 11, 13};
+        QTest::newRow("blanks around")
+            << QByteArray("/p/%20AB%2010%20%20") << 200 << QList<int>{1, 2, 11, 13};
+        QTest::newRow("plus is no blank in a path")
+            << QByteArray("/p/AB+10") << 404 << QList<int>{};
+        QTest::newRow("lower case") << QByteArray("/p/ab%2010") << 200 << QList<int>{3};
+        QTest::newRow("a prefix of others") << QByteArray("/p/AB") << 200 << QList<int>{10};
+        QTest::newRow("only a prefix") << QByteArray("/p/A") << 404 << QList<int>{};
+        QTest::newRow("ampersand") << QByteArray("/p/A%26B") << 200 << QList<int>{4};
+        QTest::newRow("slash encoded") << QByteArray("/p/A%2FB") << 200 << QList<int>{5};
+        QTest::newRow("slash as it is") << QByteArray("/p/A/B") << 200 << QList<int>{5};
+        QTest::newRow("two slashes") << QByteArray("/p/A%2FB%2FC") << 200 << QList<int>{6};
+        QTest::newRow("per cent") << QByteArray("/p/50%25") << 200 << QList<int>{7};
+        QTest::newRow("decoded once") << QByteArray("/p/50%2525") << 200 << QList<int>{8};
+        QTest::newRow("quotes") << QByteArray("/p/Q%22uo%27te") << 200 << QList<int>{9};
+        QTest::newRow("markup") << QByteArray("/p/%3Cb%3Ex%3C%2Fb%3E") << 200 << QList<int>{12};
+        QTest::newRow("blank") << QByteArray("/p/%20%20") << 404 << QList<int>{};
+        QTest::newRow("bad escape") << QByteArray("/p/50%") << 400 << QList<int>{};
+        QTest::newRow("no code") << QByteArray("/p/") << 404 << QList<int>{};
+    }
+    void productPages() {
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QList<int>, records);
+        const Reply reply = hostile_->get(path);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(linkedRecords(reply.body), records);
+        QVERIFY(!reply.body.contains("<b>x"));
+        QVERIFY(!reply.body.contains("Q\"uo"));
+    }
+
+    // The product page's own parts: the name and SKUs, the documents by language and format,
+    // and its link to its label, which names the code exactly.
+    void productPageParts() {
+        const QString page = QString::fromUtf8(hostile_->get("/p/AB%2010").body);
+        QVERIFY(page.contains(u"<h1>Blanks inside</h1>"_s));
+        QVERIFY(page.contains(u"<p class=\"code\">Product <b>AB 10</b></p>"_s));
+        QVERIFY(page.contains(u"Product SKU: SKU"_s));
+        QVERIFY(page.contains(u">English</h2>"_s));
+        QVERIFY(page.contains(u">Fran\u00e7ais</h2>"_s));
+        QVERIFY(page.indexOf(u"<h3>Safety Data Sheet</h3>"_s) < page.indexOf(u"<h3>TDS</h3>"_s));
+        QVERIFY(page.contains(u"href=\"/labels?code=AB%2010\""_s));
+        // The results link each product's page, its code encoded once.
+        const QString results = QString::fromUtf8(hostile_->get("/search?code=50").body);
+        QVERIFY(results.contains(u"href=\"/p/50%25\""_s));
+        QVERIFY(results.contains(u"href=\"/p/50%2525\""_s));
+    }
+
+    // The reader's sheet first: in the language the browser asks for most that the product
+    // has, else the first language; then the first of its documents in the index.
+    void productPageReaderSheet_data() {
+        QTest::addColumn<QByteArray>("languages");
+        QTest::addColumn<int>("record");
+        QTest::newRow("none asked") << QByteArray() << 1;
+        QTest::newRow("French") << QByteArray("fr") << 11;
+        QTest::newRow("a French region") << QByteArray("fr-CA,fr;q=0.9") << 11;
+        QTest::newRow("weights") << QByteArray("en;q=0.2, fr;q=0.8") << 11;
+        QTest::newRow("refused") << QByteArray("fr;q=0, en;q=0.1") << 1;
+        QTest::newRow("none held") << QByteArray("de-DE, *") << 1;
+        QTest::newRow("malformed") << QByteArray(";;,q=,fr;q=x, ,") << 1;
+    }
+    void productPageReaderSheet() {
+        QFETCH(QByteArray, languages);
+        QFETCH(int, record);
+        const QByteArray fields =
+            languages.isEmpty() ? QByteArray() : "Accept-Language: " + languages + "\r\n";
+        const QString page = QString::fromUtf8(hostile_->get("/p/AB%2010", fields).body);
+        const QRegularExpressionMatch button =
+            QRegularExpression(u"class=\"button\" href=\"/doc/(\\d+)-"_s).match(page);
+        QVERIFY(button.hasMatch());
+        QCOMPARE(button.captured(1).toInt(), record);
+    }
+
+    // One label a product the search finds (codes that trim alike are one product), each with
+    // its QR code; the page tells where the codes point.
+    void labelPages() {
+        const QString page = QString::fromUtf8(hostile_->get("/labels?code=ab").body);
+        QVERIFY2(page.contains(u"3 labels on 1 sheet of A4 paper"_s), qPrintable(page.left(2000)));
+        QCOMPARE(page.count(u"<svg"_s), 3);
+        QCOMPARE(page.count(u"<div class=\"code\">AB 10</div>"_s), 1);
+        QVERIFY(page.contains(u"<div class=\"code\">ab 10</div>"_s));
+        QVERIFY(page.contains(u"The codes point at this machine's address, http://localhost"_s));
+        QVERIFY(page.contains(u"href=\"/assets/labels-a4.css\""_s));
+        QCOMPARE(hostile_->get("/assets/labels-a4.css").status, 200);
+        QVERIFY(hostile_->get("/assets/labels-letter.css").body.contains("size:Letter"));
+        // The paper: as asked, else the browser's locale's.
+        QVERIFY(hostile_->get("/labels?code=ab&paper=letter").body.contains("labels-letter.css"));
+        QVERIFY(hostile_->get("/labels?code=ab", "Accept-Language: en-US\r\n")
+                    .body.contains("labels-letter.css"));
+        for (const QByteArray& a4 : {QByteArray("de-DE"), QByteArray("en-GB,en;q=0.8")}) {
+            QVERIFY(hostile_->get("/labels?code=ab", "Accept-Language: " + a4 + "\r\n")
+                        .body.contains("labels-a4.css"));
+        }
+        // A host that is no host name is not put into the codes.
+        Connection connection(hostile_->port());
+        connection.send(
+            "GET /labels?code=ab HTTP/1.1\r\nHost: evil\"><x\r\n"
+            "Connection: close\r\n\r\n");
+        const Reply spoofed = connection.read();
+        QCOMPARE(spoofed.status, 200);
+        QVERIFY(!spoofed.body.contains("evil"));
+        QVERIFY(spoofed.body.contains("http://127.0.0.1:"));
+        QVERIFY(hostile_->get("/labels?code=zzz").body.contains("The search found no product"));
+        // With the public address, the page says so and nothing about this machine's.
+        QTemporaryDir dir;
+        test::writeFile(dir.path(), u"norvaparams.txt"_s, kParameters);
+        test::writeFile(dir.path(), u"norvaviewer.txt"_s, kHostileCodes);
+        SiteOptions options;
+        options.publicUrl = u"https://sds.plant.example/sds"_s;
+        Served pub(dir.path(), {}, false, options);
+        const QString published = QString::fromUtf8(pub.get("/labels?code=a").body);
+        QVERIFY(published.contains(u"The codes point at https://sds.plant.example/sds."_s));
+        QVERIFY(!published.contains(u"this machine's address"_s));
+    }
+
+    // Under a base path every link, form and redirect carries it; a proxy that takes it off
+    // is answered all the same.
+    void basePath() {
+        QString read;
+        QVERIFY(readBasePath(u"/sds/"_s, read));
+        QCOMPARE(read, u"/sds"_s);
+        QVERIFY(readBasePath(u"/"_s, read));
+        QCOMPARE(read, QString());
+        for (const QString& bad :
+             {u"sds"_s, u"/a//b"_s, u"/a/../b"_s, u"/a b"_s, u"/a?b"_s, u"/%2e%2e"_s, u"/\"x"_s}) {
+            QVERIFY2(!readBasePath(bad, read), qPrintable(bad));
+        }
+        setBasePath(u"/sds"_s);
+        const auto reset = qScopeGuard([] { setBasePath(QString()); });
+        const QString results = QString::fromUtf8(sample_->get("/sds/search?code=ac10").body);
+        QVERIFY(results.contains(u"Search found 8 documents"_s));
+        QVERIFY(results.contains(u"href=\"/sds/assets/site.css\""_s));
+        QVERIFY(results.contains(u"action=\"/sds/search\""_s));
+        QVERIFY(results.contains(u"href=\"/sds/doc/"_s));
+        QVERIFY(results.contains(u"href=\"/sds/p/AC1001\""_s));
+        QVERIFY(!results.contains(u"href=\"/doc/"_s));
+        QCOMPARE(sample_->get("/sds").status, 200);
+        QCOMPARE(sample_->get("/sds/p/AC1001").status, 200);
+        QVERIFY(sample_->get("/search?code=ac10").body.contains("href=\"/sds/doc/"));
+        QCOMPARE(sample_->get("/sdsx/search").status, 404);
+        QVERIFY(sample_->get("/sds/labels?code=ac10")
+                    .body.contains("this machine's address, http://localhost/sds,"));
+    }
+
     // A document is the file its record names inside its volume's folder, and nothing else.
     void servesNothingOutsideTheVolumes() {
         QTemporaryDir dir;
@@ -549,6 +744,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Served> sample_;
+    QTemporaryDir hostileHome_;
+    std::unique_ptr<Served> hostile_;
 };
 
 ORVANE_TEST_MAIN(SiteTest)
