@@ -22,6 +22,9 @@
 //               page (Ω, ≥, →, 中文)
 //   mixed       long names with accents and symbols, lower-case and padded codes, empty and
 //               odd paths, all at once
+//   products    nearly one product a record (one or two sheets each, so about 0.8 products a
+//               record): random codes, lower-case and padded, names that begin with an
+//               accented word or a symbol, empty and odd paths
 //
 // Plain C++ on purpose: a million lines must take a second or two, and the bytes must be the
 // exact Windows-1252 ones a catalogue would carry.
@@ -66,6 +69,7 @@ struct Shape {
     bool longPaths = false;
     bool sparse = false;
     bool utf8 = false;
+    bool fewSheets = false;  // one or two sheets a product instead of one to twelve
 };
 
 bool shapeNamed(const char* name, Shape& shape) {
@@ -90,6 +94,11 @@ bool shapeNamed(const char* name, Shape& shape) {
         shape.accents = true;
         shape.oddCodes = true;
         shape.sparse = true;
+    } else if (n == "products") {
+        shape.accents = true;
+        shape.oddCodes = true;
+        shape.sparse = true;
+        shape.fewSheets = true;
     } else {
         return false;
     }
@@ -446,7 +455,9 @@ std::string indexFile(unsigned long records, std::uint64_t seed, const Shape& sh
                 code.insert(2, "-");
             }
         }
-        if (shape.accents) {
+        if (shape.accents && shape.fewSheets) {
+            name = random.pick(kAccented) + " " + name;
+        } else if (shape.accents) {
             name = random.pick(kAccented) + " " + name + " " + random.pick(kAccented);
             if (shape.utf8) {
                 name += " " + random.pick(kBeyond);
@@ -464,7 +475,8 @@ std::string indexFile(unsigned long records, std::uint64_t seed, const Shape& sh
         const unsigned v = random.below(100);
         const char volume = v < 85 ? '1' : v < 95 ? '2' : '3';
 
-        const unsigned sheets = 1 + random.below(12);
+        const unsigned sheets =
+            shape.fewSheets ? 1 + unsigned(random.below(10) < 3) : 1 + random.below(12);
         for (unsigned s = 0; s < sheets && written < records; ++s, ++written) {
             const Entry& language = pickWeighted(random, kLanguages, languageSums);
             const Entry& format = pickWeighted(random, kFormats, formatSums);
@@ -552,9 +564,10 @@ std::string indexFile(unsigned long records, std::uint64_t seed, const Shape& sh
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]\n"
-                 "shapes: standard long-names accents codes long-paths sparse utf8 mixed\n");
+    std::fprintf(
+        stderr,
+        "usage: orvane-gen-catalogue OUT_DIR RECORDS [--seed N] [--shape SHAPE]\n"
+        "shapes: standard long-names accents codes long-paths sparse utf8 mixed products\n");
     return 2;
 }
 

@@ -25,6 +25,7 @@
 
 #include "catalogue/DocumentIndex.h"
 #include "catalogue/IndexLineReader.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "search/SearchIndex.h"
 #include "search/ui/ResultsGrid.h"
@@ -180,6 +181,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    giveBackLargeBlocks();  // as the program does
     QApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--index") == 0) {
         return indexBench(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 3,

@@ -6,8 +6,10 @@
 // Times the index load alone: LoadRecs reading HOME's index file into a fresh DocumentIndex,
 // N times (5 unless told), without the window around it, and then the search keys that
 // start-up builds from the loaded records. Prints one JSON object a line:
-//   {"what":"load","ms":...,"median_ms":...,"cpu_ms":...,"records":...,"held_mb":...}
-//   {"what":"keys","ms":...,"median_ms":...,"cpu_ms":...,"held_mb":...}
+//   {"what":"load","ms":...,"median_ms":...,"cpu_ms":...,"records":...,"held_mb":...,
+//    "before_mb":...,"peak_mb":...,"resident_mb":...}
+//   {"what":"keys","ms":...,"median_ms":...,"cpu_ms":...,"held_mb":...,"peak_mb":...,
+//    "resident_mb":...}
 //   {"what":"match","query":...,"matches":...,"ms":...,"cpu_ms":...}
 //                                                   the matching alone (no window, no grid)
 //   {"what":"document_set","ms":...,"records":...,"documents":...,"held_mb":...,
@@ -15,7 +17,9 @@
 //   {"what":"message","title":...,"text":...}       whatever a user would have been told
 //   {"what":"rss","peak_mb":...}
 // "ms" is the best run's wall time, "cpu_ms" the least CPU time of a run, "held_mb" what the
-// loaded store's buffers hold.
+// loaded store's buffers hold; "before_mb" the resident size before the first load, "peak_mb"
+// and "resident_mb" the process's peak and resident size after the first load and after the
+// first keys.
 //
 // Same private settings folder and offscreen platform as orvane-bench.
 
@@ -32,6 +36,7 @@
 #include "fulltext/CatalogueFiles.h"
 #include "fulltext/DocumentSet.h"
 #include "platform/Failure.h"
+#include "platform/Process.h"
 #include "search/SearchIndex.h"
 
 using namespace orvane;
@@ -49,6 +54,7 @@ int main(int argc, char* argv[]) {
     }
 
     PrivateSettings settings;
+    giveBackLargeBlocks();  // as the program does
     QGuiApplication app(argc, argv);
     try {
         PrivateSettings::setHomeFolder(QString::fromLocal8Bit(argv[1]));
@@ -66,6 +72,13 @@ int main(int argc, char* argv[]) {
     qint64 records = 0;
     double indexMb = 0;
     double keysMb = 0;
+    // The process's peak and resident size after the first load and after its keys: what the
+    // load itself needs on top of what the store keeps.
+    double loadPeakMb = 0;
+    double loadResidentMb = 0;
+    double keysPeakMb = 0;
+    double keysResidentMb = 0;
+    const double beforeMb = residentMb();
     for (int run = 0; run < runs; ++run) {
         DocumentIndex index;
         Stopwatch timer;
@@ -74,6 +87,10 @@ int main(int argc, char* argv[]) {
         loadCpu.push_back(timer.cpuMs());
         records = index.count();
         indexMb = double(index.memoryHeld()) / MB;
+        if (run == 0) {
+            loadPeakMb = peakResidentMb();
+            loadResidentMb = residentMb();
+        }
 
         SearchIndex keys;
         timer.start();
@@ -81,6 +98,10 @@ int main(int argc, char* argv[]) {
         keyTimes.push_back(timer.wallMs());
         keyCpu.push_back(timer.cpuMs());
         keysMb = double(keys.memoryHeld()) / MB;
+        if (run == 0) {
+            keysPeakMb = peakResidentMb();
+            keysResidentMb = residentMb();
+        }
     }
     std::sort(loadTimes.begin(), loadTimes.end());
     std::sort(keyTimes.begin(), keyTimes.end());
@@ -90,11 +111,16 @@ int main(int argc, char* argv[]) {
                        {"median_ms", jsonNumber(loadTimes[loadTimes.size() / 2])},
                        {"cpu_ms", jsonNumber(loadCpu.front())},
                        {"records", jsonNumber(records)},
-                       {"held_mb", jsonNumber(indexMb)}});
+                       {"held_mb", jsonNumber(indexMb)},
+                       {"before_mb", jsonNumber(beforeMb)},
+                       {"peak_mb", jsonNumber(loadPeakMb)},
+                       {"resident_mb", jsonNumber(loadResidentMb)}});
     printLine("keys", {{"ms", jsonNumber(keyTimes.front())},
                        {"median_ms", jsonNumber(keyTimes[keyTimes.size() / 2])},
                        {"cpu_ms", jsonNumber(keyCpu.front())},
-                       {"held_mb", jsonNumber(keysMb)}});
+                       {"held_mb", jsonNumber(keysMb)},
+                       {"peak_mb", jsonNumber(keysPeakMb)},
+                       {"resident_mb", jsonNumber(keysResidentMb)}});
     // The matching alone (no window, no grid) on the last run's keys: the contains tests of a
     // search, each on its own, best of the runs.
     {

@@ -5,7 +5,11 @@
 //
 // Drives the real program on a catalogue and prints what each step cost, one JSON object a
 // line:
-//   {"what":"startup","ms":...,"records":...}       window made and shown, start-up to "Idle"
+//   {"what":"startup","ms":...,"rss_mb":...,"peak_mb":...,"records":...}
+//                                                   window made and shown, start-up to "Idle";
+//                                                   "rss_mb" the resident size after a step,
+//                                                   "peak_mb" the peak so far (on every timed
+//                                                   line)
 //   {"what":"search","query":"...","matches":...,"ms":...,"msg":"..."}
 //                                                   "msg": the search message after it
 //   {"what":"text_index","ms":...,"documents":...}   the full-text index complete (only before
@@ -83,12 +87,15 @@ Timing timingOf(const Stopwatch& watch) {
     return {watch.wallMs(), watch.cpuMs()};
 }
 
-// The time fields of a line: "ms", and "cpu_ms" when asked for.
+// The time fields of a line: "ms", and "cpu_ms" when asked for; then the resident size after
+// the step and the peak so far.
 std::vector<std::pair<const char*, QByteArray>> timeFields(const Timing& timing) {
     std::vector<std::pair<const char*, QByteArray>> fields{{"ms", jsonNumber(timing.wallMs)}};
     if (!qEnvironmentVariableIsEmpty("ORVANE_BENCH_CPU")) {
         fields.emplace_back("cpu_ms", jsonNumber(timing.cpuMs));
     }
+    fields.emplace_back("rss_mb", jsonNumber(residentMb()));
+    fields.emplace_back("peak_mb", jsonNumber(peakResidentMb()));
     return fields;
 }
 

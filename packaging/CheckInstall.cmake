@@ -43,6 +43,8 @@ endif()
 # The program opens help.htm from its own folder.
 set(expected_files
     "${PROGRAM_DIR}/help.htm"
+    "${BINDIR}/orvane-serve"
+    "share/man/man1/orvane-serve.1"
     "${DATADIR}/applications/${APP_ID}.desktop"
     "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
     "${DATADIR}/icons/hicolor/scalable/apps/orvane.svg"

@@ -115,6 +115,14 @@ public:
                                  [&](size_t i, quint32 product) { visit(qsizetype(i), product); });
     }
     QByteArrayView productCode(quint32 product) const { return store_->products_.first(product); }
+    // Asks the processor ahead for what productCode and productName read: first where the
+    // product's block begins, some products later the block itself.
+    void prefetchProductPlace(quint32 product) const {
+        __builtin_prefetch(store_->products_.starts.data() + product);
+    }
+    void prefetchProduct(quint32 product) const {
+        __builtin_prefetch(store_->products_.text.data() + store_->products_.starts[product]);
+    }
     QByteArrayView productName(quint32 product) const { return store_->products_.second(product); }
     // Sets found[p] to 1 for each product p from `first` up to `end` whose code (or name, with
     // `names`) holds `needle` as bytescan::containsUpperCased reads it; leaves the others. One

@@ -34,14 +34,6 @@ char upperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
 }
 
-#if defined(__SSE2__)
-__m128i upperAscii16(__m128i bytes) {
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)),
-                                        _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)));
-    return _mm_sub_epi8(bytes, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
-}
-#endif
-
 // The haystack's bytes as they are.
 struct Exact {
     static char fold(char c) { return c; }
@@ -57,12 +49,6 @@ struct Exact {
 
 // The haystack's ASCII letters upper-cased as they are read.
 struct UpperCased {
-    static char fold(char c) { return upperAscii(c); }
-#if defined(__SSE2__)
-    static __m128i fold16(__m128i bytes) {
-        return upperAscii16(bytes);
-    }
-#endif
     static bool equal(const char* text, const char* needle, size_t length) {
         for (size_t k = 0; k < length; ++k) {
             if (upperAscii(text[k]) != needle[k]) {
@@ -124,7 +110,52 @@ const char* find(const char* haystack, size_t size, const char* needle, size_t l
 }
 
 const char* findUpperCased(const char* haystack, size_t size, const char* needle, size_t length) {
-    return findFolded<UpperCased>(haystack, size, needle, length);
+    if (length == 0) {
+        return haystack;
+    }
+    if (length > size) {
+        return nullptr;
+    }
+    // No byte of a haystack read with a-z as A-Z is a lower-case letter.
+    for (size_t k = 0; k < length; ++k) {
+        if (needle[k] >= 'a' && needle[k] <= 'z') {
+            return nullptr;
+        }
+    }
+    size_t i = 0;
+#if defined(__SSE2__)
+    // A byte reads as the needle's letter when it is that letter in either case, and as any
+    // other byte when it is that byte: two comparisons instead of folding every byte.
+    const size_t a = length >= 4 ? 1 : 0;
+    const size_t b = length - 1 - a;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const __m128i atA = _mm_set1_epi8(needle[a]);
+    const __m128i atALower = _mm_set1_epi8(lower(needle[a]));
+    const __m128i atB = _mm_set1_epi8(needle[b]);
+    const __m128i atBLower = _mm_set1_epi8(lower(needle[b]));
+    for (; i + length + 15 <= size; i += 16) {
+        const __m128i bytesA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + a));
+        const __m128i bytesB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + b));
+        const __m128i hitsA =
+            _mm_or_si128(_mm_cmpeq_epi8(bytesA, atA), _mm_cmpeq_epi8(bytesA, atALower));
+        const __m128i hitsB =
+            _mm_or_si128(_mm_cmpeq_epi8(bytesB, atB), _mm_cmpeq_epi8(bytesB, atBLower));
+        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(hitsA, hitsB)));
+        while (mask != 0) {
+            const auto bit = unsigned(__builtin_ctz(mask));
+            if (UpperCased::equal(haystack + i + bit, needle, length)) {
+                return haystack + i + bit;
+            }
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + length <= size; ++i) {
+        if (UpperCased::equal(haystack + i, needle, length)) {
+            return haystack + i;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace orvane::bytescan

@@ -2,16 +2,17 @@
 // SPDX-FileCopyrightText: 2026 The Orvane developers
 #include "search/GenericSort.h"
 
+#include <QByteArray>
 #include <QChar>
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/TwoThreads.h"
-#include "platform/Utf8.h"
+#include "search/SortKeys.h"
 
 namespace orvane {
 
@@ -44,50 +45,6 @@ int compareCaseless(const QChar* a, qsizetype na, const QChar* b, qsizetype nb) 
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
-// Whether code units (UTF-16, or UTF-8 bytes: a number is ASCII only) read as a number.
-template <typename Unit>
-bool readsAsNumberUnits(const Unit* text, qsizetype size, double& value) {
-    qsizetype begin = 0;
-    qsizetype end = size;
-    while (begin < end && text[begin] == Unit(' ')) {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == Unit(' ')) {
-        --end;
-    }
-    // Long runs of digits are still numbers; the buffer only bounds what we convert.
-    char buffer[400];
-    qsizetype used = 0;
-    qsizetype i = begin;
-    if (i < end && (text[i] == Unit('+') || text[i] == Unit('-'))) {
-        if (text[i] == Unit('-')) {
-            buffer[used++] = '-';
-        }
-        ++i;
-    }
-    bool digits = false;
-    bool point = false;
-    for (; i < end; ++i) {
-        const auto c = unsigned(text[i]);
-        if (c >= '0' && c <= '9') {
-            digits = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-        if (used == qsizetype(sizeof buffer)) {
-            return false;
-        }
-        buffer[used++] = char(c);
-    }
-    if (!digits) {
-        return false;
-    }
-    const auto result = std::from_chars(buffer, buffer + used, value);
-    return result.ec == std::errc() && result.ptr == buffer + used;
-}
-
 KeyClass classify(QStringView text, double& number) {
     if (text.isEmpty()) {
         return EmptyKey;
@@ -95,270 +52,421 @@ KeyClass classify(QStringView text, double& number) {
     return readsAsNumber(text, number) ? NumberKey : TextKey;
 }
 
-// One row's key in one sort pass, small enough that sorting moves these rather than chasing
-// pointers into the rows. Comparisons read only the key: a number's value in an order-keeping
-// encoding, or one block of eight characters of a text by their capitals, with how much of
-// the text is left. Rows that agree on a block are then sorted on the text's next block,
-// among themselves only, so each text is read once per block instead of once per comparison.
-struct SortKey {
-    quint64 p0;    // characters 0-3 of the block, or the number
-    quint64 p1;    // characters 4-7 of the block
-    quint32 from;  // the row's place before this pass: its text is texts[from]
-    quint16 kind;
-    quint16 rest;  // characters from the block's start on: 0 to 8, or 9 for more than 8
+using sortkeys::Chunk;
+using sortkeys::kMore;
+
+// One item of a sort: the chunk of its key that the sort is at, small enough that the sort
+// moves these rather than chasing pointers to the texts. Items that agree on a chunk are
+// then sorted on their keys' next chunks, among themselves only, so each text is read once
+// per chunk instead of once per comparison.
+struct Item {
+    quint64 high;  // the chunk (inverted for a descending sort)
+    quint64 low;
+    quint32 id;      // the item's number: its text is the source's text of it
+    quint32 resume;  // where its key's next chunk begins; once its place is final, 1 when its
+                     // key equals the key before it and 0 when not
 };
 
-constexpr qsizetype kBlock = 8;
-constexpr quint16 kMore = kBlock + 1;
-
-quint64 orderedBits(double value) {
-    if (value == 0) {
-        value = 0;  // -0 and 0 are one value
-    }
-    const auto bits = std::bit_cast<quint64>(value);
-    return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
+inline bool sameChunk(const Item& a, const Item& b) {
+    return a.high == b.high && a.low == b.low;
 }
 
-void setUnit(SortKey& key, qsizetype i, char16_t unit) {
-    const quint64 c = upperOf(unit);
-    if (i < 4) {
-        key.p0 |= c << (48 - 16 * i);
-    } else {
-        key.p1 |= c << (48 - 16 * (i - 4));
+inline bool chunkThenId(const Item& a, const Item& b) {
+    if (a.high != b.high) {
+        return a.high < b.high;
     }
+    if (a.low != b.low) {
+        return a.low < b.low;
+    }
+    return a.id < b.id;
 }
 
-// Where the next block of a UTF-8 text begins, per text: a long text is read block after
-// block, each from where the last one ended, instead of decoded again from its start.
-using Resume = std::vector<utf8::Utf16Units::Mark>;
+// Byte k (0 to 15, the count last) of an item's chunk as it is sorted.
+inline unsigned byteOf(const Item& item, int k) {
+    return k < 8 ? unsigned(item.high >> (56 - 8 * k)) & 0xFF
+                 : unsigned(item.low >> (56 - 8 * (k - 8))) & 0xFF;
+}
 
-void loadBlock(SortKey& key, const SortText& text, qsizetype depth, utf8::Utf16Units::Mark& at) {
-    const qsizetype start = depth * kBlock;
-    key.p0 = 0;
-    key.p1 = 0;
-    if (!text.utf8) {
-        const qsizetype left = std::max(text.size - start, qsizetype(0));
-        const qsizetype n = std::min(left, kBlock);
-        const auto* units = static_cast<const char16_t*>(text.data) + start;
-        for (qsizetype i = 0; i < n; ++i) {
-            setUnit(key, i, units[i]);
+// A range of items that agree on the bytes of their chunks before `byte`.
+struct Range {
+    Item* first;
+    Item* last;
+    int byte;
+    size_t size() const { return size_t(last - first); }
+};
+
+// Orders items by their keys, a chunk at a time: a most-significant-byte radix sort over the
+// chunks' sixteen bytes, in place; small ranges by comparison. The items whose chunks agree
+// and whose keys go on are given their next chunks all in one sweep (their texts asked for many
+// at a time, so that the waits for memory overlap), and then each such run is sorted again
+// among itself. Items whose keys agree to the end stay in the order of their numbers.
+class KeySort {
+public:
+    KeySort(const SortTextSource& source, bool descending)
+        : source_(source), descending_(descending) {}
+
+    // The items' first chunks, items[i] for item idAt(i). False when a text is too long for
+    // chunks.
+    template <typename IdAt>
+    bool start(Item* items, size_t count, IdAt idAt) const {
+        constexpr size_t kBatch = 256;
+        quint32 ids[kBatch];
+        SortText texts[kBatch];
+        for (size_t at = 0; at < count; at += kBatch) {
+            const size_t n = std::min(kBatch, count - at);
+            for (size_t i = 0; i < n; ++i) {
+                ids[i] = idAt(at + i);
+            }
+            source_.textsOf(ids, n, texts);
+            for (size_t i = 0; i < n; ++i) {
+                if (!sortkeys::fits(texts[i].size)) {
+                    return false;
+                }
+                Item& item = items[at + i];
+                item.id = ids[i];
+                set(item, sortkeys::firstChunk(texts[i], item.resume));
+            }
         }
-        key.rest = left > kBlock ? kMore : quint16(left);
+        return true;
+    }
+
+    // Many items are sorted on two cores: the range is cut by its leading bytes into buckets,
+    // which are independent of each other, until no bucket holds more than half the items;
+    // each core then sorts a share of the buckets.
+    void sortAll(Item* first, Item* last) const {
+        const size_t n = size_t(last - first);
+        constexpr size_t kWorthTwoCores = 65536;
+        if (n < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
+            sortRanges({Range{first, last, 0}});
+            return;
+        }
+        std::vector<Range> ranges{{first, last, 0}};
+        for (;;) {
+            const auto largest = std::max_element(
+                ranges.begin(), ranges.end(),
+                [](const Range& a, const Range& b) { return a.size() < b.size(); });
+            if (largest->size() <= n / 2 || largest->byte >= 16) {
+                break;
+            }
+            const Range cut = *largest;
+            ranges.erase(largest);
+            Range buckets[256];
+            const int count = split(cut, buckets);
+            ranges.insert(ranges.end(), buckets, buckets + count);
+        }
+        std::sort(ranges.begin(), ranges.end(),
+                  [](const Range& a, const Range& b) { return a.size() > b.size(); });
+        std::vector<Range> shares[2];
+        size_t load[2] = {0, 0};
+        for (const Range& range : ranges) {
+            const int lighter = load[0] <= load[1] ? 0 : 1;
+            shares[lighter].push_back(range);
+            load[lighter] += range.size();
+        }
+        inTwo([&] { sortRanges(shares[0]); }, [&] { sortRanges(shares[1]); });
+    }
+
+private:
+    void set(Item& item, const Chunk& chunk) const {
+        item.high = descending_ ? ~chunk.high : chunk.high;
+        item.low = descending_ ? ~chunk.low : chunk.low;
+    }
+    int countOf(const Item& item) const { return int((descending_ ? ~item.low : item.low) & 0xFF); }
+
+    // Sorts ranges to the end of their keys, one chunk after another: each round sorts the
+    // ranges by their chunks and keeps the runs that still agree, which get their next chunks
+    // and make the next round.
+    void sortRanges(std::vector<Range> ranges) const {
+        std::vector<Range> runs;
+        for (;;) {
+            runs.clear();
+            for (const Range& range : ranges) {
+                sortRange(range.first, range.last, range.byte, runs);
+            }
+            if (runs.empty()) {
+                return;
+            }
+            nextChunks(runs);
+            ranges.swap(runs);
+        }
+    }
+
+    // Sorts a range by its items' chunks from byte `byte` on. Runs of items whose chunks agree
+    // and whose keys go on are added to `runs`. Recursion goes only into the smaller parts of
+    // a range; its largest part goes round the loop.
+    void sortRange(Item* first, Item* last, int byte, std::vector<Range>& runs) const {
+        constexpr ptrdiff_t kSmall = 64;
+        for (;;) {
+            const ptrdiff_t n = last - first;
+            if (n <= 1) {
+                if (n == 1) {
+                    first->resume = 0;
+                }
+                return;
+            }
+            if (byte == 16) {
+                // The items agree on the whole chunk.
+                if (countOf(*first) == kMore) {
+                    runs.push_back(Range{first, last, 0});
+                } else {
+                    finish(first, last);
+                }
+                return;
+            }
+            if (n < kSmall) {
+                std::sort(first, last, chunkThenId);
+                for (Item* run = first; run != last;) {
+                    Item* end = run + 1;
+                    while (end != last && sameChunk(*run, *end)) {
+                        ++end;
+                    }
+                    sortRange(run, end, 16, runs);
+                    run = end;
+                }
+                return;
+            }
+            Range buckets[256];
+            const int count = split(Range{first, last, byte}, buckets);
+            Range* largest = std::max_element(
+                buckets, buckets + count,
+                [](const Range& a, const Range& b) { return a.size() < b.size(); });
+            for (Range* bucket = buckets; bucket != buckets + count; ++bucket) {
+                if (bucket != largest) {
+                    sortRange(bucket->first, bucket->last, bucket->byte, runs);
+                }
+            }
+            first = largest->first;
+            last = largest->last;
+            byte = largest->byte;
+        }
+    }
+
+    // Puts a range's items in the order of their byte `range.byte` (skipping bytes all of
+    // them share) and gives the parts, each a range from the next byte on, in `buckets`:
+    // their number. A range whose items share every byte left comes back whole, at byte 16.
+    static int split(Range range, Range* buckets) {
+        size_t counts[256];
+        int byte = range.byte;
+        for (;;) {
+            std::fill(counts, counts + 256, 0);
+            // While counting, the bits where any item differs from the first: when all share
+            // this byte, the first byte where any differs is the one to count next.
+            quint64 highs = 0;
+            quint64 lows = 0;
+            const quint64 high = range.first->high;
+            const quint64 low = range.first->low;
+            for (const Item* item = range.first; item != range.last; ++item) {
+                ++counts[byteOf(*item, byte)];
+                highs |= item->high ^ high;
+                lows |= item->low ^ low;
+            }
+            if (counts[byteOf(*range.first, byte)] != range.size()) {
+                break;
+            }
+            const int differs = highs != 0  ? std::countl_zero(highs) / 8
+                                : lows != 0 ? 8 + std::countl_zero(lows) / 8
+                                            : 16;
+            if (differs == 16) {
+                buckets[0] = Range{range.first, range.last, 16};
+                return 1;
+            }
+            byte = differs;  // where the count finds two values at least
+        }
+        unsigned lowest = 0;
+        while (counts[lowest] == 0) {
+            ++lowest;
+        }
+        unsigned highest = 255;
+        while (counts[highest] == 0) {
+            --highest;
+        }
+        // In place: each item is swapped to the next free place of its bucket until the item
+        // that lands in the place in hand belongs there.
+        Item* heads[256];
+        Item* ends[256];
+        Item* at = range.first;
+        for (unsigned b = lowest; b <= highest; ++b) {
+            heads[b] = at;
+            at += counts[b];
+            ends[b] = at;
+        }
+        for (unsigned b = lowest; b <= highest; ++b) {
+            while (heads[b] != ends[b]) {
+                Item item = *heads[b];
+                unsigned d = byteOf(item, byte);
+                while (d != b) {
+                    std::swap(item, *heads[d]++);
+                    d = byteOf(item, byte);
+                }
+                *heads[b]++ = item;
+            }
+        }
+        int count = 0;
+        Item* begin = range.first;
+        for (unsigned b = lowest; b <= highest; ++b) {
+            if (counts[b] != 0) {
+                buckets[count++] = Range{begin, begin + counts[b], byte + 1};
+                begin += counts[b];
+            }
+        }
+        return count;
+    }
+
+    // Gives the items of the runs their keys' next chunks, the texts of many runs asked for at
+    // once. A run whose texts are all the same (so their keys are too, to the end) is finished
+    // instead and left out of `runs`.
+    void nextChunks(std::vector<Range>& runs) const {
+        constexpr size_t kBatch = 256;
+        quint32 ids[kBatch];
+        SortText texts[kBatch];
+        Item* items[kBatch];
+        // Per run: its first text, and whether every text so far has been the same.
+        std::vector<SortText> firsts(runs.size());
+        std::vector<quint8> same(runs.size(), 1);
+        std::vector<quint32> runOf(kBatch);
+        size_t n = 0;
+        const auto flush = [&] {
+            source_.textsOf(ids, n, texts);
+            // The texts lie all over memory: ask for all of the batch's bytes before reading.
+            for (size_t i = 0; i < n; ++i) {
+                if (texts[i].size > 0) {
+                    const size_t units = items[i]->resume >> 3;
+                    __builtin_prefetch(static_cast<const char*>(texts[i].data) +
+                                       (texts[i].utf8 ? units : 2 * units));
+                }
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const quint32 run = runOf[i];
+                if (items[i] == runs[run].first) {
+                    firsts[run] = texts[i];
+                } else if (same[run] != 0 && !sameText(texts[i], firsts[run])) {
+                    same[run] = 0;
+                }
+                set(*items[i], sortkeys::nextChunk(texts[i], items[i]->resume));
+            }
+            n = 0;
+        };
+        for (size_t run = 0; run < runs.size(); ++run) {
+            for (Item* item = runs[run].first; item != runs[run].last; ++item) {
+                ids[n] = item->id;
+                items[n] = item;
+                runOf[n++] = quint32(run);
+                if (n == kBatch) {
+                    flush();
+                }
+            }
+        }
+        if (n > 0) {
+            flush();
+        }
+        size_t kept = 0;
+        for (size_t run = 0; run < runs.size(); ++run) {
+            if (same[run] != 0) {
+                finish(runs[run].first, runs[run].last);
+            } else {
+                runs[kept++] = runs[run];
+            }
+        }
+        runs.resize(kept);
+    }
+
+    static bool sameText(const SortText& a, const SortText& b) {
+        return a.utf8 == b.utf8 && a.size == b.size &&
+               (a.data == b.data ||
+                std::memcmp(a.data, b.data, size_t(a.size) * (a.utf8 ? 1 : 2)) == 0);
+    }
+
+    // Items whose keys are equal: in the order of their numbers, each marked as equal to the
+    // one before it but the first.
+    static void finish(Item* first, Item* last) {
+        std::sort(first, last, [](const Item& a, const Item& b) { return a.id < b.id; });
+        first->resume = 0;
+        for (Item* item = first + 1; item < last; ++item) {
+            item->resume = 1;
+        }
+    }
+
+    const SortTextSource& source_;
+    const bool descending_;
+};
+
+// Texts too long for chunks (hundreds of megabytes): their whole keys, compared as bytes.
+// `visit(id, equalToBefore)` for each item in its new order.
+template <typename IdAt, typename Visit>
+void sortWholeKeys(const SortTextSource& source, size_t count, IdAt idAt, bool descending,
+                   Visit visit) {
+    std::vector<QByteArray> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+        const quint32 id = idAt(i);
+        SortText text;
+        source.textsOf(&id, 1, &text);
+        keys[i] = sortkeys::keyOf(text);
+    }
+    std::vector<quint32> places(count);
+    for (size_t i = 0; i < count; ++i) {
+        places[i] = quint32(i);
+    }
+    std::stable_sort(places.begin(), places.end(), [&](quint32 a, quint32 b) {
+        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
+    });
+    for (size_t i = 0; i < count; ++i) {
+        visit(idAt(places[i]), i > 0 && keys[places[i]] == keys[places[i - 1]]);
+    }
+}
+
+// Sorts the items idAt(0), idAt(1)... of a source: `visit(id, equalToBefore)` is called for
+// each in its new order.
+template <typename IdAt, typename Visit>
+void sortItems(const SortTextSource& source, size_t count, IdAt idAt, bool descending,
+               Visit visit) {
+    if (count == 0) {
         return;
     }
-    const auto* bytes = static_cast<const uchar*>(text.data);
-    if (depth == 0) {
-        at = {};
-    }
-    // Eight ASCII bytes are the block's eight units as they stand.
-    const qsizetype left = text.size - qsizetype(at.bytes);
-    if (!at.midPair && left >= kBlock) {
-        quint64 word;
-        std::memcpy(&word, bytes + at.bytes, sizeof word);
-        if ((word & 0x8080808080808080ULL) == 0) {
-            const uchar* p = bytes + at.bytes;
-            const auto upper = [](uchar c) {
-                return quint64(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-            };
-            key.p0 = upper(p[0]) << 48 | upper(p[1]) << 32 | upper(p[2]) << 16 | upper(p[3]);
-            key.p1 = upper(p[4]) << 48 | upper(p[5]) << 32 | upper(p[6]) << 16 | upper(p[7]);
-            at.bytes += kBlock;
-            key.rest = left > kBlock ? kMore : quint16(kBlock);
+    const KeySort sort(source, descending);
+    {
+        std::unique_ptr<Item[]> items(new Item[count]);
+        // Many first chunks are made on two cores, each half of the items.
+        constexpr size_t kWorthTwoCores = 65536;
+        bool started[2] = {true, true};
+        if (count < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
+            started[0] = sort.start(items.get(), count, idAt);
+        } else {
+            const size_t half = count / 2;
+            inTwo([&] { started[0] = sort.start(items.get(), half, idAt); },
+                  [&] {
+                      started[1] = sort.start(items.get() + half, count - half,
+                                              [&](size_t i) { return idAt(half + i); });
+                  });
+        }
+        if (started[0] && started[1]) {
+            sort.sortAll(items.get(), items.get() + count);
+            for (size_t i = 0; i < count; ++i) {
+                visit(items[i].id, i > 0 && items[i].resume != 0);
+            }
             return;
         }
     }
-    utf8::Utf16Units units = utf8::Utf16Units::resume(bytes, bytes + text.size, at);
-    char16_t unit = 0;
-    qsizetype n = 0;
-    while (n < kBlock && units.next(unit)) {
-        setUnit(key, n++, unit);
-    }
-    at = units.mark(bytes);
-    key.rest = (n == kBlock && units.next(unit)) ? kMore : quint16(n);
+    sortWholeKeys(source, count, idAt, descending, visit);
 }
 
-void makeKey(SortKey& key, const SortText& text, quint32 from, Resume& resume) {
-    key.from = from;
-    key.p0 = 0;
-    key.p1 = 0;
-    key.rest = 0;
-    double number = 0;
-    if (text.size == 0) {
-        key.kind = EmptyKey;
-    } else if (text.utf8
-                   ? readsAsNumberUnits(static_cast<const uchar*>(text.data), text.size, number)
-                   : readsAsNumberUnits(static_cast<const char16_t*>(text.data), text.size,
-                                        number)) {
-        key.kind = NumberKey;
-        key.p0 = orderedBits(number);
-    } else {
-        key.kind = TextKey;
-        loadBlock(key, text, 0, resume[from]);
-    }
-}
-
-inline bool blockEqual(const SortKey& a, const SortKey& b) {
-    return a.kind == b.kind && a.p0 == b.p0 && a.p1 == b.p1 && a.rest == b.rest;
-}
-
-// Keys that agree keep their old places relative to each other: the old place is the last
-// thing compared, which makes the order total and lets an in-place sort serve.
-template <bool Descending>
-inline bool keyBefore(const SortKey& a, const SortKey& b) {
-    if (a.kind != b.kind) {
-        return Descending ? b.kind < a.kind : a.kind < b.kind;
-    }
-    if (a.p0 != b.p0) {
-        return Descending ? b.p0 < a.p0 : a.p0 < b.p0;
-    }
-    if (a.p1 != b.p1) {
-        return Descending ? b.p1 < a.p1 : a.p1 < b.p1;
-    }
-    if (a.rest != b.rest) {
-        return Descending ? b.rest < a.rest : a.rest < b.rest;
-    }
-    return a.from < b.from;
-}
-
-bool sameTexts(const SortKey* first, const SortKey* last, const SortText* texts) {
-    const SortText& text = texts[first->from];
-    const size_t bytes = size_t(text.size) * (text.utf8 ? 1 : 2);
-    for (const SortKey* key = first + 1; key != last; ++key) {
-        const SortText& other = texts[key->from];
-        if (other.utf8 != text.utf8 || other.size != text.size ||
-            std::memcmp(other.data, text.data, bytes) != 0) {
-            return false;
+// The texts of a vector as a source.
+class VectorTexts final : public SortTextSource {
+public:
+    explicit VectorTexts(const std::vector<SortText>& texts) : texts_(texts) {}
+    void textsOf(const quint32* items, size_t count, SortText* texts) const override {
+        for (size_t i = 0; i < count; ++i) {
+            texts[i] = texts_[items[i]];
         }
     }
-    return true;
-}
 
-// What one sort reads and writes beside its keys.
-struct Pass {
-    const SortText* texts;
-    Resume& resume;
-    // Per place, when asked for: 1 where the text equals the one before it in the order.
-    quint8* ties;
-    const SortKey* keys;  // the keys' first place, the place of ties[0]
+private:
+    const std::vector<SortText>& texts_;
 };
-
-template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, Pass& pass, qsizetype depth);
-
-// After the keys of a range are in order by their current block: each run of keys that agree
-// on it, and whose texts go on, is ordered by the texts' next blocks. The texts of a run that
-// ends here are equal.
-template <bool Descending>
-void sortRuns(SortKey* first, SortKey* last, Pass& pass, qsizetype depth) {
-    const SortText* const texts = pass.texts;
-    Resume& resume = pass.resume;
-    for (SortKey* run = first; run != last;) {
-        SortKey* end = run + 1;
-        while (end != last && blockEqual(*run, *end)) {
-            ++end;
-        }
-        // Many rows carry the very same text (one product, many documents): such a run is in
-        // order already, its old places being the last key.
-        if (end - run > 1 && run->kind == TextKey && run->rest == kMore &&
-            !sameTexts(run, end, texts)) {
-            // The texts lie all over memory: ask for a text's place a little ahead, and for its
-            // bytes a little less ahead, so that neither is waited for.
-            constexpr qsizetype kFar = 16;
-            constexpr qsizetype kNear = 8;
-            for (SortKey* key = run; key != end; ++key) {
-                if (end - key > kFar) {
-                    __builtin_prefetch(&texts[key[kFar].from]);
-                    __builtin_prefetch(&resume[key[kFar].from]);
-                }
-                if (end - key > kNear) {
-                    const quint32 ahead = key[kNear].from;
-                    __builtin_prefetch(static_cast<const char*>(texts[ahead].data) +
-                                       (texts[ahead].utf8 ? resume[ahead].bytes : 0));
-                }
-                loadBlock(*key, texts[key->from], depth + 1, resume[key->from]);
-            }
-            sortKeys<Descending>(run, end, pass, depth + 1);
-        } else if (pass.ties != nullptr && end - run > 1) {
-            std::fill(pass.ties + (run + 1 - pass.keys), pass.ties + (end - pass.keys), 1);
-        }
-        run = end;
-    }
-}
-
-template <bool Descending>
-void sortKeys(SortKey* first, SortKey* last, Pass& pass, qsizetype depth) {
-    std::sort(first, last,
-              [](const SortKey& a, const SortKey& b) { return keyBefore<Descending>(a, b); });
-    sortRuns<Descending>(first, last, pass, depth);
-}
-
-// Many keys are sorted on two cores: the two halves by their first blocks, merged (all keys
-// still hold their first block, so they compare as one range), and then the runs that need
-// deeper blocks, split between the two at a run's edge. Each text's key and resume place
-// belong to one half only.
-template <bool Descending>
-void sortAll(std::vector<SortKey>& keys, Pass& pass) {
-    SortKey* const first = keys.data();
-    SortKey* const last = first + keys.size();
-    constexpr size_t kWorthTwoCores = 65536;
-    if (keys.size() < kWorthTwoCores || std::thread::hardware_concurrency() < 2) {
-        pass.keys = first;
-        sortKeys<Descending>(first, last, pass, 0);
-        return;
-    }
-    const auto before = [](const SortKey& a, const SortKey& b) {
-        return keyBefore<Descending>(a, b);
-    };
-    SortKey* const middle = first + keys.size() / 2;
-    std::vector<SortKey> merged(keys.size());
-    inTwo([&] { std::sort(first, middle, before); }, [&] { std::sort(middle, last, before); });
-    std::merge(first, middle, middle, last, merged.begin(), before);
-    keys.swap(merged);
-    SortKey* const begin = keys.data();
-    SortKey* const end = begin + keys.size();
-    pass.keys = begin;
-    SortKey* split = begin + keys.size() / 2;
-    while (split != end && blockEqual(split[-1], *split)) {
-        ++split;
-    }
-    inTwo([&] { sortRuns<Descending>(begin, split, pass, 0); },
-          [&] { sortRuns<Descending>(split, end, pass, 0); });
-}
-
-// The generic sort; with `ties`, also which texts equal the one before them in the order.
-void sortTexts(const std::vector<SortText>& texts, bool descending, std::vector<quint32>& places,
-               std::vector<quint8>* ties) {
-    const size_t n = texts.size();
-    std::vector<SortKey> keys(n);
-    Resume resume(n);
-    // The texts lie all over memory, and waiting for each in turn would cost more than the sort
-    // itself: fetch them a little ahead.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            __builtin_prefetch(texts[i + kAhead].data);
-        }
-        makeKey(keys[i], texts[i], quint32(i), resume);
-    }
-    if (ties != nullptr) {
-        ties->assign(n, 0);
-    }
-    Pass pass{texts.data(), resume, ties != nullptr ? ties->data() : nullptr, keys.data()};
-    if (descending) {
-        sortAll<true>(keys, pass);
-    } else {
-        sortAll<false>(keys, pass);
-    }
-    places.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        places[i] = keys[i].from;
-    }
-}
 
 }  // namespace
 
 bool readsAsNumber(QStringView text, double& value) {
-    return readsAsNumberUnits(text.utf16(), text.size(), value);
+    return sortkeys::readsAsNumber(SortText{text.utf16(), text.size(), false}, value);
 }
 
 int compareGeneric(QStringView a, QStringView b) {
@@ -378,22 +486,46 @@ int compareGeneric(QStringView a, QStringView b) {
     return 0;
 }
 
-quint32 rankGeneric(const std::vector<SortText>& texts, std::vector<quint32>& ranks) {
-    const size_t n = texts.size();
-    ranks.resize(n);
-    if (n == 0) {
-        return 0;
-    }
-    std::vector<quint32> places;
-    std::vector<quint8> ties;
-    sortTexts(texts, false, places, &ties);
+void sortGeneric(const SortTextSource& texts, quint32 count, bool descending,
+                 std::vector<quint32>& places) {
+    places.resize(count);
+    quint32 at = 0;
+    sortItems(
+        texts, count, [](size_t i) { return quint32(i); }, descending,
+        [&](quint32 id, bool) { places[at++] = id; });
+}
+
+void sortGeneric(const std::vector<SortText>& texts, bool descending,
+                 std::vector<quint32>& places) {
+    sortGeneric(VectorTexts(texts), quint32(texts.size()), descending, places);
+}
+
+quint32 rankGeneric(const SortTextSource& texts, const std::vector<quint32>& items,
+                    std::vector<quint32>& ranks) {
     quint32 rank = 0;
-    ranks[places[0]] = 0;
-    for (size_t i = 1; i < n; ++i) {
-        rank += ties[i] ^ 1;
-        ranks[places[i]] = rank;
-    }
-    return rank + 1;
+    sortItems(
+        texts, items.size(), [&items](size_t i) { return items[i]; }, false,
+        [&](quint32 id, bool equalToBefore) {
+            rank += equalToBefore ? 0 : 1;
+            ranks[id] = rank - 1;
+        });
+    return rank;
+}
+
+quint32 rankGeneric(const SortTextSource& texts, quint32 count, std::vector<quint32>& ranks) {
+    ranks.resize(count);
+    quint32 rank = 0;
+    sortItems(
+        texts, count, [](size_t i) { return quint32(i); }, false,
+        [&](quint32 id, bool equalToBefore) {
+            rank += equalToBefore ? 0 : 1;
+            ranks[id] = rank - 1;
+        });
+    return rank;
+}
+
+quint32 rankGeneric(const std::vector<SortText>& texts, std::vector<quint32>& ranks) {
+    return rankGeneric(VectorTexts(texts), quint32(texts.size()), ranks);
 }
 
 void sortByRank(const std::vector<quint32>& ranks, quint32 rankCount, bool descending,
@@ -417,11 +549,6 @@ void sortByRank(const std::vector<quint32>& ranks, quint32 rankCount, bool desce
     for (size_t i = 0; i < n; ++i) {
         places[next[key(ranks[i])]++] = quint32(i);
     }
-}
-
-void sortGeneric(const std::vector<SortText>& texts, bool descending,
-                 std::vector<quint32>& places) {
-    sortTexts(texts, descending, places, nullptr);
 }
 
 }  // namespace orvane

@@ -28,14 +28,31 @@ struct SortText {
     bool utf8 = false;
 };
 
+// Where a sort finds the texts of its items: many at a time, texts[i] for items[i]. A sort
+// may ask from two threads at once; each text stays valid until the sort ends.
+class SortTextSource {
+public:
+    virtual ~SortTextSource() = default;
+    virtual void textsOf(const quint32* items, size_t count, SortText* texts) const = 0;
+};
+
 // Orders the texts in the generic order, ascending or descending: places[i] becomes the index
 // of the text that goes to place i. Equal texts keep their order.
 void sortGeneric(const std::vector<SortText>& texts, bool descending, std::vector<quint32>& places);
+// The same for `count` items of a source.
+void sortGeneric(const SortTextSource& texts, quint32 count, bool descending,
+                 std::vector<quint32>& places);
 
 // Ranks the texts in the generic order: ranks[i] becomes the number of distinct texts (texts
 // the order tells apart) that go before texts[i], so texts equal in the order share a rank.
 // Returns the number of distinct texts.
 quint32 rankGeneric(const std::vector<SortText>& texts, std::vector<quint32>& ranks);
+// The same for `count` items of a source.
+quint32 rankGeneric(const SortTextSource& texts, quint32 count, std::vector<quint32>& ranks);
+// The same for the items of a source numbered in `items` (each once): ranks[items[i]] becomes
+// the rank of item items[i]. `ranks` must have room for every number; its other places stay.
+quint32 rankGeneric(const SortTextSource& texts, const std::vector<quint32>& items,
+                    std::vector<quint32>& ranks);
 
 // Orders items by their ranks (each below rankCount), ascending or descending: places[i]
 // becomes the index of the item that goes to place i. Items of equal rank keep their order.

@@ -265,6 +265,11 @@ void ResultsGridModel::clearTexts() {
     }
 }
 
+quint32 ResultsGridModel::recordKey(int row) const {
+    const Row& r = rows_[size_t(row)];
+    return r.kind == Kind::Record ? r.ref : 0;
+}
+
 void ResultsGridModel::setRowSource(const GridRowSource* source) {
     source_ = source;
     if (!batching_ && !rows_.empty()) {
@@ -286,106 +291,251 @@ void ResultsGridModel::endBatch() {
     }
 }
 
-std::vector<quint32> ResultsGridModel::recordKeys(const std::vector<quint32>& order) const {
-    std::vector<quint32> keys;
-    keys.reserve(order.size());
-    for (const quint32 place : order) {
-        const Row& row = rows_[place];
-        if (row.kind == Kind::Record) {
-            keys.push_back(row.ref);
+namespace {
+
+constexpr quint32 kNone = ~0u;
+
+}  // namespace
+
+// The cells of one column of the rows at places order[0], order[1]... (or of the rows as they
+// stand), as a sort reads them: a record row's UTF-8 asked of the source many at a time where
+// it has it, a row's own text in place, and any other text made once, before the sort.
+class ResultsGridModel::ColumnTexts final : public SortTextSource {
+public:
+    ColumnTexts(const ResultsGridModel& model, const std::vector<quint32>* order, int column)
+        : model_(model), order_(order), column_(column) {
+        const GridRowSource* source = model.source_;
+        const size_t n = count();
+        // Whether the source gives its records' cells of this column as UTF-8: asked once.
+        size_t firstRecord = 0;
+        while (firstRecord < n && rowAt(firstRecord).kind != Kind::Record) {
+            ++firstRecord;
+        }
+        if (firstRecord == n || source == nullptr) {
+            return;
+        }
+        const quint32 key = rowAt(firstRecord).ref;
+        SortText probe;
+        utf8Records_ = source->cellsUtf8(column, &key, 1, &probe);
+        if (utf8Records_) {
+            return;
+        }
+        texts_.resize(n);
+        strings_.resize(n);
+        QByteArrayView bytes;
+        for (size_t i = 0; i < n; ++i) {
+            const Row& row = rowAt(i);
+            if (row.kind != Kind::Record) {
+                continue;
+            }
+            if (source->cellUtf8(row.ref, column, bytes)) {
+                texts_[i] = SortText{bytes.data(), bytes.size(), true};
+            } else {
+                const QStringView view = source->cellView(row.ref, column, strings_[i]);
+                texts_[i] = SortText{view.utf16(), view.size(), false};
+            }
         }
     }
-    return keys;
-}
 
-void ResultsGridModel::sortColumn(const std::vector<quint32>& order, int column, bool descending,
+    size_t count() const { return order_ != nullptr ? order_->size() : model_.rows_.size(); }
+
+    void textsOf(const quint32* items, size_t count, SortText* texts) const override {
+        constexpr size_t kBatch = 256;
+        quint32 keys[kBatch];
+        size_t where[kBatch];
+        SortText found[kBatch];
+        for (size_t at = 0; at < count; at += kBatch) {
+            const size_t n = std::min(kBatch, count - at);
+            size_t records = 0;
+            for (size_t i = at; i < at + n; ++i) {
+                const Row& row = rowAt(items[i]);
+                switch (row.kind) {
+                    case Kind::Record:
+                        if (utf8Records_) {
+                            keys[records] = row.ref;
+                            where[records++] = i;
+                        } else {
+                            texts[i] = texts_[items[i]];
+                        }
+                        break;
+                    case Kind::Own: {
+                        const OwnRow& own = model_.own_[row.ref];
+                        const QStringView view = QStringView(own.text).sliced(
+                            own.begin[column_], own.end[column_] - own.begin[column_]);
+                        texts[i] = SortText{view.utf16(), view.size(), false};
+                        break;
+                    }
+                    case Kind::Empty:
+                        texts[i] = SortText{};
+                        break;
+                }
+            }
+            if (records > 0) {
+                model_.source_->cellsUtf8(column_, keys, records, found);
+                for (size_t k = 0; k < records; ++k) {
+                    texts[where[k]] = found[k];
+                }
+            }
+        }
+    }
+
+private:
+    const Row& rowAt(size_t i) const { return model_.rows_[order_ != nullptr ? (*order_)[i] : i]; }
+
+    const ResultsGridModel& model_;
+    const std::vector<quint32>* order_;
+    const int column_;
+    bool utf8Records_ = false;
+    // Where the source has no UTF-8: each record row's text, and the strings it made for them.
+    std::vector<SortText> texts_;
+    std::vector<QString> strings_;
+};
+
+// The texts of a shared column: items below `entries` are entries of the source, the items
+// from `entries` on the rows that show no entry (rows given as text, empty rows), whose texts
+// are given.
+class ResultsGridModel::EntryTexts final : public SortTextSource {
+public:
+    EntryTexts(const ResultsGridModel& model, int column, quint32 entries,
+               const std::vector<quint32>& items, const std::vector<SortText>& others)
+        : source_(*model.source_), column_(column), entries_(entries), others_(others) {
+        if (items.empty() || items.front() >= entries) {
+            return;
+        }
+        SortText probe;
+        utf8_ = source_.entryTextsUtf8(column, items.data(), 1, &probe);
+        if (utf8_) {
+            return;
+        }
+        // Where the source has no UTF-8, each entry's text is made once, before the sort.
+        texts_.resize(entries);
+        strings_.resize(entries);
+        for (const quint32 entry : items) {
+            if (entry < entries) {
+                texts_[entry] = source_.entryText(column, entry, strings_[entry]);
+            }
+        }
+    }
+
+    void textsOf(const quint32* items, size_t count, SortText* texts) const override {
+        constexpr size_t kBatch = 256;
+        quint32 wanted[kBatch];
+        size_t where[kBatch];
+        SortText found[kBatch];
+        for (size_t at = 0; at < count; at += kBatch) {
+            const size_t n = std::min(kBatch, count - at);
+            size_t asked = 0;
+            for (size_t i = at; i < at + n; ++i) {
+                const quint32 item = items[i];
+                if (item >= entries_) {
+                    texts[i] = others_[item - entries_];
+                } else if (utf8_) {
+                    wanted[asked] = item;
+                    where[asked++] = i;
+                } else {
+                    texts[i] = texts_[item];
+                }
+            }
+            if (asked > 0) {
+                source_.entryTextsUtf8(column_, wanted, asked, found);
+                for (size_t k = 0; k < asked; ++k) {
+                    texts[where[k]] = found[k];
+                }
+            }
+        }
+    }
+
+private:
+    const GridRowSource& source_;
+    const int column_;
+    const quint32 entries_;
+    const std::vector<SortText>& others_;
+    bool utf8_ = false;
+    std::vector<SortText> texts_;
+    std::vector<QString> strings_;
+};
+
+void ResultsGridModel::sortColumn(const std::vector<quint32>* order, int column, bool descending,
                                   std::vector<quint32>& sortedPlaces) const {
     if (sortShared(order, column, descending, sortedPlaces)) {
         return;
     }
-    const size_t n = order.size();
-    std::vector<SortText> texts(n);
-    // The record rows' texts asked for all at once, when the source can: straight into place
-    // when every row is a record's.
-    const std::vector<quint32> keys = recordKeys(order);
-    const bool allRecords = keys.size() == n;
-    std::vector<SortText> recordTexts(allRecords ? 0 : keys.size());
-    const bool batch = source_ != nullptr && !keys.empty() &&
-                       source_->cellsUtf8(column, keys.data(), keys.size(),
-                                          allRecords ? texts.data() : recordTexts.data());
-    if (batch && allRecords) {
-        sortGeneric(texts, descending, sortedPlaces);
-        return;
-    }
-    // Texts that a source could only give as strings, held while the sort reads them.
-    std::vector<QString> strings(n);
-    QByteArrayView bytes;
-    size_t nextKey = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Row& row = rows_[order[i]];
-        if (row.kind == Kind::Record && batch) {
-            texts[i] = recordTexts[nextKey++];
-        } else if (row.kind == Kind::Record && source_ != nullptr &&
-                   source_->cellUtf8(row.ref, column, bytes)) {
-            texts[i] = SortText{bytes.data(), bytes.size(), true};
-        } else {
-            const QStringView view = cellView(row, column, strings[i]);
-            texts[i] = SortText{view.utf16(), view.size(), false};
-        }
-    }
-    sortGeneric(texts, descending, sortedPlaces);
+    const ColumnTexts texts(*this, order, column);
+    sortGeneric(texts, quint32(texts.count()), descending, sortedPlaces);
 }
 
-bool ResultsGridModel::sortShared(const std::vector<quint32>& order, int column, bool descending,
+bool ResultsGridModel::sortShared(const std::vector<quint32>* order, int column, bool descending,
                                   std::vector<quint32>& sortedPlaces) const {
     const quint32 entries = source_ != nullptr ? source_->sharedEntries(column) : 0;
     if (entries == 0) {
         return false;
     }
-    const size_t n = order.size();
-    constexpr quint32 kNone = ~0u;
-    // The record rows' entries, asked for all at once.
-    const std::vector<quint32> keys = recordKeys(order);
-    std::vector<quint32> entryOfKey(keys.size());
-    source_->entriesOf(column, keys.data(), keys.size(), entryOfKey.data());
-    // The texts to order: each entry the rows show, once, and each other row's own text.
-    // itemOf[i]: the row at order[i]'s text among them.
-    const size_t most = std::min(size_t(entries), keys.size()) + (n - keys.size());
-    std::vector<SortText> texts;
-    texts.reserve(most);
-    std::vector<QString> strings;  // texts made for the sort, held while it reads them
-    strings.reserve(most);
-    std::vector<quint32> itemOfEntry(entries, kNone);
-    std::vector<quint32> itemOf(n);
-    size_t nextKey = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Row& row = rows_[order[i]];
-        if (row.kind == Kind::Record) {
-            const quint32 entry = entryOfKey[nextKey++];
-            if (entry >= entries) [[unlikely]] {
-                raise(failures::SubscriptOutOfRange);  // the source broke its word
+    const size_t n = order != nullptr ? order->size() : rows_.size();
+    const auto rowAt = [&](size_t i) -> const Row& {
+        return rows_[order != nullptr ? (*order)[i] : i];
+    };
+    // Per row: the entry it shows (kNone for a row of no record), then its text's rank.
+    std::vector<quint32> rank(n, kNone);
+    // The texts of rows of no record, each its own item after the entries.
+    std::vector<SortText> others;
+    std::vector<QString> strings;
+    {
+        constexpr size_t kBatch = 4096;
+        std::vector<quint32> keys(std::min(n, kBatch));
+        std::vector<quint32> places(keys.size());
+        std::vector<quint32> found(keys.size());
+        for (size_t at = 0; at < n; at += kBatch) {
+            const size_t end = std::min(n, at + kBatch);
+            size_t records = 0;
+            for (size_t i = at; i < end; ++i) {
+                const Row& row = rowAt(i);
+                if (row.kind == Kind::Record) {
+                    keys[records] = row.ref;
+                    places[records++] = quint32(i);
+                } else {
+                    strings.emplace_back();
+                    const QStringView view = cellView(row, column, strings.back());
+                    others.push_back(SortText{view.utf16(), view.size(), false});
+                }
             }
-            quint32& item = itemOfEntry[entry];
-            if (item == kNone) {
-                item = quint32(texts.size());
-                strings.emplace_back();
-                texts.push_back(source_->entryText(column, entry, strings.back()));
+            source_->entriesOf(column, keys.data(), records, found.data());
+            for (size_t k = 0; k < records; ++k) {
+                if (found[k] >= entries) [[unlikely]] {
+                    raise(failures::SubscriptOutOfRange);  // the source broke its word
+                }
+                rank[places[k]] = found[k];
             }
-            itemOf[i] = item;
-        } else {
-            itemOf[i] = quint32(texts.size());
-            strings.emplace_back();
-            const QStringView view = cellView(row, column, strings.back());
-            texts.push_back(SortText{view.utf16(), view.size(), false});
         }
     }
-    std::vector<quint32> rankOfItem;
-    const quint32 ranks = rankGeneric(texts, rankOfItem);
-    std::vector<quint32>& rankOf = itemOf;  // each row's item becomes its rank, in place
-    for (quint32& item : rankOf) {
-        item = rankOfItem[item];
+    // The entries the rows show, each once, in the order of their numbers (so that their texts
+    // are read in the order they lie in), then the rows of no record.
+    std::vector<quint32> rankOf(size_t(entries) + others.size(), 0);
+    for (const quint32 entry : rank) {
+        if (entry != kNone) {
+            rankOf[entry] = 1;
+        }
     }
-    sortByRank(rankOf, ranks, descending, sortedPlaces);
+    std::vector<quint32> items;
+    for (quint32 entry = 0; entry < entries; ++entry) {
+        if (rankOf[entry] != 0) {
+            items.push_back(entry);
+        }
+    }
+    for (size_t other = 0; other < others.size(); ++other) {
+        items.push_back(entries + quint32(other));
+    }
+    quint32 ranks = 0;
+    {
+        const EntryTexts texts(*this, column, entries, items, others);
+        ranks = rankGeneric(texts, items, rankOf);
+    }
+    items = {};
+    quint32 other = entries;
+    for (quint32& r : rank) {
+        r = rankOf[r != kNone ? r : other++];
+    }
+    rankOf = {};
+    sortByRank(rank, ranks, descending, sortedPlaces);
     return true;
 }
 
@@ -396,31 +546,31 @@ void ResultsGridModel::sortRows(int first, int last, bool descending) {
     }
     // Everything that can fail (a row source asked for its cells, memory) happens before the
     // views hear of a change, so a failure leaves the rows and the views as they were.
-    // order[i]: the row that goes to place i. One pass per column, the least significant
-    // first, each keeping the order of the last among equal keys, gives the order of the whole
-    // range with equal keys in their old order.
-    std::vector<quint32> order(n);
-    for (size_t i = 0; i < n; ++i) {
-        order[i] = quint32(i);
-    }
-    std::vector<quint32> next(n);
-    std::vector<quint32> sortedPlaces(n);
+    // order[i]: the row that goes to place i (none yet: the rows as they stand). One pass per
+    // column, the least significant first, each keeping the order of the last among equal
+    // keys, gives the order of the whole range with equal keys in their old order.
+    std::vector<quint32> order;
+    std::vector<quint32> sortedPlaces;
     for (int column = last; column >= first; --column) {
-        sortColumn(order, column, descending, sortedPlaces);
-        for (size_t i = 0; i < n; ++i) {
-            next[i] = order[sortedPlaces[i]];
+        sortColumn(order.empty() ? nullptr : &order, column, descending, sortedPlaces);
+        if (!order.empty()) {
+            for (quint32& place : sortedPlaces) {
+                place = order[place];
+            }
         }
-        order.swap(next);
+        order.swap(sortedPlaces);
     }
+    sortedPlaces = {};
     std::vector<Row> sorted(n);
     for (size_t i = 0; i < n; ++i) {
         sorted[i] = rows_[order[i]];
     }
     // place[r]: where the row that stood at r now stands.
-    std::vector<quint32>& place = next;
+    std::vector<quint32> place(n);
     for (size_t i = 0; i < n; ++i) {
         place[order[i]] = quint32(i);
     }
+    order = {};
 
     if (!batching_) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

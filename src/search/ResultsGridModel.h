@@ -42,7 +42,7 @@ public:
 
     // The UTF-8 bytes of many cells at once, texts[i] for keys[i], as cellUtf8 gives them (a
     // source can fetch ahead where it knows what it will read); false when the source has no
-    // such bytes for the column (the default).
+    // such bytes for the column (the default). A sort may ask from two threads at once.
     virtual bool cellsUtf8(int column, const quint32* keys, size_t count, SortText* texts) const {
         Q_UNUSED(column);
         Q_UNUSED(keys);
@@ -74,6 +74,17 @@ public:
         Q_UNUSED(entry);
         Q_UNUSED(scratch);
         return {};
+    }
+    // The texts of many entries at once, texts[i] for entries[i], where the source keeps them
+    // as UTF-8 (valid while it is unchanged); false when it does not for the column (the
+    // default), and entryText serves. A sort may ask from two threads at once.
+    virtual bool entryTextsUtf8(int column, const quint32* entries, size_t count,
+                                SortText* texts) const {
+        Q_UNUSED(column);
+        Q_UNUSED(entries);
+        Q_UNUSED(count);
+        Q_UNUSED(texts);
+        return false;
     }
 };
 
@@ -122,6 +133,9 @@ public:
     // Empties every cell, the header included; the number of rows stays.
     void clearTexts();
 
+    // The key of a data row that refers to a record of the row source, else 0.
+    quint32 recordKey(int row) const;
+
     void setRowSource(const GridRowSource* source);
     const GridRowSource* rowSource() const { return source_; }
 
@@ -150,15 +164,17 @@ private:
     };
 
     QString cellText(const Row& row, int column) const;
-    // One pass of sortRows: the rows at places order[0], order[1]... sorted by one column;
-    // sortedPlaces[i] becomes the index into order of the row that goes to place i.
-    void sortColumn(const std::vector<quint32>& order, int column, bool descending,
+    // One pass of sortRows: the rows at places order[0], order[1]... (or the rows as they
+    // stand, without `order`) sorted by one column; sortedPlaces[i] becomes the index into
+    // order of the row that goes to place i.
+    void sortColumn(const std::vector<quint32>* order, int column, bool descending,
                     std::vector<quint32>& sortedPlaces) const;
     // The same for a column whose cells the source's records share; false when it has none.
-    bool sortShared(const std::vector<quint32>& order, int column, bool descending,
+    bool sortShared(const std::vector<quint32>* order, int column, bool descending,
                     std::vector<quint32>& sortedPlaces) const;
-    // The keys of the record rows among `order`, in its order.
-    std::vector<quint32> recordKeys(const std::vector<quint32>& order) const;
+    // What the sorts read: the cells of one column, and the entries the rows show.
+    class ColumnTexts;
+    class EntryTexts;
     QStringView cellView(const Row& row, int column, QString& scratch) const;
     quint32 storeOwn(OwnRow&& own);
     void release(const Row& row);

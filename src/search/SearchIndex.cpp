@@ -80,25 +80,30 @@ bool DocumentRows::cellsUtf8(int column, const quint32* keys, size_t count, Sort
     const auto records = quint32(index_->count());
     const bool own = *field == RecordField::DocumentPath || *field == RecordField::ProductSku;
     // A record's own block lies anywhere in the store once the rows are sorted by another
-    // column: where it begins is asked for well ahead, the block itself a little ahead.
-    constexpr size_t kFar = 16;
-    constexpr size_t kNear = 8;
-    for (size_t i = 0; i < count; ++i) {
-        if (own) {
-            if (i + kFar < count && keys[i + kFar] - 1 < records) {
-                index_->prefetchOwnPlace(qsizetype(keys[i + kFar]) - 1);
-            }
-            if (i + kNear < count && keys[i + kNear] - 1 < records) {
-                index_->prefetchOwn(qsizetype(keys[i + kNear]) - 1);
+    // column: where the blocks begin is asked for a few hundred at once, then the blocks, so
+    // that the waits overlap, and then they are read.
+    constexpr size_t kAtOnce = 256;
+    for (size_t at = 0; at < count; at += kAtOnce) {
+        const size_t end = std::min(count, at + kAtOnce);
+        for (size_t i = at; own && i < end; ++i) {
+            if (keys[i] - 1 < records) {
+                index_->prefetchOwnPlace(qsizetype(keys[i]) - 1);
             }
         }
-        // Keys from 1; a key the index does not hold shows an empty cell.
-        const quint32 key = keys[i];
-        if (key - 1 < records) {
-            const QByteArrayView text = index_->utf8At(qsizetype(key) - 1, *field);
-            texts[i] = SortText{text.data(), text.size(), true};
-        } else {
-            texts[i] = SortText{};
+        for (size_t i = at; own && i < end; ++i) {
+            if (keys[i] - 1 < records) {
+                index_->prefetchOwn(qsizetype(keys[i]) - 1);
+            }
+        }
+        for (size_t i = at; i < end; ++i) {
+            // Keys from 1; a key the index does not hold shows an empty cell.
+            const quint32 key = keys[i];
+            if (key - 1 < records) {
+                const QByteArrayView text = index_->utf8At(qsizetype(key) - 1, *field);
+                texts[i] = SortText{text.data(), text.size(), true};
+            } else {
+                texts[i] = SortText{};
+            }
         }
     }
     return true;
@@ -187,6 +192,57 @@ SortText DocumentRows::entryText(int column, quint32 entry, QString& scratch) co
             return {};
     }
     return SortText{text.data(), text.size(), true};
+}
+
+bool DocumentRows::entryTextsUtf8(int column, const quint32* entries, size_t count,
+                                  SortText* texts) const {
+    if (index_ == nullptr) {
+        return false;
+    }
+    const bool products = column == gridcolumns::ProductCode || column == gridcolumns::ProductName;
+    if (!products && column != gridcolumns::Language && column != gridcolumns::Type) {
+        return false;
+    }
+    const quint32 none = sharedEntries(column) - 1;
+    // A sort asks for products in any order once it has begun: where the blocks begin is asked
+    // for a few hundred at once, then the blocks, so that the waits overlap, and then they are
+    // read.
+    constexpr size_t kAtOnce = 256;
+    for (size_t at = 0; at < count; at += kAtOnce) {
+        const size_t end = std::min(count, at + kAtOnce);
+        for (size_t i = at; products && i < end; ++i) {
+            if (entries[i] < none) {
+                index_->prefetchProductPlace(entries[i]);
+            }
+        }
+        for (size_t i = at; products && i < end; ++i) {
+            if (entries[i] < none) {
+                index_->prefetchProduct(entries[i]);
+            }
+        }
+        for (size_t i = at; i < end; ++i) {
+            const quint32 entry = entries[i];
+            QByteArrayView text;
+            if (entry < none) {
+                switch (column) {
+                    case gridcolumns::ProductCode:
+                        text = index_->productCode(entry);
+                        break;
+                    case gridcolumns::ProductName:
+                        text = index_->productName(entry);
+                        break;
+                    case gridcolumns::Language:
+                        text = index_->tagLanguage(entry);
+                        break;
+                    default:
+                        text = index_->tagType(entry);
+                        break;
+                }
+            }
+            texts[i] = SortText{text.data(), text.size(), true};
+        }
+    }
+    return true;
 }
 
 Utf8UpperCase::Utf8UpperCase() : known_(0x10000, 0) {}
@@ -357,35 +413,50 @@ bool isAsciiFold(QByteArrayView text, QByteArrayView upper) {
     return true;
 }
 
+qsizetype asciiBytes(QByteArrayView text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The longest run of ASCII bytes in `text`.
+QByteArrayView longestAsciiRun(QByteArrayView text) {
+    QByteArrayView longest;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype run = bytescan::asciiPrefix(text.data() + i, text.size() - i);
+        if (run > longest.size()) {
+            longest = text.sliced(i, run);
+        }
+        i += std::max<qsizetype>(run, 1);
+    }
+    return longest;
+}
+
 }  // namespace
 
-void SearchIndex::ProductKeys::build(const DocumentIndex& index, bool names) {
+void SearchIndex::buildProductCases(const DocumentIndex& index) {
     Utf8UpperCase upper;
-    products.clear();
-    starts.clear();
-    text.clear();
+    std::vector<char> scratch;
+    productCases_.assign(index.productCount(), 0);
     for (quint32 k = 0; k < index.productCount(); ++k) {
-        const QByteArrayView field = names ? index.productName(k) : index.productCode(k);
-        if (bytescan::isAscii(field)) {
-            continue;
+        quint8 cases = 0;
+        for (const bool name : {false, true}) {
+            const QByteArrayView field = name ? index.productName(k) : index.productCode(k);
+            if (bytescan::isAscii(field)) {
+                continue;
+            }
+            scratch.clear();
+            upper.append(field, scratch);
+            const QByteArrayView upperCase(scratch.data(), qsizetype(scratch.size()));
+            if (isAsciiFold(field, upperCase)) {
+                continue;
+            }
+            // Every ASCII character's uppercase is ASCII: more ASCII bytes come from others.
+            const bool ascii = asciiBytes(upperCase) > asciiBytes(field);
+            cases |= name ? (kNameOther | (ascii ? kNameAscii : 0))
+                          : (kCodeOther | (ascii ? kCodeAscii : 0));
         }
-        const size_t from = text.size();
-        upper.append(field, text);
-        if (isAsciiFold(field, QByteArrayView(text.data() + from, qsizetype(text.size() - from)))) {
-            text.resize(from);
-            continue;
-        }
-        if (text.size() > std::numeric_limits<quint32>::max()) {
-            raise(failures::OutOfMemory);
-        }
-        products.push_back(k);
-        starts.push_back(quint32(from));
+        productCases_[k] = cases;
     }
-    starts.push_back(quint32(text.size()));
-    for (auto* v : {&products, &starts}) {
-        v->shrink_to_fit();
-    }
-    text.shrink_to_fit();
 }
 
 bool SearchIndex::isBuiltFor(const DocumentIndex& index) const {
@@ -400,12 +471,9 @@ void SearchIndex::build(const DocumentIndex& index) {
     rows_.setIndex(&index);
     count_ = index.count();
 
-    // The products' keys, pure work on bytes, are made on a second thread while this one cuts
+    // The products' cases, pure work on bytes, are told on a second thread while this one cuts
     // and restores the path segments (whose rare failures are reported from here, as ever).
-    const auto buildProductKeys = [&] {
-        codes_.build(index, false);
-        names_.build(index, true);
-    };
+    const auto buildProductKeys = [&] { buildProductCases(index); };
     const auto cutSegments = [&] {
         Utf8UpperCase upper;
         struct Kind {
@@ -493,10 +561,7 @@ void SearchIndex::build(const DocumentIndex& index) {
 
 qsizetype SearchIndex::memoryHeld() const {
     qsizetype bytes = 0;
-    for (const ProductKeys* k : {&codes_, &names_}) {
-        bytes += qsizetype(k->text.capacity() +
-                           (k->products.capacity() + k->starts.capacity()) * sizeof(quint32));
-    }
+    bytes += qsizetype(productCases_.capacity());
     for (const Segments* s : {&format_, &subformat_}) {
         bytes += qsizetype(s->text.capacity() + s->starts.capacity() * sizeof(quint32) +
                            s->numbers.capacityBytes());
@@ -610,17 +675,42 @@ QList<quint32> SearchIndex::match(const SearchCriteria& criteria,
             case Code:
             case Name: {
                 // Each product once: its text folded as it is scanned (all products in one
-                // scan), or, for the few that have one, its uppercased copy.
-                const ProductKeys& keys = shared == Code ? codes_ : names_;
-                known.assign(index.productCount(), 0);
+                // scan), and where the fold is not the uppercase for this criterion, the
+                // uppercase made as it is tested.
                 const bool names = shared == Name;  // a structured binding, not to be captured
+                const quint8 other = names ? kNameOther : kCodeOther;
+                const quint8 ascii = names ? kNameAscii : kCodeAscii;
+                const bool asciiNeedle = bytescan::isAscii(needle);
+                // A criterion with other characters: only a text whose fold holds its longest
+                // run of ASCII can hold it (when the text makes no ASCII of its own).
+                const QByteArrayView run = asciiNeedle ? QByteArrayView() : longestAsciiRun(needle);
+                std::vector<qint8> holdsRun;
+                known.assign(index.productCount(), 0);
+                if (!run.isEmpty()) {
+                    holdsRun.assign(index.productCount(), 0);
+                }
                 inTwoParts(index.productCount(), [&](int, qsizetype from, qsizetype to) {
                     index.markProductsHoldingUpperCased(needle, names, quint32(from), quint32(to),
                                                         known);
+                    if (!run.isEmpty()) {
+                        index.markProductsHoldingUpperCased(run, names, quint32(from), quint32(to),
+                                                            holdsRun);
+                    }
+                    std::optional<Utf8UpperCase> partUpper;
+                    std::optional<UpperContains> upperHolds;
+                    for (auto p = quint32(from); p < quint32(to); ++p) {
+                        const quint8 cases = productCases_[p];
+                        if ((cases & other) == 0 || (asciiNeedle && (cases & ascii) == 0)) {
+                            continue;
+                        }
+                        if (!upperHolds) {
+                            upperHolds.emplace(needle, partUpper.emplace());
+                        }
+                        known[p] =
+                            ((cases & ascii) != 0 || run.isEmpty() || holdsRun[p] != 0) &&
+                            (*upperHolds)(names ? index.productName(p) : index.productCode(p));
+                    }
                 });
-                for (size_t keyed = 0; keyed < keys.products.size(); ++keyed) {
-                    known[keys.products[keyed]] = bytescan::contains(keys.key(keyed), needle);
-                }
                 keepProducts(known);
                 break;
             }

@@ -45,6 +45,8 @@ public:
     quint32 sharedEntries(int column) const override;
     void entriesOf(int column, const quint32* keys, size_t count, quint32* entries) const override;
     SortText entryText(int column, quint32 entry, QString& scratch) const override;
+    bool entryTextsUtf8(int column, const quint32* entries, size_t count,
+                        SortText* texts) const override;
 
 private:
     bool holds(quint32 key) const;
@@ -114,19 +116,15 @@ private:
         void clear();
     };
 
-    // Uppercased copies of the few products' codes (or names) whose uppercase is not their
-    // ASCII fold; every other text (all ASCII, or with characters that have no case, such as
-    // "®") is scanned as it stands, its letters a-z read as A-Z. Keyed product i is
-    // products[i], its key spanning starts[i]..starts[i + 1].
-    struct ProductKeys {
-        std::vector<quint32> products;  // ascending
-        std::vector<quint32> starts;    // one per keyed product, then the end
-        std::vector<char> text;
-        QByteArrayView key(size_t i) const {
-            return QByteArrayView(text.data() + starts[i], qsizetype(starts[i + 1] - starts[i]));
-        }
-        void build(const DocumentIndex& index, bool names);
-    };
+    // How each product's code and name read beside their ASCII fold (letters a-z as A-Z,
+    // every other byte as it stands), one byte per product: kCodeOther (kNameOther) where the
+    // uppercase is something else (an accented letter in lower case, a ß), kCodeAscii
+    // (kNameAscii) where it even holds ASCII letters the text does not (ß as SS, ı as I). A
+    // scan that folds ASCII as it reads finds exactly what the uppercase holds in every text
+    // of neither kind, and an ASCII criterion in every text of the first kind alone; the other
+    // texts a search uppercases as it goes (so no copy of them is kept).
+    enum ProductCase : quint8 { kCodeOther = 1, kNameOther = 2, kCodeAscii = 4, kNameAscii = 8 };
+    void buildProductCases(const DocumentIndex& index);
 
     using Records = std::vector<quint32>;  // 0-based, ascending
 
@@ -134,7 +132,7 @@ private:
     quint64 generation_ = 0;
     qsizetype count_ = 0;
     Segments format_, subformat_;
-    ProductKeys codes_, names_;
+    std::vector<quint8> productCases_;
     DocumentRows rows_;
 };
 

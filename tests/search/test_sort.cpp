@@ -16,6 +16,7 @@
 #include "search/GenericSort.h"
 #include "search/ResultsGridModel.h"
 #include "search/SearchIndex.h"
+#include "search/SortKeys.h"
 #include "support/TestMain.h"
 
 using namespace orvane;
@@ -93,6 +94,83 @@ struct Catalogue {
     }
 };
 
+// A catalogue shaped like one whose products nearly all have a sheet or two of their own:
+// random codes in lower case, padded with spaces or zeros or holding a dash, some all digits;
+// names of accented words and symbols, some empty; SKUs and paths of every odd form.
+struct ProductsCatalogue {
+    DocumentIndex index;
+    int records = 0;
+
+    explicit ProductsCatalogue(int wanted) {
+        index.clear();
+        QRandomGenerator random(23);
+        const QStringList words = {
+            u"Émulsion"_s, u"émulsion"_s,  u"Résine"_s,  u"RÉSINE"_s,     u"Schäumer"_s,  u"Ølje"_s,
+            u"øLJE"_s,     u"Peña"_s,      u"€ Saver"_s, u"© Original"_s, u"«Pro»"_s,     u"± 5%"_s,
+            u"10 µm"_s,    u"“Classic”"_s, u"Straße"_s,  u"STRASSE"_s,    u"Æther"_s,     u"ıx"_s,
+            u"İx"_s,       u"Primer"_s,    u"12"_s,      u"12.0"_s,       u"\U0001D11E"_s};
+        const auto letter = [&random](bool lower) {
+            return QChar(char16_t((lower ? u'a' : u'A') + random.bounded(26)));
+        };
+        while (records < wanted) {
+            QString code;
+            code += letter(random.bounded(2) == 0);
+            code += letter(random.bounded(2) == 0);
+            code += QString::number(random.bounded(10000)).rightJustified(4, u'0');
+            switch (random.bounded(8)) {
+                case 0:
+                    code = u"  "_s + code + u" "_s;
+                    break;
+                case 1:
+                    code = u"000"_s + code;
+                    break;
+                case 2:
+                    code.insert(2, u'-');
+                    break;
+                case 3:
+                    code = QString::number(random.bounded(100000));  // a number
+                    break;
+                default:
+                    break;
+            }
+            QString name;
+            for (int w = int(random.bounded(6)); w > 0; --w) {
+                name += words.at(random.bounded(words.size())) + u' ';
+            }
+            const int sheets = 1 + int(random.bounded(10) < 3);
+            for (int s = 0; s < sheets && records < wanted; ++s) {
+                const QString sku = random.bounded(5) == 0
+                                        ? QString()
+                                        : QString::number(10000 + random.bounded(90000)) + u"-0"_s +
+                                              words.at(random.bounded(words.size()));
+                QString path;
+                switch (random.bounded(6)) {
+                    case 0:
+                        break;
+                    case 1:
+                        path = u"----"_s;
+                        break;
+                    case 2:
+                        path = u"loose\\"_s + code;
+                        break;
+                    default:
+                        path = u"SDS\\"_s + code + u"-EN-SDS-GHS-0"_s +
+                               QString::number(random.bounded(4)) + u".rtf"_s;
+                        break;
+                }
+                const QByteArray fields[RecordTextFieldCount] = {
+                    code.toUtf8(),     name.toUtf8(),
+                    path.toUtf8(),     random.bounded(4) == 0 ? QByteArray() : "en",
+                    QByteArray("RTF"), sku.toUtf8()};
+                const QByteArrayView texts[RecordTextFieldCount] = {
+                    fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+                index.appendRecord(texts, kVolumes[random.bounded(int(kVolumes.size()))]);
+                ++records;
+            }
+        }
+    }
+};
+
 // The cells of every row as the model shows them.
 using Cells = std::vector<std::array<QString, ResultsGridModel::kColumns>>;
 
@@ -133,6 +211,8 @@ QString describe(const Cells& cells, size_t row) {
 class TestSort : public QObject {
     Q_OBJECT
 private slots:
+    void keysAgreeWithCompare_data();
+    void keysAgreeWithCompare();
     void sameOrderAsReference_data();
     void sameOrderAsReference();
     void ranksOfEqualTexts();
@@ -150,22 +230,28 @@ void TestSort::sameOrderAsReference_data() {
     // Rows other than the records': rows of their own text, empty rows, keys the index does
     // not hold.
     QTest::addColumn<bool>("otherRows");
+    // The catalogue of products with one or two sheets each, instead of the one of kTexts.
+    QTest::addColumn<bool>("products");
 
     for (int column = 1; column < ResultsGridModel::kColumns; ++column) {
         for (const bool descending : {false, true}) {
             const char* way = descending ? "descending" : "ascending";
             const int other = column == 3 ? 1 : 3;
             QTest::addRow("column %d %s", column, way)
-                << column << column << descending << -1 << false;
+                << column << column << descending << -1 << false << false;
             QTest::addRow("column %d %s after column %d", column, way, other)
-                << column << column << descending << other << false;
+                << column << column << descending << other << false << false;
             const int last = column == 7 ? 2 : 7;
             QTest::addRow("column %d %s after column %d, other rows", column, way, last)
-                << column << column << descending << last << true;
+                << column << column << descending << last << true << false;
+            QTest::addRow("products, column %d %s after column %d", column, way, other)
+                << column << column << descending << other << false << true;
         }
     }
-    QTest::newRow("columns 1 to 3 ascending") << 1 << 3 << false << 4 << false;
-    QTest::newRow("columns 5 to 7 descending, other rows") << 5 << 7 << true << 2 << true;
+    QTest::newRow("columns 1 to 3 ascending") << 1 << 3 << false << 4 << false << false;
+    QTest::newRow("columns 5 to 7 descending, other rows") << 5 << 7 << true << 2 << true << false;
+    QTest::newRow("products, columns 3 to 2 ascending, other rows")
+        << 2 << 3 << false << 1 << true << true;
 }
 
 void TestSort::sameOrderAsReference() {
@@ -174,13 +260,17 @@ void TestSort::sameOrderAsReference() {
     QFETCH(bool, descending);
     QFETCH(int, before);
     QFETCH(bool, otherRows);
+    QFETCH(bool, products);
 
     const Catalogue catalogue(300);
-    const DocumentRows source(&catalogue.index);
+    const ProductsCatalogue productsCatalogue(products ? 4000 : 0);
+    const DocumentIndex& index = products ? productsCatalogue.index : catalogue.index;
+    const int records = products ? productsCatalogue.records : catalogue.records;
+    const DocumentRows source(&index);
     ResultsGridModel model;
     model.setRowSource(&source);
     QList<quint32> keys;
-    for (int key = 1; key <= catalogue.records; ++key) {
+    for (int key = 1; key <= records; ++key) {
         keys << quint32(key);
     }
     model.appendRecords(keys);
@@ -188,7 +278,7 @@ void TestSort::sameOrderAsReference() {
         model.appendText(u"\tSame Name\t\tCRÈME\tpath\tix\t7\t2"_s);
         model.appendText(u"\t-3\t2.5\t\t\t\t\t-2"_s);
         model.resizeDataRows(model.dataRows() + 2);
-        model.appendRecords({0, quint32(catalogue.records + 5), 3, 2, 1});
+        model.appendRecords({0, quint32(records + 5), 3, 2, 1});
         model.appendText(u"\tZETA\tıx\tstraße\tz\t\tRTF\t1"_s);
     }
     if (before >= 0) {
@@ -203,6 +293,125 @@ void TestSort::sameOrderAsReference() {
             QFAIL(qPrintable(u"row %1 is [%2], expected [%3]"_s.arg(r).arg(describe(sorted, r),
                                                                            describe(expected, r))));
         }
+    }
+}
+
+void TestSort::keysAgreeWithCompare_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("accents") << QStringList{
+        u"Émulsion"_s, u"émulsion"_s, u"EMULSION"_s, u"Émulsión"_s, u"Æther"_s,  u"æther"_s,
+        u"Ølje"_s,     u"øLJE"_s,     u"Straße"_s,   u"STRASSE"_s,  u"STRAẞE"_s, u"Blüte"_s,
+        u"BLÜTE"_s,    u"Blute"_s,    u"ÿ"_s,        u"Ÿ"_s,        u"y"_s};
+    QTest::newRow("mixed case") << QStringList{u"abc"_s, u"ABC"_s, u"aBc"_s, u"abcd"_s,
+                                               u"ABD"_s, u"İx"_s,  u"ıx"_s,  u"IX"_s,
+                                               u"ix"_s,  u"_x"_s,  u"[x"_s,  u"{x"_s};
+    QTest::newRow("padded codes") << QStringList{u"  ab12 "_s, u"ab12"_s,  u"000AB12"_s, u"ab-12"_s,
+                                                 u" AB12"_s,   u"AB12 "_s, u"00012"_s,   u" 12 "_s,
+                                                 u"0012"_s,    u"12"_s,    u"-12"_s,     u"12-"_s};
+    QTest::newRow("empty cells") << QStringList{u""_s, u" "_s, u"  "_s, u"0"_s, u""_s, u"a"_s};
+    QTest::newRow("numbers") << QStringList{u"9"_s,
+                                            u"10"_s,
+                                            u"-3"_s,
+                                            u"+4"_s,
+                                            u".5"_s,
+                                            u"2.50"_s,
+                                            u"2.5"_s,
+                                            u"-0"_s,
+                                            u"0"_s,
+                                            u"007"_s,
+                                            u"1e3"_s,
+                                            u"12E3"_s,
+                                            u"1.2.3"_s,
+                                            u"- 1"_s,
+                                            u"1."_s,
+                                            u"."_s,
+                                            u"-"_s,
+                                            u"+"_s,
+                                            u"-.5"_s,
+                                            u"-10"_s,
+                                            u"-9"_s,
+                                            u"1"_s + QString(300, u'0'),
+                                            u"1"_s + QString(399, u'0'),
+                                            u"1"_s + QString(400, u'0')};
+    // Keys are read fifteen bytes at a time: characters of two, three and six key bytes across
+    // those edges, texts that differ only far on, a text that begins another, and a text that
+    // holds U+0000 where another ends.
+    QStringList edges;
+    for (const QString& tail : {u"É"_s, u"€"_s, u"\U0001D11E"_s, u"é"_s, u"z"_s}) {
+        for (const int length : {12, 13, 14, 27, 28, 29, 43, 44}) {
+            edges << QString(length, u'a') + tail << QString(length, u'A') + tail + u'b';
+        }
+    }
+    edges << QString(40, u'x') + u"1"_s << QString(40, u'X') + u"2"_s << QString(40, u'x')
+          << QString(40, u'x') + u"10"_s << u"AB"_s << u"AB\u0000"_s << u"AB\u0001"_s
+          << u"AB\u0000C"_s;
+    QTest::newRow("chunk edges") << edges;
+    // Texts compare by UTF-16 code units: the surrogates of characters beyond the BMP before
+    // U+E000 and after U+D7FF.
+    QTest::newRow("beyond the BMP")
+        << QStringList{u"\U0001D11E"_s, u"\uFFFD"_s, u"\uE000"_s,     u"\uD7FF"_s,
+                       u"\U00010000"_s, u"\u4E2D"_s, u"\U0001D11Ea"_s};
+}
+
+// Each text's key orders it as compareGeneric does against every other, read as UTF-8 or as
+// UTF-16; and sorting the texts by their keys, a chunk at a time, gives the very places a
+// stable sort with compareGeneric gives, both ways.
+void TestSort::keysAgreeWithCompare() {
+    QFETCH(QStringList, texts);
+    std::vector<QByteArray> utf8;
+    for (const QString& text : texts) {
+        utf8.push_back(text.toUtf8());
+    }
+    const auto keyOf = [&](qsizetype i, bool asUtf8) {
+        return asUtf8
+                   ? sortkeys::keyOf(SortText{utf8[size_t(i)].data(), utf8[size_t(i)].size(), true})
+                   : sortkeys::keyOf(SortText{texts[i].utf16(), texts[i].size(), false});
+    };
+    const auto sign = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        QCOMPARE(keyOf(a, true), keyOf(a, false));
+        for (qsizetype b = 0; b < texts.size(); ++b) {
+            const QByteArray ka = keyOf(a, true);
+            const QByteArray kb = keyOf(b, true);
+            const int byKeys = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            if (byKeys != sign(compareGeneric(texts[a], texts[b]))) {
+                QFAIL(qPrintable(
+                    u"\"%1\" and \"%2\": keys say %3"_s.arg(texts[a], texts[b]).arg(byKeys)));
+            }
+        }
+    }
+    // Every text twice, once as UTF-8 and once as UTF-16, in a shuffled order.
+    std::vector<QString> strings;
+    std::vector<SortText> sortTexts;
+    QRandomGenerator random(3);
+    std::vector<qsizetype> order;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        order.push_back(i);
+        order.push_back(i);
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<bool> utf8Taken(size_t(texts.size()), false);
+    for (const qsizetype i : order) {
+        strings.push_back(texts[i]);
+        if (!utf8Taken[size_t(i)]) {
+            utf8Taken[size_t(i)] = true;
+            sortTexts.push_back(SortText{utf8[size_t(i)].data(), utf8[size_t(i)].size(), true});
+        } else {
+            sortTexts.push_back(SortText{texts[i].utf16(), texts[i].size(), false});
+        }
+    }
+    for (const bool descending : {false, true}) {
+        std::vector<quint32> expected(strings.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = quint32(i);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [&](quint32 a, quint32 b) {
+            const int c = compareGeneric(strings[a], strings[b]);
+            return descending ? c > 0 : c < 0;
+        });
+        std::vector<quint32> places;
+        sortGeneric(sortTexts, descending, places);
+        QCOMPARE(places, expected);
     }
 }
 
