@@ -79,6 +79,15 @@ if(EXISTS "${root}/${sample}/.gitattributes")
   fail("the sample catalogue holds .gitattributes")
 endif()
 
+# Where the web server is built, its service comes with it: the unit, and its settings in /etc.
+if(EXISTS "${root}/${BINDIR}/orvane-serve")
+  foreach(name "${root}/lib/systemd/system/orvane-serve.service" "${DESTDIR}/etc/default/orvane-serve")
+    if(NOT EXISTS "${name}")
+      fail("${name} is missing")
+    endif()
+  endforeach()
+endif()
+
 if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "Install layout:\n  ${text}")

@@ -53,6 +53,56 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net /usr/share/metainfo/org.example.Orvane.metainfo.xml
 fi
 
+# The web server's service, where the package has the server: installed but not enabled, its
+# settings a conffile, its unit sound to systemd, and its command line starting the installed
+# server over the sample catalogue as an unprivileged user, as the service would.
+if [[ -e /usr/bin/orvane-serve ]]; then
+  unit=/usr/lib/systemd/system/orvane-serve.service
+  test -f "$unit"
+  test -f /etc/default/orvane-serve
+  dpkg-query -W -f='${Conffiles}\n' orvane | grep -q '^ /etc/default/orvane-serve '
+  if compgen -G "/etc/systemd/system/*.wants/orvane-serve.service" >/dev/null; then
+    echo "check-deb: installing the package enabled the service" >&2
+    exit 1
+  fi
+  if command -v man >/dev/null; then
+    systemd-analyze verify "$unit"
+  else
+    systemd-analyze verify --man=no "$unit"
+  fi
+  "$root/packaging/check-service.sh" "$unit" /etc/default/orvane-serve
+  script=$(sed -n "s/^ExecStart=\/bin\/sh -c '\(.*\)'\$/\1/p" "$unit")
+  script="${script//\$\$/\$}"
+  cache="$(mktemp -d)"
+  chmod 0777 "$cache"
+  port=$((20000 + RANDOM % 20000))
+  "${sudo[@]}" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i PATH=/usr/bin:/bin XDG_CACHE_HOME="$cache" \
+    ORVANE_CATALOGUE=/usr/share/orvane/examples/catalogue ORVANE_LISTEN="127.0.0.1:$port" \
+    ORVANE_PUBLIC_URL=https://sds.plant.example/sds ORVANE_OPTIONS=--no-text-index \
+    /bin/sh -c "$script" 2>"$cache/serve.log" &
+  service_pid=$!
+  answer=""
+  for _ in $(seq 1 100); do
+    answer=$(/usr/bin/python3 -c 'import sys, urllib.request
+try:
+    print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())
+except OSError:
+    pass' "http://127.0.0.1:$port/search?code=ac10" || true)
+    [[ -n "$answer" ]] && break
+    sleep 0.2
+  done
+  "${sudo[@]}" kill "$service_pid" 2>/dev/null || true
+  wait "$service_pid" 2>/dev/null || true
+  if ! grep -q "Search found 8 documents" <<<"$answer"; then
+    echo "check-deb: the service's command line did not start a server that answers" >&2
+    cat "$cache/serve.log" >&2
+    exit 1
+  fi
+  rm -rf "$cache"
+  echo "check-deb: the service is installed, not enabled, verifies, and its command line serves"
+fi
+
 # Start it as a user would, with a home of its own whose setting names the sample catalogue, and
 # wait for its window (not for a fixed time).
 home="$(mktemp -d)"

@@ -91,6 +91,8 @@ BY_EXTENSION = {
     ".yaml": HASH,
     ".cfg": HASH,
     ".conf": HASH,
+    ".service": HASH,
+    ".default": HASH,
     ".md": MARKUP,
     ".htm": MARKUP,
     ".html": MARKUP,

@@ -27,7 +27,7 @@ packages=(
 # Extra tools for the sanitizer, fuzzing, benchmark, packaging and licence checks:
 # ORVANE_SETUP_EXTRA=1.
 if [[ "${ORVANE_SETUP_EXTRA:-0}" == 1 ]]; then
-  packages+=(clang-14 libclang-rt-14-dev ripgrep dpkg-dev reuse wrk)
+  packages+=(clang-14 libclang-rt-14-dev ripgrep dpkg-dev reuse wrk systemd)
 fi
 
 missing=()

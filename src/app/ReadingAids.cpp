@@ -21,15 +21,20 @@
 #include "app/SearchPanel.h"
 #include "catalogue/HomeFolder.h"
 #include "catalogue/ReadingSettings.h"
+#include "catalogue/ServerUrl.h"
 #include "display/DocumentDisplay.h"
 #include "display/DocumentViewer.h"
 #include "display/DocumentViewers.h"
 #include "display/FindBar.h"
 #include "display/ResultsExport.h"
 #include "display/ViewerZoom.h"
+#include "labels/LabelSheet.h"
+#include "labels/ProductUrl.h"
 #include "platform/Desktop.h"
 #include "platform/Failure.h"
 #include "platform/Reports.h"
+#include "search/GridColumns.h"
+#include "search/ResultsGridModel.h"
 #include "search/ui/ResultsGrid.h"
 
 namespace orvane {
@@ -178,6 +183,10 @@ ReadingAids::ReadingAids(MainWindow& window, std::shared_ptr<DisplayControls> di
         ->setObjectName(QStringLiteral("gridSaveCsv"));
     gridMenu_->addAction(QStringLiteral("Print list\u2026"), this, &ReadingAids::printList)
         ->setObjectName(QStringLiteral("gridPrint"));
+    // Joins the menu when it opens, and only while the settings name the server.
+    printLabels_ = new QAction(QStringLiteral("Print QR labels\u2026"), gridMenu_);
+    printLabels_->setObjectName(QStringLiteral("gridPrintLabels"));
+    connect(printLabels_, &QAction::triggered, this, &ReadingAids::printLabels);
     grid().installEventFilter(this);
     grid().viewport()->installEventFilter(this);
 
@@ -385,6 +394,14 @@ void ReadingAids::showGridMenu(const QPoint& at) {
     const QList<QAction*> actions = gridMenu_->actions();
     actions[0]->setEnabled(grid.currentDocument().has_value());
     actions[1]->setEnabled(!rowsAsText(shownResults(), grid.chosenRows()).isEmpty());
+    if (serverUrl().isEmpty()) {
+        gridMenu_->removeAction(printLabels_);
+    } else {
+        if (!gridMenu_->actions().contains(printLabels_)) {
+            gridMenu_->addAction(printLabels_);
+        }
+        printLabels_->setEnabled(!chosenLabels().isEmpty());
+    }
     gridMenu_->popup(at);
 }
 
@@ -406,6 +423,41 @@ void ReadingAids::saveList() {
         saveResultsAsCsv(shownResults(), path);
     } catch (const Failure& failure) {
         showMessage(u"The list could not be saved in " + path + u": " + failure.description);
+    }
+}
+
+QString ReadingAids::serverUrl() const {
+    try {
+        return GetServerUrl();
+    } catch (const Failure&) {
+        return {};  // a settings file that cannot be read names no server
+    }
+}
+
+QList<labels::ProductLabel> ReadingAids::chosenLabels() const {
+    const ResultsGridModel& model = *grid().gridModel();
+    QList<labels::ProductLabel> rows;
+    for (const int row : grid().chosenRows()) {
+        rows.append(
+            {model.text(row, gridcolumns::ProductCode), model.text(row, gridcolumns::ProductName)});
+    }
+    return labels::oneLabelPerProduct(rows);
+}
+
+void ReadingAids::printLabels() {
+    const QString server = serverUrl();
+    const QList<labels::ProductLabel> chosen = chosenLabels();
+    if (server.isEmpty() || chosen.isEmpty()) {
+        return;
+    }
+    if (!labels::isUsablePublicUrl(server)) {
+        showMessage(u"The server address in the settings (ServerUrl) is not a web address: " +
+                    server);
+        return;
+    }
+    QPrinter printer;
+    if (desktop().choosePrinter(&w_, printer)) {
+        labels::paintLabelSheets(chosen, server, printer);
     }
 }
 

@@ -16,6 +16,10 @@ class QToolButton;
 
 namespace orvane {
 
+namespace labels {
+struct ProductLabel;
+}
+
 class DocumentViewer;
 class FindBar;
 class MainWindow;
@@ -61,6 +65,8 @@ public:
     QToolButton* recentButton() const { return recent_; }
     QMenu* recentMenu() const { return recentMenu_; }
     QMenu* gridMenu() const { return gridMenu_; }
+    // "Print QR labels…": in the grid's menu only while the settings name the plant's server.
+    QAction* printLabelsAction() const { return printLabels_; }
     ViewerZoom& zoom() const { return *zoom_; }
 
     // Brings the section list and the find bar up to date with the sheet shown.
@@ -79,6 +85,13 @@ private:
     void copyRows();
     void saveList();
     void printList();
+    // Prints a label with a QR code of its page on the server for each product of the chosen
+    // rows, through the print dialog.
+    void printLabels();
+    // The setting's address, "" when there is none or the settings file cannot be read.
+    QString serverUrl() const;
+    // One label for each product of the chosen rows.
+    QList<labels::ProductLabel> chosenLabels() const;
     void noteRecent(const RecentDocument& document);
     ResultsGrid& grid() const;
     // The results as the grid shows them, for copying, saving and printing.
@@ -94,6 +107,7 @@ private:
     QToolButton* recent_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* gridMenu_ = nullptr;
+    QAction* printLabels_ = nullptr;
     ViewerZoom* zoom_ = nullptr;
     DocumentViewer* attachedTo_ = nullptr;  // the viewer the find bar works on
 };

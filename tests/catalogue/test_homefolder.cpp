@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "catalogue/HomeFolder.h"
+#include "catalogue/ServerUrl.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -178,6 +179,40 @@ private slots:
         QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QVERIFY_THROWS_EXCEPTION(Failure, SaveHomeFolder(u"/new/"_s));
         QCOMPARE(GetHomeFolderSetting(), u"/old/"_s);
+    }
+
+    // The server's address sits beside HomeFolder, read as the store reads it.
+    void serverUrl_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("no file") << QByteArray() << QString();
+        QTest::newRow("beside the home folder")
+            << QByteArray("[Settings]\nHomeFolder=/srv/cat/\nServerUrl=http://sds.plant:8090/\n")
+            << u"http://sds.plant:8090/"_s;
+        QTest::newRow("key and section in other case")
+            << QByteArray("[settings]\nserverurl=https://sds/x\n") << u"https://sds/x"_s;
+        QTest::newRow("blanks around trimmed")
+            << QByteArray("[Settings]\nServerUrl=\"  http://sds  \"\n") << u"http://sds"_s;
+        QTest::newRow("blank is none")
+            << QByteArray("[Settings]\nServerUrl=\"   \"\n") << QString();
+        QTest::newRow("other section is none")
+            << QByteArray("[Other]\nServerUrl=http://sds\n") << QString();
+    }
+    void serverUrl() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, url);
+        if (!file.isEmpty()) {
+            writeSettingsFile(file);
+        }
+        QCOMPARE(GetServerUrl(), url);
+    }
+
+    void serverUrlSavedBesideHomeFolder() {
+        writeSettingsFile("[Settings]\nHomeFolder=/srv/cat/\n");
+        SaveServerUrl(u"https://sds.plant.example/sds"_s);
+        QCOMPARE(GetServerUrl(), u"https://sds.plant.example/sds"_s);
+        QCOMPARE(GetHomeFolderSetting(), u"/srv/cat/"_s);
+        QVERIFY(settingsFile().contains("ServerUrl=https://sds.plant.example/sds"));
     }
 };
 
