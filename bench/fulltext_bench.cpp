@@ -9,7 +9,8 @@
 //   {"what":"extract","documents":...,"ms":...,"cpu_ms":...,"text_mb":...}
 //                                              the readers alone, N threads
 //   {"what":"index","documents":...,"ms":...,"cpu_ms":...,"db_mb":...}
-//                                              a build from nothing, N jobs
+//                                              a build from nothing, N jobs, each with its
+//                                              text reader process (their time included)
 //   {"what":"ratio","index_to_extract_cpu":...,"index_to_extract_wall":...,"db_to_text":...,
 //    "loadavg":...}                          indexing beside the readers, by CPU and by clock
 //   {"what":"update","ms":...}                                 a run with nothing changed
@@ -26,6 +27,7 @@
 #include <QFile>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -386,10 +388,18 @@ qint64 threadCpuNs() {
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The processor time since the last call, this process's and that of its text reader
+// processes once they have ended (a build ends its own).
 double cpuMs() {
-    static std::clock_t last = 0;
-    const std::clock_t now = std::clock();
-    const double spent = double(now - last) * 1000.0 / CLOCKS_PER_SEC;
+    static double last = 0;
+    double now = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        now += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    }
+    const double spent = now - last;
     last = now;
     return spent;
 }
@@ -473,6 +483,7 @@ int main(int argc, char* argv[]) {
     BuildOptions options;
     options.indexFolder = indexFolder;
     options.jobs = jobs;
+    options.readers.program = QStringLiteral(ORVANE_EXTRACT_PROGRAM);
     timer.restart();
     (void)cpuMs();
     const BuildResult result = buildIndex(*documents, options);

@@ -43,6 +43,8 @@ endif()
 # The program opens help.htm from its own folder.
 set(expected_files
     "${PROGRAM_DIR}/help.htm"
+    "${BINDIR}/orvane-serve"
+    "share/man/man1/orvane-serve.1"
     "${DATADIR}/applications/${APP_ID}.desktop"
     "${DATADIR}/metainfo/${APP_ID}.metainfo.xml"
     "${DATADIR}/icons/hicolor/scalable/apps/orvane.svg"
@@ -56,6 +58,23 @@ foreach(name IN LISTS expected_files)
     fail("${name} is missing")
   endif()
 endforeach()
+# The index's text reader lies in the program's folder; orvane-index, in bin/, finds it there
+# and reads the whole sample catalogue with it.
+set(extract "${root}/${PROGRAM_DIR}/orvane-extract")
+execute_process(COMMAND test -f "${extract}" -a -x "${extract}" RESULT_VARIABLE not_extract)
+if(NOT not_extract EQUAL 0)
+  fail("${PROGRAM_DIR}/orvane-extract is no executable file")
+elseif(EXISTS "${root}/${BINDIR}/orvane-index")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=ORVANE_EXTRACT
+            "${root}/${BINDIR}/orvane-index" "${root}/${sample}" --out "${DESTDIR}/index"
+            --jobs 1 --list
+    RESULT_VARIABLE index_result OUTPUT_VARIABLE index_out ERROR_VARIABLE index_err)
+  if(NOT index_result EQUAL 0 OR NOT index_out MATCHES " 0 failed")
+    fail("the installed orvane-index does not read the sample with the installed reader "
+         "(exit ${index_result}):\n${index_out}${index_err}")
+  endif()
+endif()
 if(EXISTS "${root}/${sample}/.gitattributes")
   fail("the sample catalogue holds .gitattributes")
 endif()

@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: 2026 The Orvane developers
 
 # Builds the Debian package, installs it, starts the installed program under Xvfb on the
-# installed sample catalogue until its main window shows, and removes the package again.
+# installed sample catalogue until its main window shows, has the installed web server answer a
+# search over it, and removes the package again.
 #   packaging/check-deb.sh [build folder]        (default: build/deb)
 # Refuses to run when an orvane package is already installed, so it never removes one it did not
 # install itself.
@@ -21,7 +22,7 @@ if dpkg-query -W -f='${Status}' orvane 2>/dev/null | grep -q "install ok install
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target orvane orvane-check orvane-index -j2
+cmake --build "$build" --target orvane orvane-check orvane-index orvane-extract orvane-serve -j2
 rm -f "$build"/orvane_*.deb
 (cd "$build" && cpack -G DEB)
 debs=("$build"/orvane_*.deb)
@@ -38,6 +39,12 @@ trap remove_package EXIT
 test -L /usr/bin/orvane
 test "$(readlink -f /usr/bin/orvane)" = /usr/libexec/orvane/orvane
 test -f /usr/libexec/orvane/help.htm
+# The index's text reader, found by the window beside it and by orvane-index from bin/.
+test -x /usr/libexec/orvane/orvane-extract
+index_home="$(mktemp -d)"
+index_out=$(orvane-index /usr/share/orvane/examples/catalogue --out "$index_home/index" --jobs 1)
+grep -q " 0 failed" <<<"$index_out" || { echo "check-deb: $index_out" >&2; exit 1; }
+rm -rf "$index_home"
 test -f /usr/share/doc/orvane/copyright
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate /usr/share/applications/org.example.Orvane.desktop
@@ -67,4 +74,30 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1280x1024
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   exit $status'
+rm -rf "$home"
+
+# The web server, as a service would start it, on a port of its own, without a display.
+home="$(mktemp -d)"
+port=$((20000 + RANDOM % 20000))
+HOME="$home" XDG_CACHE_HOME="$home/cache" orvane-serve /usr/share/orvane/examples/catalogue \
+  --listen "127.0.0.1:$port" 2>"$home/serve.log" &
+serve_pid=$!
+answer=""
+for _ in $(seq 1 100); do
+  answer=$(/usr/bin/python3 -c 'import sys, urllib.request
+try:
+    print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())
+except OSError:
+    pass' "http://127.0.0.1:$port/search?code=ac10" || true)
+  [[ -n "$answer" ]] && break
+  sleep 0.2
+done
+kill "$serve_pid" 2>/dev/null || true
+wait "$serve_pid" 2>/dev/null || true
+if ! grep -q "Search found 8 documents" <<<"$answer"; then
+  echo "check-deb: the installed orvane-serve did not answer the search" >&2
+  cat "$home/serve.log" >&2
+  exit 1
+fi
+echo "check-deb: the installed orvane-serve answers a search"
 rm -rf "$home"

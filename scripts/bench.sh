@@ -27,12 +27,13 @@
 #                       generated shapes, then the time to show sheets in the window)
 #   BENCH_RTF_UNITS     units of each generated RTF shape (2500; the larger input has 4x)
 #   FULLTEXT_DOCS, FULLTEXT_ONLY: the full-text part at the end (see there)
+#   BENCH_SERVE, SERVE_ONLY: the web server under wrk, last (see there)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 sizes=("$@")
-if [[ ${FULLTEXT_ONLY:-0} == 1 ]]; then
+if [[ ${FULLTEXT_ONLY:-0} == 1 || ${SERVE_ONLY:-0} == 1 ]]; then
     sizes=()
 elif [ ${#sizes[@]} -eq 0 ]; then
     sizes=(10000 50000 100000 1000000)
@@ -284,7 +285,7 @@ EOF
 # Processor time of the RTF reader on generated documents of every risky construct at n and 4n
 # units (the ratio stays near 4 when the time grows linearly), with the first screen's layout
 # at the viewer's width and the longest layout step; then a 4 MB table read and laid out.
-if [ "${BENCH_RTF:-1}" != 0 ]; then
+if [ "${BENCH_RTF:-1}" != 0 ] && [ "${SERVE_ONLY:-0}" != 1 ]; then
     cmake --build "$build" --target orvane-rtf -j2 >&2
     rtf="$build/tools/orvane-rtf"
     echo
@@ -339,6 +340,7 @@ fi
 #   FULLTEXT_DOCS   sizes in documents ("1000 10000 100000" unless set; "" skips this part)
 #   FULLTEXT_ONLY=1 skips the catalogue part above (give no RECORDS then)
 read -r -a ft_sizes <<<"${FULLTEXT_DOCS-1000 10000 100000}"
+[ "${SERVE_ONLY:-0}" = 1 ] && ft_sizes=()
 if ((${#ft_sizes[@]} > 0)); then
     cmake --build "$build" --target orvane-fulltext-bench orvane-bench -j2 >&2
     ftbench="$build/bench/orvane-fulltext-bench"
@@ -409,4 +411,16 @@ if len(sizes) > 1:
         print(f"   {label:<20}{cells}   {per10}")
 PYEOF
     rm -f "$ftreport"
+fi
+
+# The web server (orvane-serve) under wrk on 127.0.0.1, beside the same requests answered in the
+# process: a code search, a text search and a sheet page at 1, 16 and 64 connections, a search
+# beside 1,000 idle or slow connections, and the server's memory beside the viewer's
+# (bench/serve_bench.sh; needs wrk, which ORVANE_SETUP_EXTRA=1 scripts/setup.sh installs).
+#   BENCH_SERVE     sizes in records ("100000 1000000" unless set; "" skips this part)
+#   SERVE_ONLY=1    runs this part alone (give no RECORDS then)
+#   SERVE_SECONDS   each wrk run's length (20)
+read -r -a serve_sizes <<<"${BENCH_SERVE-100000 1000000}"
+if ((${#serve_sizes[@]} > 0)); then
+    "$root/bench/serve_bench.sh" "$build" "$data" "${serve_sizes[@]}"
 fi

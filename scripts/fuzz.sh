@@ -41,6 +41,7 @@ max_len() {
     index_file) echo 70000 ;;
     rtf) echo 1048576 ;;
     html_text) echo 200000 ;;
+    pdf_text) echo 262144 ;;
     *) echo 4096 ;;
   esac
 }
@@ -70,6 +71,7 @@ for target in "${targets[@]}"; do
     parameter_file) dict_name=parameter ;;
     document_path) dict_name=path ;;
     html_text) dict_name=html ;;
+    pdf_text) dict_name=pdf ;;
     text_query) dict_name=query ;;
     rtf) [[ -d $root/../shared/corpus/rtf ]] && seeds+=("$root/../shared/corpus/rtf") ;;
   esac

@@ -10,19 +10,23 @@ packages=(
   build-essential cmake ninja-build clang-format
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
   qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
-  libxapian-dev libxml2-dev libpoppler-cpp-dev
+  libxapian-dev libxml2-dev libpoppler-cpp-dev libboost-dev libqrencode-dev
   xvfb xauth xdotool x11-apps x11-utils xdg-utils fonts-liberation poppler-utils
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  desktop-file-utils appstream python3-debian
+  desktop-file-utils appstream python3-debian zbar-tools
+  chromium chromium-driver python3-selenium
 )
 # What the tests call besides the build: Xvfb, xdotool, xwd (x11-apps) and xprop (x11-utils) for
 # the real-window tests, dbus-run-session, AT-SPI and python3-gi for the accessibility test,
-# pdftotext (poppler-utils) for the printed PDFs, desktop-file-validate, appstreamcli and
-# python3-debian for the installed files' checks. Without them those tests are skipped.
+# pdftotext (poppler-utils) for the printed PDFs, zbarimg (zbar-tools) to read the printed QR
+# codes back, desktop-file-validate, appstreamcli and python3-debian for the installed files'
+# checks, chromium, chromium-driver and python3-selenium for the web server's pages in a real
+# browser. Without them those tests are skipped.
+# libboost-dev: Boost.Beast and Boost.Asio (header-only), the web server's HTTP layer.
 # Extra tools for the sanitizer, fuzzing, benchmark, packaging and licence checks:
 # ORVANE_SETUP_EXTRA=1.
 if [[ "${ORVANE_SETUP_EXTRA:-0}" == 1 ]]; then
-  packages+=(clang-14 libclang-rt-14-dev ripgrep dpkg-dev reuse)
+  packages+=(clang-14 libclang-rt-14-dev ripgrep dpkg-dev reuse wrk)
 fi
 
 missing=()

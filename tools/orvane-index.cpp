@@ -44,11 +44,16 @@ Options:
               index made with --out HOME/fulltext: the viewer then uses it as long as the
               documents match it.
   --jobs N    read N documents at a time (default: the number of processors).
-  --list      name every document that failed, holds no text or was left out.
+  --list      name every document that failed, holds no text or was left out,
+              with the reason.
   -h, --help  this text.
 
-Exit status: 0 when the index is complete, 1 when it could not be written, 2 for a
-wrong command line.
+The text is read by orvane-extract, a process of its own; a document that crashes
+it, makes it end or keeps it busy too long fails with that reason (and is read again
+once its size or modification time changes), and a new process reads the rest.
+
+Exit status: 0 when the index is complete (documents that failed included), 1 when
+it could not be written or the run was stopped, 2 for a wrong command line.
 )";
 
 fulltext::WorkControl control;
@@ -184,6 +189,11 @@ int main(int argc, char* argv[]) {
         qPrintable(number(c.noText)), qPrintable(number(c.failed)), qPrintable(number(c.leftOut)),
         qPrintable(number(c.current)), qPrintable(number(c.dropped)),
         double(timer.elapsed()) / 1000.0);
+    if (c.failed > 0 && !list) {
+        std::printf("%s failed; orvane-index --list names %s with the %s.\n",
+                    c.failed == 1 ? "1 document" : qPrintable(number(c.failed) + u" documents"),
+                    c.failed == 1 ? "it" : "them", c.failed == 1 ? "reason" : "reasons");
+    }
     switch (result.state) {
         case BuildState::Done:
             return 0;

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLocale>
 #include <QThread>
 #include <QTimer>
 
@@ -31,6 +30,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Reports.h"
 #include "platform/ui/ReportWindow.h"
+#include "search/Search.h"
 #include "search/SearchIndex.h"
 #include "search/ui/GridLayout.h"
 #include "search/ui/ResultsGrid.h"
@@ -76,11 +76,7 @@ Program::Program()
         if (text_ && text_->isComplete()) {
             return QString();
         }
-        const QLocale english(QLocale::English);
-        const qint64 indexed = text_ ? text_->indexed() : 0;
-        const qint64 total = text_ ? text_->total() : 0;
-        return u" (documents indexed so far: " + english.toString(indexed) + u" of " +
-               english.toString(total) + u')';
+        return textIndexProgressNote(text_ ? text_->indexed() : 0, text_ ? text_->total() : 0);
     };
     search->text.suggestion = [this](const QString& typed) {
         return text_ ? text_->suggestion(typed) : QString();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 #include <vector>
@@ -12,6 +13,9 @@
 #include <pwd.h>
 #include <unistd.h>
 #endif
+
+#include "catalogue/DocumentLocation.h"
+#include "platform/Blanks.h"
 
 namespace orvane {
 
@@ -181,6 +185,38 @@ QString findVolumeOnMedia(const QString& volumeText, const QString& relativePath
         }
     }
     return {};
+}
+
+std::optional<QString> volumeLocationWithoutPrompt(const QString& homeFolderSetting,
+                                                   const QString& programFolder,
+                                                   const QStringList& media, qint16 volume,
+                                                   const QString& relativePath) {
+    const QString volumeText = QString::number(volume);
+    if (volume <= 1) {
+        return lowVolumeLocation(homeFolderSetting, programFolder, volumeText);
+    }
+    QStringList candidates;
+    if (!isBlank(homeFolderSetting)) {
+        QString home = homeFolderSetting;
+        if (!home.endsWith(u'/')) {
+            home += u'/';
+        }
+        candidates << home + volumeText;
+    }
+    candidates << insertedVolumeLocation(programFolder, volumeText);
+    for (const QString& candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            return candidate;
+        }
+    }
+    if (!media.isEmpty()) {
+        const QString onMedia =
+            findVolumeOnMedia(volumeText, relativePath, media, locateDocumentFile);
+        if (!onMedia.isEmpty()) {
+            return onMedia;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace orvane

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 namespace orvane {
 
 // Volumes of a catalogue on mounted media (CDs, DVDs, USB sticks). Nothing here touches a
@@ -53,5 +55,15 @@ using DocumentFinder = QString (*)(const QString& location, const QString& relat
 //         findVolumeOnMedia(u"2"_s, u"SDS\\a.rtf"_s, mountedMedia(), locateDocumentFile);
 QString findVolumeOnMedia(const QString& volumeText, const QString& relativePath,
                           const QStringList& media, DocumentFinder find);
+
+// The location of a record's volume found without asking anybody, by the viewer's rules: volume
+// 1 and lower where the viewer opens them (lowVolumeLocation: the home folder as stored, else
+// the program's folder); a higher volume in its folder under the home folder (a copied CD) or
+// beside the program, the first that exists, else on the first of `media` that holds the
+// document at `relativePath`. Nothing when a higher volume is in none of those places.
+std::optional<QString> volumeLocationWithoutPrompt(const QString& homeFolderSetting,
+                                                   const QString& programFolder,
+                                                   const QStringList& media, qint16 volume,
+                                                   const QString& relativePath);
 
 }  // namespace orvane

@@ -18,6 +18,7 @@
 
 #include "catalogue/DocumentLocation.h"
 #include "check/CheckParts.h"
+#include "formats/ExtractionWorker.h"
 #include "formats/RtfReader.h"
 #include "formats/TextExtraction.h"
 #include "platform/Failure.h"
@@ -372,16 +373,19 @@ private:
         }
     }
 
-    // Read as the full-text index reads it: a document whose text holds no word is never found
-    // by "Text in Document".
+    // Read as the full-text index reads it, in a text reader process: a document whose text
+    // holds no word, or that breaks the reader (crashes it, say), is never found by "Text in
+    // Document".
     void checkText(qint64 line, const QString& file, const QString& type) {
         auto verdict = noText_.constFind(file);
         if (verdict == noText_.cend()) {
-            const formats::Extraction extraction =
-                formats::extractFile(file, formats::formatOf(type, file));
-            verdict = noText_.insert(file, extraction.outcome == formats::Outcome::NoText
-                                               ? extraction.reason
-                                               : QString());
+            const QFileInfo info(file);
+            reader_.submit(file, formats::formatOf(type, file), info.size());
+            const formats::Extraction extraction = reader_.take();
+            const bool unread =
+                extraction.outcome == formats::Outcome::NoText ||
+                (extraction.outcome == formats::Outcome::Failed && reader_.processFailed());
+            verdict = noText_.insert(file, unread ? extraction.reason : QString());
         }
         if (!verdict->isEmpty()) {
             add(line, Kind::NoText,
@@ -436,6 +440,7 @@ private:
     QHash<QString, bool> emptyRtf_;
     QHash<QString, QString> notHtml_;
     QHash<QString, QString> noText_;  // why a document holds no text, "" when it does
+    formats::ExtractionWorker reader_;
 
     // True when some document's path, as stored, holds the uppercased code between two dashes.
     bool pathHolds(const QString& upperCode) const {

@@ -12,10 +12,9 @@
 
 namespace orvane::formats {
 
-Extraction extractPdf(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const std::unique_ptr<poppler::document> doc(
-        poppler::document::load_from_file(std::string(name.constData(), size_t(name.size()))));
+namespace {
+
+Extraction readPdf(const std::unique_ptr<poppler::document>& doc) {
     if (!doc) {
         return failedExtraction(QStringLiteral("not a readable PDF"));
     }
@@ -34,6 +33,22 @@ Extraction extractPdf(const QString& path) {
         text += u'\n';
     }
     return textExtraction(std::move(text), QStringLiteral("no text in the PDF (a scan?)"));
+}
+
+}  // namespace
+
+Extraction extractPdf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    return readPdf(std::unique_ptr<poppler::document>(
+        poppler::document::load_from_file(std::string(name.constData(), size_t(name.size())))));
+}
+
+Extraction extractPdfData(QByteArrayView bytes) {
+    if (bytes.size() > MaxReadBytes) {
+        return failedExtraction(QStringLiteral("larger than 64 MB"));
+    }
+    return readPdf(std::unique_ptr<poppler::document>(
+        poppler::document::load_from_raw_data(bytes.data(), int(bytes.size()))));
 }
 
 void preparePdfText() {

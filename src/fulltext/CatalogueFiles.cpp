@@ -3,11 +3,8 @@
 #include "fulltext/CatalogueFiles.h"
 #include "catalogue/IndexLineReader.h"
 
-#include <QFileInfo>
-
 #include "catalogue/DocumentLocation.h"
 #include "catalogue/VolumeMedia.h"
-#include "platform/Blanks.h"
 #include "platform/Failure.h"
 #include "platform/TextFile.h"
 
@@ -20,34 +17,12 @@ DocumentLocator catalogueLocator(const QString& homeFolderSetting, const QString
         if (!isSafeRelativePath(relativePath)) {
             return std::nullopt;
         }
-        const QString volumeText = QString::number(volume);
-        QString location;
-        if (volume <= 1) {
-            location = lowVolumeLocation(homeFolderSetting, programFolder, volumeText);
-        } else {
-            QStringList candidates;
-            if (!isBlank(homeFolderSetting)) {
-                QString home = homeFolderSetting;
-                if (!home.endsWith(u'/')) {
-                    home += u'/';
-                }
-                candidates << home + volumeText;
-            }
-            candidates << insertedVolumeLocation(programFolder, volumeText);
-            for (const QString& candidate : candidates) {
-                if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
-                    location = candidate;
-                    break;
-                }
-            }
-            if (location.isEmpty() && !media.isEmpty()) {
-                location = findVolumeOnMedia(volumeText, relativePath, media, locateDocumentFile);
-            }
-            if (location.isEmpty()) {
-                return std::nullopt;
-            }
+        const std::optional<QString> location = volumeLocationWithoutPrompt(
+            homeFolderSetting, programFolder, media, volume, relativePath);
+        if (!location) {
+            return std::nullopt;
         }
-        return locateDocumentFile(location, relativePath);
+        return locateDocumentFile(*location, relativePath);
     };
 }
 

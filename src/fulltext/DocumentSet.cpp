@@ -242,4 +242,15 @@ DocumentSet scanDocuments(const DocumentIndex& index, const DocumentLocator& loc
     return set.take();
 }
 
+std::vector<char> recordMatches(const DocumentSet& documents,
+                                const std::vector<char>& documentMatches) {
+    const std::vector<qint32>& recordDocuments = documents.recordDocuments();
+    std::vector<char> out(recordDocuments.size(), 0);
+    for (size_t r = 0; r < out.size(); ++r) {
+        const qint32 doc = recordDocuments[r];
+        out[r] = doc >= 0 && size_t(doc) < documentMatches.size() && documentMatches[size_t(doc)];
+    }
+    return out;
+}
+
 }  // namespace orvane::fulltext

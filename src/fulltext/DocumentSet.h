@@ -124,6 +124,11 @@ private:
     std::vector<std::string> stemmers_;
 };
 
+// Per record (0-based, in index order): whether its document is one of `documentMatches` (per
+// document of the set, as TextSearcher::match gives them).
+std::vector<char> recordMatches(const DocumentSet& documents,
+                                const std::vector<char>& documentMatches);
+
 // Looks up the file of every record of `index` (file-system calls; run it off the window's
 // thread: a copy of an index shares its records, so one taken on the window's thread can be read
 // here). Holds back while `control` asks it to, and stops early, with the documents found so

@@ -15,23 +15,23 @@
 #include <utility>
 #include <vector>
 
+#include "formats/ExtractionWorker.h"
 #include "formats/TextExtraction.h"
 #include "fulltext/DocumentSet.h"
 #include "fulltext/WorkControl.h"
 
 namespace orvane::fulltext {
 
-// What reading one document for the index comes to: its text, or why it has none (a document
-// without a file fails as "no such file"). The one place where a build reads a document.
-Extraction extractDocument(const SourceDocument& source);
-
 // The extraction step of a build: reads the listed documents of a set on `jobs` threads (1 to
 // 64) while the build's thread takes what they read, one item at a time, in the order the
 // items are ready.
 //
-// Each thread takes the next document of the list, reads it (extractDocument) and turns the
-// outcome into an `Item` with its own preparer, on its own thread: `makePrepare` is called once
-// on each thread, so that a preparer can keep state of its own. At most kWaiting items wait
+// Each thread has a text reader process of its own (formats::ExtractionWorker), kept for the
+// whole run: it takes the next documents of the list, hands a few at a time to its process,
+// and turns each answer into an `Item` with its own preparer, on its own thread, while the
+// process reads the next document. `makePrepare` is called once on each thread, so that a
+// preparer can keep state of its own. A document that breaks its reader process comes back as
+// Failed with the reason, and a new process goes on with the rest. At most kWaiting items wait
 // for the build's thread; a thread with an item ready waits for room. A thread holds back while
 // `control` asks it to, and takes no further document once it asks for a stop.
 template <typename Item>
@@ -44,8 +44,12 @@ public:
     static constexpr size_t kWaiting = 32;
 
     ExtractionRun(const DocumentSet& set, std::vector<qint32> documents, int jobs,
-                  const WorkControl* control, const std::function<Prepare()>& makePrepare)
-        : set_(set), documents_(std::move(documents)), control_(control) {
+                  const WorkControl* control, const std::function<Prepare()>& makePrepare,
+                  formats::WorkerSettings workers = {})
+        : set_(set),
+          documents_(std::move(documents)),
+          control_(control),
+          workers_(std::move(workers)) {
         const int threads = qBound(1, jobs, 64);
         running_ = threads;
         try {
@@ -90,14 +94,28 @@ public:
 
 private:
     void work(const Prepare& prepare) {
+        formats::ExtractionWorker reader(workers_);
+        // The documents handed to the reader, in its order: their place in the list.
+        std::deque<std::pair<size_t, SourceDocument>> handed;
         for (;;) {
-            const size_t n = next_.fetch_add(1);
-            if (n >= documents_.size() || quit_.load() ||
-                (control_ != nullptr && !control_->proceed())) {
+            if (quit_.load() || (control_ != nullptr && !control_->proceed())) {
                 break;
             }
-            const SourceDocument source = set_.document(documents_[n]);
-            Item item = prepare(n, source, extractDocument(source));
+            while (reader.wantsMore()) {
+                const size_t n = next_.fetch_add(1);
+                if (n >= documents_.size()) {
+                    break;
+                }
+                SourceDocument source = set_.document(documents_[n]);
+                reader.submit(source.path, source.format, source.size);
+                handed.emplace_back(n, std::move(source));
+            }
+            if (handed.empty()) {
+                break;
+            }
+            auto [n, source] = std::move(handed.front());
+            handed.pop_front();
+            Item item = prepare(n, source, reader.take());
             std::unique_lock lock(mutex_);
             room_.wait(lock, [&] { return queue_.size() < kWaiting || quit_.load(); });
             if (quit_.load()) {
@@ -114,6 +132,7 @@ private:
     const DocumentSet& set_;
     const std::vector<qint32> documents_;
     const WorkControl* const control_;
+    const formats::WorkerSettings workers_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::condition_variable room_;

@@ -18,8 +18,8 @@
 #include "fulltext/IndexDocument.h"
 
 // A build runs in three steps: the plan (what to read, keep and drop), the extraction (the
-// documents' text, read on worker threads) and the commit (the database written on the build's
-// thread).
+// documents' text, read by text reader processes, each fed by a thread of its own) and the commit
+// (the database written on the build's thread).
 
 namespace orvane::fulltext {
 
@@ -235,7 +235,6 @@ private:
 }  // namespace
 
 BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
-    prepareExtraction();
     BuildResult result;
     BuildCounts& counts = result.counts;
     counts.total = qint64(set.count());
@@ -268,12 +267,14 @@ BuildResult buildIndex(const DocumentSet& set, const BuildOptions& options) {
             toRead.push_back(read.document);
         }
         ExtractionRun<PreparedDocument> extraction(
-            set, std::move(toRead), options.jobs, options.control, [] {
+            set, std::move(toRead), options.jobs, options.control,
+            [] {
                 return [stemmers = Stemmers()](size_t position, const SourceDocument& source,
                                                Extraction&& read) mutable {
                     return prepareDocument(position, source, std::move(read), stemmers);
                 };
-            });
+            },
+            options.readers);
         IndexCommit commit(db, counts);
         QElapsedTimer sinceProgress;
         sinceProgress.start();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "formats/ExtractionWorker.h"
 #include "fulltext/DocumentSet.h"
 
 // Building a catalogue's full-text index: its writer.
@@ -40,7 +41,9 @@ struct BuildResult {
 struct BuildOptions {
     QString indexFolder;     // the database written
     QString prebuiltFolder;  // read only; may be "" or missing
-    int jobs = 2;            // extraction threads
+    int jobs = 2;            // extraction threads, each with a text reader process
+    // The text reader processes: which program, and the time a document may take.
+    formats::WorkerSettings readers;
     // Called on the building thread after each batch: documents done (current ones included)
     // and the total.
     std::function<void(qint64 done, qint64 total)> progress;

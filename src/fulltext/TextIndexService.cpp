@@ -108,14 +108,7 @@ std::vector<char> TextIndexService::recordMatches(const QString& typed) {
         return {};
     }
     refresh();
-    const std::vector<char> documentMatches = searcher_->match(typed);
-    const std::vector<qint32>& recordDocuments = documents_->recordDocuments();
-    std::vector<char> out(recordDocuments.size(), 0);
-    for (size_t r = 0; r < out.size(); ++r) {
-        const qint32 doc = recordDocuments[r];
-        out[r] = doc >= 0 && documentMatches[size_t(doc)];
-    }
-    return out;
+    return fulltext::recordMatches(*documents_, searcher_->match(typed));
 }
 
 QString TextIndexService::suggestion(const QString& typed) {

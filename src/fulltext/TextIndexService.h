@@ -61,6 +61,9 @@ public:
     qint64 total() const { return total_; }
     // Why the index cannot be built ("" while it can).
     QString unavailableReason() const { return unavailable_; }
+    // The records' documents once the scan has found them, else null. Searches on other
+    // threads read them with a TextSearcher of their own.
+    std::shared_ptr<const DocumentSet> documents() const { return documents_; }
 
 Q_SIGNALS:
     void progressChanged(qint64 done, qint64 total);

@@ -265,6 +265,11 @@ void ResultsGridModel::clearTexts() {
     }
 }
 
+quint32 ResultsGridModel::recordKey(int row) const {
+    const Row& r = rows_[size_t(row)];
+    return r.kind == Kind::Record ? r.ref : 0;
+}
+
 void ResultsGridModel::setRowSource(const GridRowSource* source) {
     source_ = source;
     if (!batching_ && !rows_.empty()) {

@@ -133,6 +133,9 @@ public:
     // Empties every cell, the header included; the number of rows stays.
     void clearTexts();
 
+    // The key of a data row that refers to a record of the row source, else 0.
+    quint32 recordKey(int row) const;
+
     void setRowSource(const GridRowSource* source);
     const GridRowSource* rowSource() const { return source_; }
 

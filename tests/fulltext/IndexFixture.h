@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,12 +69,18 @@ public:
             fulltext::scanDocuments(index, fulltext::catalogueLocator(home() + u'/', QString())));
     }
 
-    fulltext::BuildResult build(const QString& prebuilt = QString(), int jobs = 2) {
+    // `adjust` may set further options.
+    fulltext::BuildResult build(
+        const QString& prebuilt = QString(), int jobs = 2,
+        const std::function<void(fulltext::BuildOptions&)>& adjust = nullptr) {
         documents_ = scan();
         fulltext::BuildOptions options;
         options.indexFolder = indexFolder();
         options.prebuiltFolder = prebuilt;
         options.jobs = jobs;
+        if (adjust) {
+            adjust(options);
+        }
         return fulltext::buildIndex(*documents_, options);
     }
 

@@ -64,8 +64,8 @@ Kinds (stable names; E = error, W = warning):
                           text: the viewer reports it missing
     not-html           E  an "HTML" document whose file holds no HTML
     no-text            W  a document from which no text can be read (a scanned PDF, an
-                          RTF, HTML or text file without a word): "Text in Document"
-                          never finds it
+                          RTF, HTML or text file without a word, a file that breaks
+                          the text reader): "Text in Document" never finds it
     unknown-code       E  a language code, or a format or subformat segment of a path,
                           that no row of the parameter file names (letter case aside);
                           reported once per code, at its first line, with its count

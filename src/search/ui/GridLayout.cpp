@@ -4,6 +4,7 @@
 #include "search/ui/GridLayout.h"
 
 #include "platform/Reports.h"
+#include "search/Search.h"
 #include "search/ui/ResultsGrid.h"
 
 namespace orvane {
@@ -16,29 +17,29 @@ void SetGrid(ResultsGrid& grid) {
     using namespace gridcolumns;
     grid.setColWidth(Fixed, 250);
 
-    grid.setTextMatrix(0, ProductCode, QStringLiteral("Product"));
+    grid.setTextMatrix(0, ProductCode, gridHeader(ProductCode));
     grid.setColAlignment(ProductCode, kLeftCentred);
     grid.setColWidth(ProductCode, 1440);
 
-    grid.setTextMatrix(0, ProductSku, QStringLiteral("Product SKU"));
+    grid.setTextMatrix(0, ProductSku, gridHeader(ProductSku));
     grid.setColAlignment(ProductSku, kLeftCentred);
     grid.setColWidth(ProductSku, 4320);
 
-    grid.setTextMatrix(0, ProductName, QStringLiteral("Product Name"));
+    grid.setTextMatrix(0, ProductName, gridHeader(ProductName));
     grid.setColAlignment(ProductName, kLeftCentred);
     grid.setColWidth(ProductName, 4320);
 
-    grid.setTextMatrix(0, Path, QStringLiteral("Path"));
+    grid.setTextMatrix(0, Path, gridHeader(Path));
     grid.setColWidth(Path, 0);
 
-    grid.setTextMatrix(0, Language, QStringLiteral("Language"));
+    grid.setTextMatrix(0, Language, gridHeader(Language));
     grid.setColWidth(Language, 1440);
     grid.setColAlignment(Language, kLeftCentred);
 
-    grid.setTextMatrix(0, Type, QStringLiteral("Type"));
+    grid.setTextMatrix(0, Type, gridHeader(Type));
     grid.setColWidth(Type, 0);
 
-    grid.setTextMatrix(0, Volume, QStringLiteral("Volume"));
+    grid.setTextMatrix(0, Volume, gridHeader(Volume));
     grid.setColWidth(Volume, 0);
     grid.setColAlignment(Volume, kLeftCentred);
 }
@@ -66,15 +67,14 @@ void SortGrid(ResultsGrid& grid, const std::function<void(const QString&)>& setM
             guard.at(122);
             SortedDescending = false;
             guard.at(124);
-            setMessage(QStringLiteral("Sorted Ascending by ") + hgDocs.TextMatrix(0, hgDocs.Col()));
+            setMessage(sortedMessage(false, hgDocs.TextMatrix(0, hgDocs.Col())));
         } else {
             guard.at(128);
             hgDocs.setSort(2);
             guard.at(130);
             SortedDescending = true;
             guard.at(132);
-            setMessage(QStringLiteral("Sorted Descending by ") +
-                       hgDocs.TextMatrix(0, hgDocs.Col()));
+            setMessage(sortedMessage(true, hgDocs.TextMatrix(0, hgDocs.Col())));
         }
     });
 }

@@ -6,10 +6,8 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
-#include <vector>
 
-#include "search/SearchIndex.h"
+#include "search/Search.h"
 
 namespace orvane {
 
@@ -17,28 +15,6 @@ class DocumentIndex;
 class ResultsGrid;
 class SearchIndex;
 struct CodeTables;
-
-// The criteria as the user left them on the search panel.
-struct SearchEntries {
-    // The six as typed and shown: the boxes' texts as typed, the lists' texts as shown ("<All>"
-    // for no criterion). LoadItems forms the search's own criteria from them.
-    SearchCriteria criteria;
-    // "Text in Document": words the record's document must hold, answered by the full-text
-    // index; "" restricts nothing and leaves the index alone.
-    QString text;
-};
-
-// The full-text index as a search asks it.
-struct TextSearchHooks {
-    // Per record (from 0, in index order): whether its document holds the typed words; nothing
-    // when the text holds no word at all (it then restricts nothing).
-    std::function<std::optional<std::vector<char>>(const QString& typed)> recordMatches;
-    // " (documents indexed so far: 1,234 of 40,000)" while the index is not complete, else "".
-    std::function<QString()> progressNote;
-    // The typed text with each word no document holds replaced by the nearest indexed
-    // spelling, or "" when there is none.
-    std::function<QString(const QString& typed)> suggestion;
-};
 
 // What a search reads and writes on the search panel, so it needs nothing of the window.
 struct SearchControls {
