@@ -254,9 +254,15 @@ std::optional<Extraction> ExtractionWorker::receive(qint64 limitMs, QString& fai
         if (length >= 0 && inbox_.size() < 4 + length) {
             inbox_.resize(4 + length);
         }
+        if (settings_.cancel != nullptr && settings_.cancel->load()) {
+            failure = QStringLiteral("stopped");
+            (void)end(true);
+            return std::nullopt;
+        }
         const qint64 left = limitMs - timer.elapsed();
+        const qint64 slice = settings_.cancel != nullptr ? 100 : 60000;
         pollfd ready{socket_, POLLIN, 0};
-        const int polled = left > 0 ? poll(&ready, 1, int(qMin<qint64>(left, 60000))) : 0;
+        const int polled = left > 0 ? poll(&ready, 1, int(qMin(left, slice))) : 0;
         if (polled < 0 && errno == EINTR) {
             continue;
         }

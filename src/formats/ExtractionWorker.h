@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <sys/types.h>
+#include <atomic>
 #include <deque>
 #include <optional>
 
@@ -32,6 +33,9 @@ struct WorkerSettings {
     // Documents handed to the process before the first of them is answered: it reads the next
     // while the caller takes in the one before.
     int batch = 4;
+    // Once this turns true, a wait for an answer ends within a tenth of a second (the document
+    // fails as "stopped") instead of at the document's time.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // One text reader process and the documents handed to it, answered in the order handed over.

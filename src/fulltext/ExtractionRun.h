@@ -78,7 +78,8 @@ public:
         return item;
     }
 
-    // Ends the run: each thread finishes the document it reads and drops it. Waits for them.
+    // Ends the run: each thread drops the document it reads, its reader process ended within a
+    // tenth of a second. Waits for them.
     void stop() {
         {
             std::lock_guard lock(mutex_);
@@ -94,7 +95,9 @@ public:
 
 private:
     void work(const Prepare& prepare) {
-        formats::ExtractionWorker reader(workers_);
+        formats::WorkerSettings settings = workers_;
+        settings.cancel = &quit_;  // a stop does not wait for a slow document
+        formats::ExtractionWorker reader(settings);
         // The documents handed to the reader, in its order: their place in the list.
         std::deque<std::pair<size_t, SourceDocument>> handed;
         for (;;) {

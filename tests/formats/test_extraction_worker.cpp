@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include "formats/ExtractionWorker.h"
 #include "formats/TextExtraction.h"
 #include "support/Fixtures.h"
@@ -129,6 +132,30 @@ private slots:
         QCOMPARE(worker.take().text.trimmed(), u"Gefährlich & toxic"_s);
         QCOMPARE(worker.started(), processes);
         QVERIFY2(timer.elapsed() < 20000, "a hang is ended at its time limit");
+    }
+
+    // A stop asked for while the process hangs ends the wait at once, not at the time limit.
+    void cancelEndsTheWait() {
+        const QString hung =
+            writeFile(dir_.path(), u"hung.html"_s,
+                      "<html><!-- orvane-test-fault:hang --><body>x</body></html>");
+        std::atomic<bool> cancel{false};
+        WorkerSettings settings;
+        settings.minimumSeconds = 60;
+        settings.cancel = &cancel;
+        ExtractionWorker worker(settings);
+        worker.submit(hung, DocumentFormat::Html, 60);
+        QTimer::singleShot(300, [&cancel] { cancel = true; });
+        QElapsedTimer timer;
+        timer.start();
+        Extraction stopped;
+        std::thread waiter([&] { stopped = worker.take(); });
+        while (!cancel.load()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        waiter.join();
+        QCOMPARE(stopped.reason, u"stopped"_s);
+        QVERIFY2(timer.elapsed() < 10000, "the wait ended with the stop");
     }
 
     // The time a document may take grows with its size, from a floor.
