@@ -23,7 +23,7 @@ inline constexpr Xapian::valueno OutcomeSlot = 2;
 // Written into each database; a database of another format is built anew.
 inline const std::string FormatKey = "orvane.format";
 // 2: a stemmed term only where a word differs from its stem, and a term for the language.
-// 3: a term for each two words side by side (see pairTerm); a PDF's text as its data.
+// 3: a PDF's text as its data.
 inline const std::string FormatValue = "3";
 // "1" while a writer works; a writer that finds it set knows the one before did not finish.
 inline const std::string WritingKey = "orvane.writing";

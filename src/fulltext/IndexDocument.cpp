@@ -53,22 +53,11 @@ PreparedDocument prepareDocument(size_t position, const SourceDocument& source,
         prefix = stemPrefix(source.stemmer);
         doc.add_boolean_term(languageTerm(source.stemmer));
     }
-    // Each word at its place, and each two words side by side as a pair (see pairTerm).
-    const Token* previous = nullptr;
-    const std::vector<Token> tokens = tokenize(out.extraction.text);
-    for (const Token& token : tokens) {
+    // Each word at its place. (A term for each two neighbouring words made phrases of common
+    // words fast, but tripled the build's time and doubled the database: phrases look at the
+    // places of their words instead.)
+    for (const Token& token : tokenize(out.extraction.text)) {
         doc.add_posting(token.term, token.position);
-        if (token.kind == TokenKind::Compound) {
-            continue;  // a hyphenated number's whole term: it shares its first run's place
-        }
-        if (previous != nullptr && token.position == previous->position + 1 &&
-            !previous->hasDigit && !token.hasDigit) {
-            const std::string pair = pairTerm(previous->term, token.term);
-            if (!pair.empty()) {
-                doc.add_term(pair, 0);  // no weight, and the document's length stays its words'
-            }
-        }
-        previous = &token;
     }
     // The words of a sheet repeat: each distinct word is stemmed and kept for the spelling
     // data once, and its stem goes in once with its count. The document has them counted

@@ -190,22 +190,6 @@ std::string languageTerm(const std::string& stemmer) {
     return "L" + stemmer;
 }
 
-std::string pairTerm(const std::string& first, const std::string& second) {
-    const auto digit = [](const std::string& word) {
-        return word.find_first_of("0123456789") != std::string::npos;
-    };
-    if (first.size() + second.size() + 2 > MaxTermBytes || digit(first) || digit(second)) {
-        return std::string();
-    }
-    std::string out;
-    out.reserve(first.size() + second.size() + 2);
-    out += 'B';
-    out += first;
-    out += ' ';
-    out += second;
-    return out;
-}
-
 QStringList highlightTerms(QStringView typed) {
     return parseTextQuery(typed).highlights;
 }

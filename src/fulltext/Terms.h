@@ -51,12 +51,6 @@ std::string stemmerForLanguage(const QString& languageCode);
 std::string stemPrefix(const std::string& stemmer);
 // The term every document of one language holds: "L" + stemmer name.
 std::string languageTerm(const std::string& stemmer);
-// The term of two words that stand one right after the other: "B" + first + " " + second. A
-// phrase's documents are the few that hold all its pairs before its words' places are looked
-// at, instead of every document that holds its words anywhere. "" when it would be too long,
-// or when a word holds a digit: numbers are rare words, which find their few documents
-// quickly on their own, and their pairs would be terms of one document each.
-std::string pairTerm(const std::string& first, const std::string& second);
 
 // What an opened document highlights for the typed text (see QueryParser.h): each wanted phrase and
 // word as typed, without the marks around a word, and the written form of a number.

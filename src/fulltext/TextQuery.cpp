@@ -68,28 +68,10 @@ public:
         return Xapian::Query::MatchNothing;
     }
 
-    // The documents that hold every pair of the phrase's words side by side are few, and
-    // only theirs are looked at for the words' places; two words are their pair alone. The
-    // pairs weigh nothing: the phrase weighs as its words.
     static Xapian::Query phrase(const std::vector<std::string>& words) {
         std::vector<Xapian::Query> terms(words.begin(), words.end());
-        std::vector<Xapian::Query> pairs;
-        for (size_t k = 0; k + 1 < words.size(); ++k) {
-            const std::string pair = pairTerm(words[k], words[k + 1]);
-            if (!pair.empty()) {
-                pairs.emplace_back(pair);
-            }
-        }
-        Xapian::Query inOrder =
-            words.size() == 2 && pairs.size() == 1
-                ? Xapian::Query(Xapian::Query::OP_AND, terms.begin(), terms.end())
-                : Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(),
-                                Xapian::termcount(terms.size()));
-        if (pairs.empty()) {
-            return inOrder;
-        }
-        return Xapian::Query(Xapian::Query::OP_FILTER, inOrder,
-                             Xapian::Query(Xapian::Query::OP_AND, pairs.begin(), pairs.end()));
+        return Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end(),
+                             Xapian::termcount(terms.size()));
     }
 
     // A word, and its stem in each language: one term to the weighting, however it was found.
