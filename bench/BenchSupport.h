@@ -27,6 +27,24 @@
 
 namespace orvane::bench {
 
+// The sixteen sections of a safety data sheet, for the generated sheets.
+inline const char* const kSheetSections[] = {"Identification",
+                                             "Hazard identification",
+                                             "Composition/information on ingredients",
+                                             "First-aid measures",
+                                             "Fire-fighting measures",
+                                             "Accidental release measures",
+                                             "Handling and storage",
+                                             "Exposure controls/personal protection",
+                                             "Physical and chemical properties",
+                                             "Stability and reactivity",
+                                             "Toxicological information",
+                                             "Ecological information",
+                                             "Disposal considerations",
+                                             "Transport information",
+                                             "Regulatory information",
+                                             "Other information"};
+
 inline QByteArray jsonNumber(double value) {
     return QByteArray::number(value, 'f', 1);
 }

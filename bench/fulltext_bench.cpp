@@ -46,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "catalogue/DocumentIndex.h"
 #include "formats/TextExtraction.h"
 #include "fulltext/CatalogueFiles.h"
@@ -74,23 +75,6 @@ public:
 private:
     quint64 state_;
 };
-
-const char* const kSections[] = {"Identification",
-                                 "Hazard identification",
-                                 "Composition/information on ingredients",
-                                 "First-aid measures",
-                                 "Fire-fighting measures",
-                                 "Accidental release measures",
-                                 "Handling and storage",
-                                 "Exposure controls/personal protection",
-                                 "Physical and chemical properties",
-                                 "Stability and reactivity",
-                                 "Toxicological information",
-                                 "Ecological information",
-                                 "Disposal considerations",
-                                 "Transport information",
-                                 "Regulatory information",
-                                 "Other information"};
 
 const char* const kWords[] = {"flammable",
                               "liquid",
@@ -205,7 +189,7 @@ std::vector<QByteArray> sheetLines(Random& random, int number) {
     std::vector<QByteArray> lines;
     lines.push_back("SAFETY DATA SHEET product P" + QByteArray::number(number));
     for (int s = 0; s < 16; ++s) {
-        lines.push_back("SECTION " + QByteArray::number(s + 1) + ": " + kSections[s]);
+        lines.push_back("SECTION " + QByteArray::number(s + 1) + ": " + bench::kSheetSections[s]);
         const int sentences = 3 + int(random.below(5));
         for (int k = 0; k < sentences; ++k) {
             lines.push_back(sentence(random));

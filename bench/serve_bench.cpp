@@ -55,23 +55,6 @@ const char* const kWords[] = {"flammable", "liquid",     "vapour",    "irritatio
                               "skin",      "protective", "gloves",    "ventilation", "acetone",
                               "ethanol",   "solvent",    "resin",     "corrosive",   "toxic",
                               "aquatic",   "storage",    "container", "ignition",    "disposal"};
-const char* const kSections[] = {"Identification",
-                                 "Hazard identification",
-                                 "Composition/information on ingredients",
-                                 "First-aid measures",
-                                 "Fire-fighting measures",
-                                 "Accidental release measures",
-                                 "Handling and storage",
-                                 "Exposure controls/personal protection",
-                                 "Physical and chemical properties",
-                                 "Stability and reactivity",
-                                 "Toxicological information",
-                                 "Ecological information",
-                                 "Disposal considerations",
-                                 "Transport information",
-                                 "Regulatory information",
-                                 "Other information"};
-
 QByteArray rtfEscaped(const QString& text) {
     QByteArray out;
     for (const QChar c : text) {
@@ -102,7 +85,7 @@ QByteArray sheet(const QString& code, const QString& name, quint32 seed) {
     };
     for (int s = 0; s < 16; ++s) {
         rtf += "\\pard\\sb240\\brdrb\\brdrs\\brdrw10 {\\b\\cf1 SECTION " +
-               QByteArray::number(s + 1) + ": " + kSections[s] + "}\\par\n\\pard ";
+               QByteArray::number(s + 1) + ": " + bench::kSheetSections[s] + "}\\par\n\\pard ";
         const int words = 20 + int(next() % 30);
         for (int w = 0; w < words; ++w) {
             rtf += kWords[next() % std::size(kWords)];

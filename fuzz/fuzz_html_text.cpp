@@ -5,6 +5,7 @@
 // leaks: a page is text only when it holds a word, its text stays within the limit, a refusal
 // says why, and every word cut from the text is one the index can hold.
 
+#include "ExtractionChecks.h"
 #include "FuzzSupport.h"
 
 #include "formats/HtmlText.h"
@@ -22,25 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Extraction extraction = extractHtml(fuzz::bytesOf(data, size));
-    switch (extraction.outcome) {
-        case Outcome::Text:
-            if (extraction.text.trimmed().isEmpty()) {
-                fuzz::broken("text without a word", extraction.text);
-            }
-            break;
-        case Outcome::NoText:
-        case Outcome::Failed:
-            if (!extraction.text.isEmpty() || extraction.reason.isEmpty()) {
-                fuzz::broken("a page without text must say why and hold nothing",
-                             extraction.reason);
-            }
-            break;
-        case Outcome::LeftOut:
-            fuzz::broken("HTML left out", extraction.reason);
-    }
-    if (extraction.text.size() > MaxTextChars) {
-        fuzz::broken("text past the limit", QString::number(extraction.text.size()));
-    }
+    fuzz::checkExtraction(extraction, "HTML left out");
     for (const Token& token : tokenize(extraction.text)) {
         if (token.term.empty() || token.term.size() > MaxTermBytes) {
             fuzz::broken("a term the index cannot hold", QString::fromStdString(token.term));

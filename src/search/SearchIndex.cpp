@@ -166,31 +166,44 @@ void DocumentRows::entriesOf(int column, const quint32* keys, size_t count,
     }
 }
 
+namespace {
+
+// The columns whose cells are texts the records share: a product's code and name, a tag's
+// language and type.
+bool isSharedTextColumn(int column) {
+    return column == gridcolumns::ProductCode || column == gridcolumns::ProductName ||
+           column == gridcolumns::Language || column == gridcolumns::Type;
+}
+
+// The text of a shared entry of one of those columns, as stored.
+QByteArrayView sharedText(const DocumentIndex& index, int column, quint32 entry) {
+    switch (column) {
+        case gridcolumns::ProductCode:
+            return index.productCode(entry);
+        case gridcolumns::ProductName:
+            return index.productName(entry);
+        case gridcolumns::Language:
+            return index.tagLanguage(entry);
+        default:
+            return index.tagType(entry);
+    }
+}
+
+}  // namespace
+
 SortText DocumentRows::entryText(int column, quint32 entry, QString& scratch) const {
     const quint32 none = sharedEntries(column) - 1;
     if (entry >= none) {
         return {};
     }
-    QByteArrayView text;
-    switch (column) {
-        case gridcolumns::ProductCode:
-            text = index_->productCode(entry);
-            break;
-        case gridcolumns::ProductName:
-            text = index_->productName(entry);
-            break;
-        case gridcolumns::Language:
-            text = index_->tagLanguage(entry);
-            break;
-        case gridcolumns::Type:
-            text = index_->tagType(entry);
-            break;
-        case gridcolumns::Volume:
-            scratch = QString::number(qint32(entry) + kLowestVolume);
-            return SortText{scratch.utf16(), scratch.size(), false};
-        default:
-            return {};
+    if (column == gridcolumns::Volume) {
+        scratch = QString::number(qint32(entry) + kLowestVolume);
+        return SortText{scratch.utf16(), scratch.size(), false};
     }
+    if (!isSharedTextColumn(column)) {
+        return {};
+    }
+    const QByteArrayView text = sharedText(*index_, column, entry);
     return SortText{text.data(), text.size(), true};
 }
 
@@ -199,10 +212,10 @@ bool DocumentRows::entryTextsUtf8(int column, const quint32* entries, size_t cou
     if (index_ == nullptr) {
         return false;
     }
-    const bool products = column == gridcolumns::ProductCode || column == gridcolumns::ProductName;
-    if (!products && column != gridcolumns::Language && column != gridcolumns::Type) {
+    if (!isSharedTextColumn(column)) {
         return false;
     }
+    const bool products = column == gridcolumns::ProductCode || column == gridcolumns::ProductName;
     const quint32 none = sharedEntries(column) - 1;
     // A sort asks for products in any order once it has begun: where the blocks begin is asked
     // for a few hundred at once, then the blocks, so that the waits overlap, and then they are
@@ -222,23 +235,8 @@ bool DocumentRows::entryTextsUtf8(int column, const quint32* entries, size_t cou
         }
         for (size_t i = at; i < end; ++i) {
             const quint32 entry = entries[i];
-            QByteArrayView text;
-            if (entry < none) {
-                switch (column) {
-                    case gridcolumns::ProductCode:
-                        text = index_->productCode(entry);
-                        break;
-                    case gridcolumns::ProductName:
-                        text = index_->productName(entry);
-                        break;
-                    case gridcolumns::Language:
-                        text = index_->tagLanguage(entry);
-                        break;
-                    default:
-                        text = index_->tagType(entry);
-                        break;
-                }
-            }
+            const QByteArrayView text =
+                entry < none ? sharedText(*index_, column, entry) : QByteArrayView();
             texts[i] = SortText{text.data(), text.size(), true};
         }
     }
