@@ -40,9 +40,10 @@ if(NOT not_program EQUAL 0)
   fail("${PROGRAM_DIR}/orvane is no executable file")
 endif()
 
-# The program opens help.htm from its own folder.
+# The program opens help.htm from its own folder, and loads the web engine's module from there.
 set(expected_files
     "${PROGRAM_DIR}/help.htm"
+    "${PROGRAM_DIR}/orvane-webengine.so"
     "${BINDIR}/orvane-serve"
     "share/man/man1/orvane-serve.1"
     "${DATADIR}/applications/${APP_ID}.desktop"

@@ -39,6 +39,15 @@ trap remove_package EXIT
 test -L /usr/bin/orvane
 test "$(readlink -f /usr/bin/orvane)" = /usr/libexec/orvane/orvane
 test -f /usr/libexec/orvane/help.htm
+# The web engine's module, loaded from there with the first web page: the package names the
+# engine's libraries (from the module, as the program no longer links them) and every library
+# the module needs is found.
+test -f /usr/libexec/orvane/orvane-webengine.so
+dpkg-deb --field "$deb" Depends | grep -q libqt6webenginewidgets6
+if ldd /usr/libexec/orvane/orvane-webengine.so | grep "not found"; then
+  echo "check-deb: the web engine's module misses libraries" >&2
+  exit 1
+fi
 # The index's text reader, found by the window beside it and by orvane-index from bin/.
 test -x /usr/libexec/orvane/orvane-extract
 index_home="$(mktemp -d)"

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "app/Program.h"
+#include "display/WebViewer.h"
 #include "platform/Process.h"
 #include "platform/ui/QtDesktop.h"
 
 int main(int argc, char* argv[]) {
     orvane::prepareProcess();
+    orvane::WebViewer::prepareApplication();
     QApplication app(argc, argv);
     // Lets the desktop match the window with its desktop entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvane"));

@@ -4,7 +4,9 @@
 #include "display/WebViewer.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPointer>
@@ -12,22 +14,13 @@
 #include <QProgressDialog>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
+
+#include "display/WebEngine.h"
+#include "platform/Failure.h"
 
 namespace orvane {
 
 namespace {
-
-// Schemes a local page may use for itself; everything else would reach out of the machine.
-bool isLocalScheme(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return url.isLocalFile() || scheme == u"data" || scheme == u"blob" || scheme == u"about" ||
-           scheme == u"qrc";
-}
 
 // The box shown while the engine prints: modal to the whole program, with no Cancel, and it
 // stays until the print has ended (Escape and the window's close button do nothing).
@@ -63,27 +56,26 @@ private:
     bool done_ = false;
 };
 
-// Blocks every request of a page (images, scripts, frames, fetches) that is not local.
-class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (!isLocalScheme(info.requestUrl())) {
-            info.block(true);
-        }
-    }
-};
+QString& moduleFolderForTesting() {
+    static QString folder;
+    return folder;
+}
 
-// Goes to local files only, whoever asks: a link, a form, a script or the program.
-class LocalOnlyPage final : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        return isLocalScheme(url);
+// The engine maker from the engine's module, or null with `why` set. Once loaded, the module
+// stays for the life of the process (an engine cannot be unloaded); loading it again only finds
+// it loaded.
+CreateWebEngine engineMaker(QString& why) {
+    // Only the program's own folder: the module runs as part of the program.
+    const QString folder = moduleFolderForTesting().isEmpty()
+                               ? QCoreApplication::applicationDirPath()
+                               : moduleFolderForTesting();
+    QLibrary module(folder + u'/' + QLatin1StringView(kWebEngineModuleName));
+    const auto maker = reinterpret_cast<CreateWebEngine>(module.resolve(kCreateWebEngineName));
+    if (!maker) {
+        why = module.errorString();
     }
-};
+    return maker;
+}
 
 }  // namespace
 
@@ -96,40 +88,59 @@ WebViewer::~WebViewer() {
     releaseEngine();
 }
 
-void WebViewer::navigate(const QString& path) {
-    if (!view_) {
-        // An off-the-record profile of our own: the catalogue's pages leave nothing on disk and
-        // share nothing with other web views.
-        profile_ = new QWebEngineProfile(this);
-        profile_->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile_));
-        QWebEngineSettings* settings = profile_->settings();
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+void WebViewer::prepareApplication() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
-        view_ = new QWebEngineView(this);
-        view_->setObjectName(QStringLiteral("wbDocView"));
-        view_->setPage(new LocalOnlyPage(profile_, view_));
-        layout()->addWidget(view_);
+void WebViewer::setModuleFolderForTesting(const QString& folder) {
+    moduleFolderForTesting() = folder;
+}
+
+void WebViewer::navigate(const QString& path) {
+    if (!engine_) {
+        QString why;
+        const CreateWebEngine make = engineMaker(why);
+        if (!make) {
+            throw Failure{failures::CannotCreateObject,
+                          QStringLiteral("The web viewer could not be started: ") + why};
+        }
+        WebEngine::Events events;
+        events.loadStarted = [this] {
+            sections_.clear();
+            text_.clear();
+            findText_.clear();
+        };
+        events.loadFinished = [this](bool ok) {
+            pageLoaded(ok);
+            emit loadFinished(ok);
+        };
+        events.findFinished = [this](int active, int total) { emit findResult(active, total); };
+        events.printFinished = [this](bool ok) {
+            if (printDone_) {
+                printDone_(ok);
+            }
+        };
+        engine_.reset(make(this, std::move(events)));
+        layout()->addWidget(engine_->view());
         prepareView();
-        connect(view_, &QWebEngineView::loadFinished, this, &WebViewer::loadFinished);
     }
-    view_->load(QUrl::fromLocalFile(path));
+    engine_->load(QUrl::fromLocalFile(path));
+}
+
+QWidget* WebViewer::view() const {
+    return engine_ ? engine_->view() : nullptr;
 }
 
 void WebViewer::releaseEngine() {
-    // The page (a child of the view) must go before the profile it was made with.
-    delete view_;
-    view_ = nullptr;
-    delete profile_;
-    profile_ = nullptr;
+    engine_.reset();
 }
 
 bool WebViewer::print(QPrinter& printer) {
-    if (!view_ || printing_) {
+    if (!engine_ || printing_) {
         return false;
     }
     printing_ = true;
-    QPointer<QWebEngineView> view = view_;
+    QPointer<QWidget> view = engine_->view();
     QEventLoop loop;
     bool finished = false;
     bool success = false;
@@ -138,16 +149,14 @@ bool WebViewer::print(QPrinter& printer) {
         success = ok;
         loop.quit();
     };
-    const auto printed = connect(view_, &QWebEngineView::printFinished, &loop, finish);
-    const auto pdfWritten = connect(view_, &QWebEngineView::pdfPrintingFinished, &loop,
-                                    [&](const QString&, bool ok) { finish(ok); });
-    const auto gone = connect(view_, &QObject::destroyed, &loop, [&] { finish(false); });
+    printDone_ = finish;
+    const auto gone = connect(view, &QObject::destroyed, &loop, [&] { finish(false); });
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         // Printing to a PDF file: let the engine write the PDF itself. The printer route would
         // rasterise every page, leaving a file whose text cannot be searched or copied.
-        view_->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
+        engine_->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
     } else {
-        view_->print(&printer);
+        engine_->print(printer);
     }
     // The engine renders the page in its own process; the printer must outlive that. The loop
     // runs again should the whole program be told to quit meanwhile.
@@ -159,8 +168,7 @@ bool WebViewer::print(QPrinter& printer) {
         }
         progress.finish();
     }
-    disconnect(printed);
-    disconnect(pdfWritten);
+    printDone_ = nullptr;
     disconnect(gone);
     printing_ = false;
     emit printEnded();

@@ -7,30 +7,39 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include "display/DocumentViewer.h"
 #include "display/SectionHeadings.h"
 
 class QPrinter;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace orvane {
 
-// The web browser for HTML documents. The web engine is costly to start, so the view inside is
-// created only when the first page is shown. Catalogue pages are local files and stay local: the
-// view has a private profile that keeps nothing on disk, refuses to go to any page that is not a
-// local file (links clicked inside included), and blocks every request a page makes to the
-// network.
+class WebEngine;
+
+// The web browser for HTML documents. The web engine is costly to load and to start, so its
+// module is loaded, and the view inside created, only when the first page is shown (see
+// WebEngine.h). Catalogue pages are local files and stay local: the engine goes to local files
+// only and blocks every request a page makes to the network.
 class WebViewer : public QWidget, public DocumentViewer {
     Q_OBJECT
 public:
     explicit WebViewer(QWidget* parent = nullptr);
     ~WebViewer() override;
 
-    // Loads and shows a local file.
+    // What a program that shows web pages sets before making its application object: the engine,
+    // loaded later, draws with OpenGL contexts shared with the window's.
+    static void prepareApplication();
+    // Tests look for the engine's module in another folder with this; an empty text restores the
+    // program's own.
+    static void setModuleFolderForTesting(const QString& folder);
+
+    // Loads and shows a local file. Raises 429 when the engine's module cannot be loaded.
     void navigate(const QString& path);
-    // The engine view, or nullptr while no page was ever shown.
-    QWebEngineView* view() const { return view_; }
+    // The engine's view (a QWebEngineView), or nullptr while no page was ever shown.
+    QWidget* view() const;
     // Deletes the engine view; the application object must outlive it.
     void releaseEngine();
 
@@ -92,8 +101,9 @@ private:
     void prepareView();
     void pageLoaded(bool ok);
 
-    QWebEngineProfile* profile_ = nullptr;
-    QWebEngineView* view_ = nullptr;
+    std::unique_ptr<WebEngine> engine_;
+    // Told the end of the print that print() waits for.
+    std::function<void(bool)> printDone_;
     bool printing_ = false;
     QList<SectionHeading> sections_;
     QString text_;

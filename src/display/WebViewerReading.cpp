@@ -5,12 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QWebEngineFindTextResult>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
+#include <QVariant>
 #include <QWheelEvent>
 
+#include "display/WebEngine.h"
 #include "display/WebViewer.h"
 
 namespace orvane {
@@ -127,29 +125,18 @@ QString script(const char* body) {
 }  // namespace
 
 void WebViewer::prepareView() {
-    QWebEnginePage* page = view_->page();
-    connect(page, &QWebEnginePage::findTextFinished, this,
-            [this](const QWebEngineFindTextResult& result) {
-                emit findResult(result.numberOfMatches() > 0 ? result.activeMatch() : 0,
-                                result.numberOfMatches());
-            });
-    connect(view_, &QWebEngineView::loadStarted, this, [this] {
-        sections_.clear();
-        text_.clear();
-        findText_.clear();
-    });
-    connect(view_, &QWebEngineView::loadFinished, this, &WebViewer::pageLoaded);
-    view_->setZoomFactor(zoom_ / 100.0);
+    QWidget* view = engine_->view();
+    engine_->setZoomFactor(zoom_ / 100.0);
     // The engine draws in a child widget of the view, made now or later; Ctrl with the wheel is
     // taken there before the engine zooms on its own.
-    view_->installEventFilter(this);
-    for (QObject* child : view_->children()) {
+    view->installEventFilter(this);
+    for (QObject* child : view->children()) {
         child->installEventFilter(this);
     }
 }
 
 bool WebViewer::eventFilter(QObject* watched, QEvent* event) {
-    if (view_ && watched == view_ && event->type() == QEvent::ChildAdded) {
+    if (engine_ && watched == engine_->view() && event->type() == QEvent::ChildAdded) {
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
     } else if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
@@ -165,7 +152,7 @@ bool WebViewer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WebViewer::pageLoaded(bool ok) {
-    view_->setZoomFactor(zoom_ / 100.0);
+    engine_->setZoomFactor(zoom_ / 100.0);
     sections_.clear();
     text_.clear();
     if (!ok) {
@@ -173,94 +160,84 @@ void WebViewer::pageLoaded(bool ok) {
         return;
     }
     QPointer<WebViewer> self = this;
-    view_->page()->runJavaScript(script(kParagraphsScript), QWebEngineScript::ApplicationWorld,
-                                 [self](const QVariant& result) {
-                                     if (!self) {
-                                         return;
-                                     }
-                                     QStringList paragraphs;
-                                     QList<int> blocks;
-                                     for (const QVariant& entry : result.toList()) {
-                                         const QVariantList pair = entry.toList();
-                                         if (pair.size() == 2) {
-                                             blocks.append(pair[0].toInt());
-                                             paragraphs.append(pair[1].toString());
-                                         }
-                                     }
-                                     QList<SectionHeading> found = findSectionHeadings(paragraphs);
-                                     // The heading is reached through its block.
-                                     for (SectionHeading& heading : found) {
-                                         heading.paragraph = blocks[heading.paragraph];
-                                     }
-                                     self->sections_ = found;
-                                     self->text_ = paragraphs.join(u'\n');
-                                     emit self->sectionsFound();
-                                 });
+    engine_->runScript(script(kParagraphsScript), [self](const QVariant& result) {
+        if (!self) {
+            return;
+        }
+        QStringList paragraphs;
+        QList<int> blocks;
+        for (const QVariant& entry : result.toList()) {
+            const QVariantList pair = entry.toList();
+            if (pair.size() == 2) {
+                blocks.append(pair[0].toInt());
+                paragraphs.append(pair[1].toString());
+            }
+        }
+        QList<SectionHeading> found = findSectionHeadings(paragraphs);
+        // The heading is reached through its block.
+        for (SectionHeading& heading : found) {
+            heading.paragraph = blocks[heading.paragraph];
+        }
+        self->sections_ = found;
+        self->text_ = paragraphs.join(u'\n');
+        emit self->sectionsFound();
+    });
 }
 
 void WebViewer::findText(const QString& text, bool matchCase) {
-    if (!view_) {
+    if (!engine_) {
         emit findResult(0, 0);
         return;
     }
     findText_ = text;
     matchCase_ = matchCase;
     if (text.isEmpty()) {
-        view_->page()->findText(QString());
+        engine_->findText(QString(), false, false);
         emit findResult(0, 0);
         return;
     }
-    view_->page()->findText(
-        text, matchCase ? QWebEnginePage::FindCaseSensitively : QWebEnginePage::FindFlags());
+    engine_->findText(text, matchCase, false);
 }
 
 void WebViewer::findAgain(bool backward) {
-    if (!view_ || findText_.isEmpty()) {
+    if (!engine_ || findText_.isEmpty()) {
         emit findResult(0, 0);
         return;
     }
-    QWebEnginePage::FindFlags flags;
-    if (matchCase_) {
-        flags |= QWebEnginePage::FindCaseSensitively;
-    }
-    if (backward) {
-        flags |= QWebEnginePage::FindBackward;
-    }
-    view_->page()->findText(findText_, flags);
+    engine_->findText(findText_, matchCase_, backward);
 }
 
 void WebViewer::clearFind() {
     findText_.clear();
-    if (view_) {
-        view_->page()->findText(QString());
+    if (engine_) {
+        engine_->findText(QString(), false, false);
     }
 }
 
 void WebViewer::highlightWords(const QStringList& words) {
-    if (!view_) {
+    if (!engine_) {
         emit wordsHighlighted(0);
         return;
     }
     const QString list = QString::fromUtf8(
         QJsonDocument(QJsonArray::fromStringList(words)).toJson(QJsonDocument::Compact));
     QPointer<WebViewer> self = this;
-    view_->page()->runJavaScript(script(kHighlightScript) + u'(' + list + u')',
-                                 QWebEngineScript::ApplicationWorld, [self](const QVariant& count) {
-                                     if (self) {
-                                         emit self->wordsHighlighted(count.toInt());
-                                     }
-                                 });
+    engine_->runScript(script(kHighlightScript) + u'(' + list + u')',
+                       [self](const QVariant& count) {
+                           if (self) {
+                               emit self->wordsHighlighted(count.toInt());
+                           }
+                       });
 }
 
 bool WebViewer::goToSection(int number) {
-    if (!view_) {
+    if (!engine_) {
         return false;
     }
     for (const SectionHeading& heading : sections_) {
         if (heading.number == number) {
-            view_->page()->runJavaScript(
-                script(kGoToScript) + u'(' + QString::number(heading.paragraph) + u')',
-                QWebEngineScript::ApplicationWorld);
+            engine_->runScript(
+                script(kGoToScript) + u'(' + QString::number(heading.paragraph) + u')', nullptr);
             return true;
         }
     }
@@ -268,7 +245,7 @@ bool WebViewer::goToSection(int number) {
 }
 
 QWidget* WebViewer::readingWidget() {
-    return view_;
+    return view();
 }
 
 QMetaObject::Connection WebViewer::onFindResult(QObject* context,
@@ -286,8 +263,8 @@ QMetaObject::Connection WebViewer::onSectionsReady(QObject* context, std::functi
 
 void WebViewer::setZoom(int percent) {
     zoom_ = percent;
-    if (view_) {
-        view_->setZoomFactor(percent / 100.0);
+    if (engine_) {
+        engine_->setZoomFactor(percent / 100.0);
     }
 }
 

@@ -31,6 +31,8 @@ QString failureDescription(qint32 number) {
             return QStringLiteral("Path/File access error");
         case failures::PathNotFound:
             return QStringLiteral("Path not found");
+        case failures::CannotCreateObject:
+            return QStringLiteral("Can't create object");
         default:
             return QStringLiteral("Application-defined or object-defined error");
     }

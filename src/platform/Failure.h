@@ -28,6 +28,7 @@ inline constexpr qint32 DiskFull = 61;
 inline constexpr qint32 PermissionDenied = 70;
 inline constexpr qint32 PathFileAccessError = 75;
 inline constexpr qint32 PathNotFound = 76;
+inline constexpr qint32 CannotCreateObject = 429;
 }  // namespace failures
 
 // The runtime's description for a failure number ("Overflow" for 6), or a generic text.

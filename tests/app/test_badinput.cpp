@@ -33,6 +33,7 @@
 #include "support/Catalogue.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
+#include "support/WebView.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -537,7 +538,7 @@ void TestBadInput::htmlWithRemoteResourcesAndScripts() {
     QVERIFY(loaded.wait(60000));
     QVERIFY(scene.window().wbDoc->isVisible());
     QTest::qWait(1500);  // past the page's timers, its refresh and its redirect
-    QCOMPARE(scene.window().wbDoc->view()->url(),
+    QCOMPARE(test::webView(*scene.window().wbDoc)->url(),
              QUrl::fromLocalFile(scene.home() + u"/1/page.htm"_s));
     QVERIFY(!server.hasPendingConnections());
     QVERIFY(!server.waitForNewConnection(200));

@@ -41,6 +41,12 @@ private:
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+    // Whether the web engine's library is mapped into this process.
+    static bool webEngineLoaded() {
+        QFile maps(u"/proc/self/maps"_s);
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    }
+
 private slots:
     void windowItself() {
         MainWindow w;
@@ -113,6 +119,30 @@ private slots:
         QVERIFY(!w.wbDoc->isVisible());
         QVERIFY(!w.PdfDoc->isVisible());
         QVERIFY2(!w.wbDoc->view(), "no web engine may start with the window");
+        QVERIFY2(!webEngineLoaded(), "the web engine's libraries are loaded with the first page");
+    }
+
+    // The engine's module and libraries come with the first page, and the page shows.
+    void webEngineComesWithTheFirstPage() {
+        MainWindow w;
+        w.show();
+        QVERIFY(!webEngineLoaded());
+        QTemporaryDir folder;
+        QFile page(folder.filePath(u"page.htm"_s));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(
+            "<html><body><h1>1. Identification</h1><p>Hello from the engine</p></body></html>");
+        page.close();
+        QSignalSpy sections(w.wbDoc, &WebViewer::sectionsFound);
+        w.wbDoc->show();
+        w.wbDoc->navigate(page.fileName());
+        QVERIFY(webEngineLoaded());
+        QVERIFY(w.wbDoc->view());
+        QCOMPARE(w.wbDoc->view()->metaObject()->className(), "QWebEngineView");
+        QVERIFY(sections.wait(60000));
+        QVERIFY2(w.wbDoc->plainText().contains(u"Hello from the engine"_s),
+                 qPrintable(w.wbDoc->plainText()));
+        w.wbDoc->releaseEngine();
     }
 
     void coloursAndLines() {

@@ -38,6 +38,7 @@
 #include "support/PrintingDesktop.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
+#include "support/WebView.h"
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
@@ -202,6 +203,7 @@ private slots:
     void emptyRtf_data();
     void emptyRtf();
     void htmlLoadsOnlyWhenAsked();
+    void htmlWithoutTheEngineModule();
     void htmlStaysLocal();
     void resizeLaysOutWithoutPrompt();
 
@@ -640,10 +642,36 @@ void TestDisplay::htmlLoadsOnlyWhenAsked() {
     QCOMPARE(w->wbDoc->geometry(), w->clientArea->rect());
     QVERIFY(loaded.wait(60000));
     QCOMPARE(loaded.first().first().toBool(), true);
-    QCOMPARE(w->wbDoc->view()->url(), QUrl::fromLocalFile(home + u"/1/EN/page.htm"_s));
-    QVERIFY(pageText(w->wbDoc->view()).contains(u"Hello HTML world"_s));
+    QCOMPARE(test::webView(*w->wbDoc)->url(), QUrl::fromLocalFile(home + u"/1/EN/page.htm"_s));
+    QVERIFY(pageText(test::webView(*w->wbDoc)).contains(u"Hello HTML world"_s));
     QCOMPARE(desktop->shown.size(), 0);
     QCOMPARE(w->status, u"Idle"_s);
+}
+
+// A program installed without the engine's module (or with a broken one) says so and shows
+// nothing; once the module is there, the page opens.
+void TestDisplay::htmlWithoutTheEngineModule() {
+    test::writeFile(home, u"1/page.htm"_s, htmlPage("<p>Hello HTML world</p>"));
+    w->setRow(u"page.htm"_s, u"HTML"_s, u"1"_s);
+    WebViewer::setModuleFolderForTesting(program);
+    openCurrentRow();
+    WebViewer::setModuleFolderForTesting(QString());
+    QCOMPARE(desktop->messages().size(), 1);
+    const QString message = desktop->messages().first();
+    QVERIFY2(message.startsWith(u"The web viewer could not be started: "_s) &&
+                 message.contains(program + u"/orvane-webengine.so"_s) &&
+                 message.endsWith(u" in  ShowFile Line: 182"_s),
+             qPrintable(message));
+    QVERIFY(!w->wbDoc->view());
+    QVERIFY(w->wbDoc->isHidden());
+    QCOMPARE(w->status, u"Idle"_s);
+
+    QSignalSpy loaded(w->wbDoc, &WebViewer::loadFinished);
+    openCurrentRow();
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QVERIFY(!w->wbDoc->isHidden());
+    QCOMPARE(desktop->messages().size(), 1);
 }
 
 // A catalogue page reaches nothing beyond the machine: not with its images or scripts, not with
@@ -667,7 +695,7 @@ void TestDisplay::htmlStaysLocal() {
     w->setRow(u"page.htm"_s, u"HTML"_s, u"1"_s);
     openCurrentRow();
     QVERIFY(loaded.wait(60000));
-    QWebEngineView* view = w->wbDoc->view();
+    QWebEngineView* view = test::webView(*w->wbDoc);
     const QUrl page = QUrl::fromLocalFile(home + u"/1/page.htm"_s);
     QCOMPARE(view->url(), page);
 

@@ -36,6 +36,7 @@
 #include "support/Pdf.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestMain.h"
+#include "support/WebView.h"
 
 using namespace orvane;
 using namespace Qt::StringLiterals;
@@ -77,7 +78,7 @@ bool loadPage(WebViewer& viewer, const QString& path) {
 QVariant evaluate(WebViewer& viewer, const QString& script) {
     QVariant value;
     bool done = false;
-    viewer.view()->page()->runJavaScript(script, [&](const QVariant& v) {
+    test::webView(viewer)->page()->runJavaScript(script, [&](const QVariant& v) {
         value = v;
         done = true;
     });
@@ -601,7 +602,7 @@ void ReadingTest::ctrlWheelZooms() {
     const int before = zoom.level();
     wheel(engine, 120, Qt::ControlModifier);
     QCOMPARE(zoom.level(), nextZoomLevel(before, 1));
-    QCOMPARE(web.view()->zoomFactor(), zoom.level() / 100.0);
+    QCOMPARE(test::webView(web)->zoomFactor(), zoom.level() / 100.0);
 }
 
 void ReadingTest::csvQuoting_data() {

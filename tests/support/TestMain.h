@@ -15,12 +15,18 @@
 #if defined(QT_WIDGETS_LIB)
 #include <QApplication>
 using OrvaneTestApplication = QApplication;
+// A window may show web pages, whose engine (loaded later) shares OpenGL contexts with it; as in
+// the program, that is set before the application object.
+#define ORVANE_PREPARE_TEST_APPLICATION() QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts)
 #elif defined(QT_GUI_LIB)
 #include <QGuiApplication>
 using OrvaneTestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using OrvaneTestApplication = QCoreApplication;
+#endif
+#ifndef ORVANE_PREPARE_TEST_APPLICATION
+#define ORVANE_PREPARE_TEST_APPLICATION() (void)0
 #endif
 
 // The main of every test program: a private configuration folder and a private cache folder
@@ -36,6 +42,7 @@ using OrvaneTestApplication = QCoreApplication;
             qputenv("QT_QPA_PLATFORM", "offscreen");            \
         }                                                       \
         orvane::prepareProcess();                               \
+        ORVANE_PREPARE_TEST_APPLICATION();                      \
         OrvaneTestApplication app(argc, argv);                  \
         TestClass tc;                                           \
         QTEST_SET_MAIN_SOURCE_PATH                              \
