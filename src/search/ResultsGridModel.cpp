@@ -226,9 +226,12 @@ void ResultsGridModel::appendRecords(const QList<quint32>& keys) {
     if (!batching_) {
         beginInsertRows({}, first, first + int(keys.size()) - 1);
     }
-    rows_.reserve(rows_.size() + size_t(keys.size()));
+    // Sized first and filled in place: a search that matches every record adds a million rows.
+    const size_t at = rows_.size();
+    rows_.resize(at + size_t(keys.size()));
+    Row* out = rows_.data() + at;
     for (const quint32 key : keys) {
-        rows_.push_back(Row{Kind::Record, key});
+        *out++ = Row{Kind::Record, key};
     }
     if (!batching_) {
         endInsertRows();
@@ -252,8 +255,12 @@ void ResultsGridModel::resizeDataRows(int rows) {
         if (!batching_) {
             beginRemoveRows({}, rows, now - 1);
         }
-        for (int r = rows; r < now; ++r) {
-            release(rows_[size_t(r)]);
+        // Only rows with texts of their own hold anything to give back; without any, the rows
+        // (a million after a search that matched every record) need no look.
+        if (own_.size() > freeOwn_.size()) {
+            for (int r = rows; r < now; ++r) {
+                release(rows_[size_t(r)]);
+            }
         }
         rows_.resize(size_t(rows));
         if (!batching_) {
