@@ -449,15 +449,18 @@ private slots:
         QTest::addColumn<int>("products");
         QTest::addColumn<int>("tags");
         QTest::addColumn<int>("firstTagsApart");
-        QTest::newRow("few products") << 2 << 3 << 0;
-        QTest::newRow("more products than the recent list") << 9 << 5 << 0;
-        QTest::newRow("many products, many tags") << 200 << 60 << 0;
-        QTest::newRow("tags beyond those kept known") << 9 << 5 << 65530;
+        QTest::addColumn<bool>("emptyTexts");
+        QTest::newRow("few products") << 2 << 3 << 0 << false;
+        QTest::newRow("more products than the recent list") << 9 << 5 << 0 << false;
+        QTest::newRow("many products, many tags") << 200 << 60 << 0 << false;
+        QTest::newRow("tags beyond those kept known") << 9 << 5 << 65530 << false;
+        QTest::newRow("products with empty codes and names") << 40 << 5 << 0 << true;
     }
     void appendRecordsAgreesWithOneByOne() {
         QFETCH(int, products);
         QFETCH(int, tags);
         QFETCH(int, firstTagsApart);
+        QFETCH(bool, emptyTexts);
         QRandomGenerator random(products * 1000 + tags);
         QList<std::array<QByteArray, RecordTextFieldCount>> records;
         for (int i = 0; i < firstTagsApart; ++i) {
@@ -469,10 +472,17 @@ private slots:
                 product = int(random.bounded(products));  // else the same product again
             }
             const int tag = int(random.bounded(tags));
-            records.append({"P" + QByteArray::number(product),
-                            product % 2 == 0 ? QByteArray("name") : QByteArray(),
-                            "path-" + QByteArray::number(i), "L" + QByteArray::number(tag % 7),
-                            "T" + QByteArray::number(tag / 7), QByteArray::number(i % 5)});
+            QByteArray code = "P" + QByteArray::number(product);
+            QByteArray name = product % 2 == 0 ? QByteArray("name") : QByteArray();
+            if (emptyTexts) {
+                // Empty codes and names, alone and together, so that a part may begin or end
+                // with them.
+                code = product % 3 == 0 ? QByteArray() : code;
+                name = product % 4 == 0 ? QByteArray() : "name" + QByteArray::number(product);
+            }
+            records.append({code, name, "path-" + QByteArray::number(i),
+                            "L" + QByteArray::number(tag % 7), "T" + QByteArray::number(tag / 7),
+                            QByteArray::number(i % 5)});
         }
         const auto append = [&](DocumentIndex& index, qsizetype from, qsizetype to) {
             for (qsizetype r = from; r < to; ++r) {
