@@ -595,14 +595,11 @@ bool DocumentIndex::storedAlike(const DocumentIndex& other) const {
         return x.size() == y.size() &&
                (x.size() == 0 || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
     };
-    const auto sameTexts = [&](const Texts& x, const Texts& y) {
+    const auto sameBlocks = [&](const auto& x, const auto& y) {  // Blocks or Texts
         return sameText(x.text, y.text) && x.starts == y.starts;
     };
-    const auto sameBlocks = [&](const Blocks& x, const Blocks& y) {
-        return sameText(x.text, y.text) && x.starts == y.starts;
-    };
-    return loaded_ == other.loaded_ && sameTexts(a.codes_, b.codes_) &&
-           sameTexts(a.names_, b.names_) && sameBlocks(a.tags_, b.tags_) &&
+    return loaded_ == other.loaded_ && sameBlocks(a.codes_, b.codes_) &&
+           sameBlocks(a.names_, b.names_) && sameBlocks(a.tags_, b.tags_) &&
            sameText(a.own_, b.own_) && a.product_ == b.product_ && a.tag_ == b.tag_ &&
            a.ownAt_ == b.ownAt_ && a.volumes_ == b.volumes_ && a.recentCount_ == b.recentCount_ &&
            std::equal(a.recentProducts_, a.recentProducts_ + a.recentCount_, b.recentProducts_);

@@ -139,7 +139,7 @@ public:
     }
     // Sets found[p] to 1 for each product p from `first` up to `end` whose code (or name, with
     // `names`) holds `needle` as bytescan::containsUpperCased reads it; leaves the others. One
-    // scan over the products' texts, many times faster than one call per short text.
+    // scan over the codes alone (or the names), many times faster than one call per short text.
     void markProductsHoldingUpperCased(QByteArrayView needle, bool names, quint32 first,
                                        quint32 end, std::vector<qint8>& found) const;
     quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
