@@ -157,53 +157,97 @@ quint32 DocumentIndex::Blocks::append(QByteArrayView a, QByteArrayView b) {
     return quint32(starts.size() - 1);
 }
 
-bool DocumentIndex::Blocks::holds(quint32 k, QByteArrayView a, QByteArrayView b) const {
-    const auto same = [](QByteArrayView x, QByteArrayView y) {
-        return x.size() == y.size() &&
-               (x.isEmpty() || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
-    };
-    return same(first(k), a) && same(second(k), b);
+namespace {
+
+bool sameBytes(QByteArrayView x, QByteArrayView y) {
+    return x.size() == y.size() &&
+           (x.isEmpty() || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
+}
+
+}  // namespace
+
+bool DocumentIndex::Texts::holds(quint32 k, QByteArrayView t) const {
+    return sameBytes(at(k), t);
+}
+
+void DocumentIndex::Texts::append(QByteArrayView t) {
+    const qsizetype size = text.size();
+    char* out = text.grow(t.size());
+    if (!t.isEmpty()) {
+        std::memcpy(out, t.data(), size_t(t.size()));
+    }
+    try {
+        starts.push_back(quint32(text.size()));
+    } catch (...) {
+        text.truncate(size);
+        throw;
+    }
+}
+
+void DocumentIndex::Texts::truncate(quint32 k) {
+    if (k < count()) {
+        text.truncate(starts[k]);
+        starts.resize(k + 1);
+    }
+}
+
+void DocumentIndex::Texts::clear() {
+    text.clear();
+    starts.assign(1, 0);
 }
 
 void DocumentIndex::markProductsHoldingUpperCased(QByteArrayView needle, bool names, quint32 first,
                                                   quint32 end, std::vector<qint8>& found) const {
-    const Blocks& products = store_->products_;
-    const std::vector<quint32>& starts = products.starts;
-    end = std::min(end, quint32(starts.size()));
+    const Texts& texts = names ? store_->names_ : store_->codes_;
+    const std::vector<quint32>& starts = texts.starts;
+    end = std::min(end, texts.count());
     if (needle.isEmpty() || first >= end) {
         return;
     }
-    const char* const base = products.text.data();
-    const size_t size = end < starts.size() ? starts[end] : size_t(products.text.size());
+    // The texts lie end to end, so one scan reads the field asked for and nothing else; a hit
+    // counts when it ends before the next product's text begins.
+    const char* const base = texts.text.data();
+    const auto length = size_t(needle.size());
+    const size_t size = starts[end];
     size_t from = starts[first];
     size_t product = first;
-    while (from < size) {
-        const char* hit = bytescan::findUpperCased(base + from, size - from, needle.data(),
-                                                   size_t(needle.size()));
+    while (size - from >= length) {
+        const char* hit = bytescan::findUpperCased(base + from, size - from, needle.data(), length);
         if (hit == nullptr) {
             break;
         }
         const auto at = quint32(hit - base);
-        // The product whose block the hit lies in: the last one beginning at or before it.
-        product = size_t(std::upper_bound(starts.begin() + qsizetype(product),
-                                          starts.begin() + qsizetype(end), at) -
-                         starts.begin()) -
-                  1;
-        const QByteArrayView field =
-            names ? products.second(quint32(product)) : products.first(quint32(product));
-        const size_t fieldStart = size_t(field.data() - base);
-        const size_t fieldEnd = fieldStart + size_t(field.size());
-        if (at < fieldStart) {
-            from = fieldStart;  // in the lengths, or in the code when names are asked for
-        } else if (at + size_t(needle.size()) <= fieldEnd) {
-            found[product] = 1;
-            from = product + 1 < end ? starts[product + 1] : size;
-        } else {
-            // Past the field, or across its end: no place in it is left that could hold all
-            // of the needle.
-            from = product + 1 < end ? starts[product + 1] : size;
+        // The product the hit begins in: the last one beginning at or before it (an empty one
+        // begins where the next does). Hits come close after one another, so gallop forward
+        // before searching by halves.
+        size_t lo = product;
+        size_t step = 1;
+        while (step < end - lo && starts[lo + step] <= at) {
+            lo += step;
+            step *= 2;
         }
+        size_t hi = lo + std::min<size_t>(step, end - lo) - 1;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo + 1) / 2;
+            if (starts[mid] <= at) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        product = lo;
+        const size_t next = starts[product + 1];
+        if (at + length <= next) {
+            found[product] = 1;
+        }
+        // Either way no later place in this product can hold all of the needle.
+        from = next;
+        ++product;
     }
+}
+
+bool DocumentIndex::Blocks::holds(quint32 k, QByteArrayView a, QByteArrayView b) const {
+    return sameBytes(first(k), a) && sameBytes(second(k), b);
 }
 
 void DocumentIndex::Blocks::clear() {
@@ -234,19 +278,32 @@ quint32 DocumentIndex::productFor(QByteArrayView code, QByteArrayView name) {
     Store& s = *store_;
     for (int i = 0; i < s.recentCount_; ++i) {
         const quint32 k = s.recentProducts_[i];
-        if (s.products_.holds(k, code, name)) {
+        if (s.codes_.holds(k, code) && s.names_.holds(k, name)) {
             // Move it to the front, so a product listed again is found first.
             std::memmove(s.recentProducts_ + 1, s.recentProducts_, size_t(i) * sizeof(quint32));
             s.recentProducts_[0] = k;
             return k;
         }
     }
-    const quint32 k = s.products_.append(code, name);
+    const quint32 k = appendProduct(code, name);
     constexpr int kept = Store::kRecentProducts;
     std::memmove(s.recentProducts_ + 1, s.recentProducts_,
                  size_t(std::min(s.recentCount_, kept - 1)) * sizeof(quint32));
     s.recentProducts_[0] = k;
     s.recentCount_ = std::min(s.recentCount_ + 1, kept);
+    return k;
+}
+
+quint32 DocumentIndex::appendProduct(QByteArrayView code, QByteArrayView name) {
+    Store& s = *store_;
+    const quint32 k = s.codes_.count();
+    s.codes_.append(code);
+    try {
+        s.names_.append(name);
+    } catch (...) {
+        s.codes_.truncate(k);
+        throw;
+    }
     return k;
 }
 
@@ -314,7 +371,8 @@ void DocumentIndex::clear() {
         store_ = std::make_shared<Store>();
     } else {
         Store& s = *store_;
-        s.products_.clear();
+        s.codes_.clear();
+        s.names_.clear();
         s.tags_.clear();
         s.own_.clear();
         s.product_.clear();
@@ -336,10 +394,10 @@ void DocumentIndex::unload() {
 
 qsizetype DocumentIndex::memoryHeld() const {
     const Store& s = *store_;
-    size_t bytes =
-        size_t(s.products_.text.capacity() + s.tags_.text.capacity() + s.own_.capacity());
+    size_t bytes = size_t(s.codes_.text.capacity() + s.names_.text.capacity() +
+                          s.tags_.text.capacity() + s.own_.capacity());
     for (const std::vector<quint32>* v :
-         {&s.products_.starts, &s.tags_.starts, &s.ownAt_, &s.tagSlots_}) {
+         {&s.codes_.starts, &s.names_.starts, &s.tags_.starts, &s.ownAt_, &s.tagSlots_}) {
         bytes += v->capacity() * sizeof(quint32);
     }
     return qsizetype(bytes + s.product_.capacityBytes() + s.tag_.capacityBytes() +
@@ -389,7 +447,7 @@ void DocumentIndex::squeeze() {
         return;  // a copy reads the records: they stay as they are
     }
     Store& s = *store_;
-    for (TextBuffer* buffer : {&s.products_.text, &s.tags_.text, &s.own_}) {
+    for (TextBuffer* buffer : {&s.codes_.text, &s.names_.text, &s.tags_.text, &s.own_}) {
         buffer->squeeze();
     }
     // A vector can only shrink by copying: worth it when much of its room went unused.
@@ -399,7 +457,8 @@ void DocumentIndex::squeeze() {
             numbers->shrink_to_fit();
         }
     }
-    s.products_.starts.shrink_to_fit();
+    s.codes_.starts.shrink_to_fit();
+    s.names_.starts.shrink_to_fit();
     s.tags_.starts.shrink_to_fit();
     // The table that finds tags by their texts serves appending only.
     s.tagSlots_ = {};
@@ -452,7 +511,8 @@ void DocumentIndex::appendRecords(DocumentIndex&& other) {
     constexpr qsizetype limit = std::numeric_limits<quint32>::max();
     if (s.tags_.count() + o.tags_.count() >= kMostKnownTags ||
         s.own_.size() + o.own_.size() > limit ||
-        s.products_.text.size() + o.products_.text.size() > limit) {
+        s.codes_.text.size() + o.codes_.text.size() > limit ||
+        s.names_.text.size() + o.names_.text.size() > limit) {
         // Near the limits the records go one by one, so that they stop where appending them
         // would, and tags beyond the known ones are kept per record alike.
         for (size_t r = 0; r < n; ++r) {
@@ -485,21 +545,26 @@ void DocumentIndex::appendRecords(DocumentIndex&& other) {
     std::vector<quint32> early;
     for (size_t r = 0; r < n && early.size() < size_t(Store::kRecentProducts); ++r) {
         const quint32 p = o.product_[r];
-        const quint32 found = productFor(o.products_.first(p), o.products_.second(p));
+        const quint32 found = productFor(o.codes_.at(p), o.names_.at(p));
         if (p == early.size()) {
             early.push_back(found);
         }
     }
     const auto firstMoved = quint32(early.size());
-    const quint32 shift = s.products_.count() - firstMoved;
-    if (o.products_.count() > firstMoved) {
-        const quint32 from = o.products_.starts[firstMoved];
-        const qsizetype bytes = o.products_.text.size() - qsizetype(from);
-        const auto base = quint32(s.products_.text.size());
-        copyReleasing(s.products_.text.grow(bytes), o.products_.text.data() + from, bytes, release);
-        s.products_.starts.reserve(s.products_.starts.size() + o.products_.count() - firstMoved);
-        for (quint32 k = firstMoved; k < o.products_.count(); ++k) {
-            s.products_.starts.push_back(base + (o.products_.starts[k] - from));
+    const quint32 shift = s.codes_.count() - firstMoved;
+    if (o.codes_.count() > firstMoved) {
+        for (const auto& [to, from] : {std::pair{&s.codes_, &o.codes_}, {&s.names_, &o.names_}}) {
+            const quint32 begin = from->starts[firstMoved];
+            const qsizetype bytes = from->text.size() - qsizetype(begin);
+            const auto base = quint32(to->text.size());
+            if (bytes > 0) {
+                copyReleasing(to->text.grow(bytes), from->text.data() + begin, bytes, release);
+            }
+            // Where each moved text ends, past the one this store ends with.
+            to->starts.reserve(to->starts.size() + from->count() - firstMoved);
+            for (quint32 k = firstMoved + 1; k <= from->count(); ++k) {
+                to->starts.push_back(base + (from->starts[k] - begin));
+            }
         }
     }
     const auto moved = [&](quint32 p) { return p < firstMoved ? early[p] : p + shift; };
@@ -530,13 +595,13 @@ bool DocumentIndex::storedAlike(const DocumentIndex& other) const {
         return x.size() == y.size() &&
                (x.size() == 0 || std::memcmp(x.data(), y.data(), size_t(x.size())) == 0);
     };
-    const auto sameBlocks = [&](const Blocks& x, const Blocks& y) {
+    const auto sameBlocks = [&](const auto& x, const auto& y) {  // Blocks or Texts
         return sameText(x.text, y.text) && x.starts == y.starts;
     };
-    return loaded_ == other.loaded_ && sameBlocks(a.products_, b.products_) &&
-           sameBlocks(a.tags_, b.tags_) && sameText(a.own_, b.own_) && a.product_ == b.product_ &&
-           a.tag_ == b.tag_ && a.ownAt_ == b.ownAt_ && a.volumes_ == b.volumes_ &&
-           a.recentCount_ == b.recentCount_ &&
+    return loaded_ == other.loaded_ && sameBlocks(a.codes_, b.codes_) &&
+           sameBlocks(a.names_, b.names_) && sameBlocks(a.tags_, b.tags_) &&
+           sameText(a.own_, b.own_) && a.product_ == b.product_ && a.tag_ == b.tag_ &&
+           a.ownAt_ == b.ownAt_ && a.volumes_ == b.volumes_ && a.recentCount_ == b.recentCount_ &&
            std::equal(a.recentProducts_, a.recentProducts_ + a.recentCount_, b.recentProducts_);
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -44,12 +45,14 @@ struct DocumentRecord {
 //
 // A catalogue can hold a million records, so the store keeps no strings per record, and no
 // text twice where it can tell cheaply that it repeats. A record's six texts lie in three
-// blocks of two: its product (code and name), which the sheets of a product share; its tags
+// places: its product (code and name), which the sheets of a product share; its tags
 // (language code and document type), which come from a small set and are kept once each; and
 // its own block (path and SKU). A block is the two lengths (7 bits a byte, the high bit telling
-// that more follow) and then the two texts, as UTF-8. A record holds the numbers of its product
-// and tags, where its own block begins, and its volume. Readers get QStrings (or the raw UTF-8)
-// per field.
+// that more follow) and then the two texts, as UTF-8. A product's code and name are not a
+// block: the codes lie end to end in one text and the names in another, each found by where it
+// begins and where the next begins, so that a search of the codes reads the codes alone. A
+// record holds the numbers of its product and tags, where its own block begins, and its volume.
+// Readers get QStrings (or the raw UTF-8) per field.
 class DocumentIndex {
 public:
     DocumentIndex() = default;
@@ -75,9 +78,9 @@ public:
         const auto r = size_t(index);
         switch (field) {
             case RecordField::ProductCode:
-                return store_->products_.first(store_->product_[r]);
+                return store_->codes_.at(store_->product_[r]);
             case RecordField::ProductName:
-                return store_->products_.second(store_->product_[r]);
+                return store_->names_.at(store_->product_[r]);
             case RecordField::DocumentPath:
                 return blockText(store_->own_.data() + store_->ownAt_[r], false);
             case RecordField::LanguageCode:
@@ -107,26 +110,36 @@ public:
     // below productCount() (tagCount()), and their texts. Two records with the same number
     // have the same texts; the same texts may still have two numbers.
     quint32 productAt(qsizetype index) const { return store_->product_[size_t(index)]; }
-    quint32 productCount() const { return store_->products_.count(); }
+    quint32 productCount() const { return store_->codes_.count(); }
     // Calls visit(index, productAt(index)) for each index from `from` up to `to`.
     template <typename Visit>
     void forEachProductAt(qsizetype from, qsizetype to, Visit visit) const {
         store_->product_.forEach(size_t(from), size_t(to),
                                  [&](size_t i, quint32 product) { visit(qsizetype(i), product); });
     }
-    QByteArrayView productCode(quint32 product) const { return store_->products_.first(product); }
+    QByteArrayView productCode(quint32 product) const { return store_->codes_.at(product); }
+    QByteArrayView productName(quint32 product) const { return store_->names_.at(product); }
     // Asks the processor ahead for what productCode and productName read: first where the
-    // product's block begins, some products later the block itself.
+    // product's texts begin, some products later the texts themselves. With a field
+    // (ProductCode or ProductName), for that text alone.
     void prefetchProductPlace(quint32 product) const {
-        __builtin_prefetch(store_->products_.starts.data() + product);
+        prefetchProductPlace(product, RecordField::ProductCode);
+        prefetchProductPlace(product, RecordField::ProductName);
     }
     void prefetchProduct(quint32 product) const {
-        __builtin_prefetch(store_->products_.text.data() + store_->products_.starts[product]);
+        prefetchProduct(product, RecordField::ProductCode);
+        prefetchProduct(product, RecordField::ProductName);
     }
-    QByteArrayView productName(quint32 product) const { return store_->products_.second(product); }
+    void prefetchProductPlace(quint32 product, RecordField field) const {
+        __builtin_prefetch(productTexts(field).starts.data() + product);
+    }
+    void prefetchProduct(quint32 product, RecordField field) const {
+        const Texts& texts = productTexts(field);
+        __builtin_prefetch(texts.text.data() + texts.starts[product]);
+    }
     // Sets found[p] to 1 for each product p from `first` up to `end` whose code (or name, with
     // `names`) holds `needle` as bytescan::containsUpperCased reads it; leaves the others. One
-    // scan over the products' texts, many times faster than one call per short text.
+    // scan over the codes alone (or the names), many times faster than one call per short text.
     void markProductsHoldingUpperCased(QByteArrayView needle, bool names, quint32 first,
                                        quint32 end, std::vector<qint8>& found) const;
     quint32 tagsAt(qsizetype index) const { return store_->tag_[size_t(index)]; }
@@ -179,6 +192,7 @@ private:
         char* grow(qsizetype bytes);
         void reserve(qsizetype bytes);
         void clear() { size_ = 0; }
+        void truncate(qsizetype size) { size_ = std::min(size_, size); }
         void release();
         void squeeze();
 
@@ -209,6 +223,23 @@ private:
     // Appends a block of two texts to `buffer`; gives where it begins.
     static quint32 appendBlock(TextBuffer& buffer, QByteArrayView first, QByteArrayView second);
 
+    // Numbered texts end to end, without lengths: text k runs from starts[k] up to
+    // starts[k + 1] (starts holds one more than there are texts, the end of the last).
+    struct Texts {
+        TextBuffer text;
+        std::vector<quint32> starts{0};
+        quint32 count() const { return quint32(starts.size() - 1); }
+        QByteArrayView at(quint32 k) const {
+            return {text.data() + starts[k], qsizetype(starts[k + 1] - starts[k])};
+        }
+        bool holds(quint32 k, QByteArrayView t) const;
+        // Raises 7 (out of memory), leaving the texts as they were.
+        void append(QByteArrayView t);
+        // Drops the texts from the k-th on.
+        void truncate(quint32 k);
+        void clear();
+    };
+
     // Numbered blocks: a block's number finds where it begins.
     struct Blocks {
         TextBuffer text;
@@ -222,13 +253,16 @@ private:
     };
 
     quint32 productFor(QByteArrayView code, QByteArrayView name);
+    // Appends a product; raises as Texts::append does, leaving the products as they were.
+    quint32 appendProduct(QByteArrayView code, QByteArrayView name);
     quint32 tagsFor(QByteArrayView language, QByteArrayView type);
 
     // The records' data. Copies of an index share it until one of them changes (which then
     // takes data of its own first), so a copy can be read on another thread while this one is
     // loaded again.
     struct Store {
-        Blocks products_;
+        Texts codes_;  // per product
+        Texts names_;  // per product
         Blocks tags_;
         TextBuffer own_;
         PackedNumbers product_;       // per record
@@ -243,6 +277,9 @@ private:
         int recentCount_ = 0;
         std::vector<quint32> tagSlots_;
     };
+    const Texts& productTexts(RecordField field) const {
+        return field == RecordField::ProductName ? store_->names_ : store_->codes_;
+    }
     // Whether another copy reads this index's data.
     bool shared() const;
     // Gives this index data of its own before it changes them.

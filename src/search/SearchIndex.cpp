@@ -216,21 +216,23 @@ bool DocumentRows::entryTextsUtf8(int column, const quint32* entries, size_t cou
         return false;
     }
     const bool products = column == gridcolumns::ProductCode || column == gridcolumns::ProductName;
+    const RecordField field =
+        column == gridcolumns::ProductName ? RecordField::ProductName : RecordField::ProductCode;
     const quint32 none = sharedEntries(column) - 1;
-    // A sort asks for products in any order once it has begun: where the blocks begin is asked
-    // for a few hundred at once, then the blocks, so that the waits overlap, and then they are
-    // read.
+    // A sort asks for products in any order once it has begun: where their texts begin is
+    // asked for a few hundred at once, then the texts, so that the waits overlap, and then
+    // they are read.
     constexpr size_t kAtOnce = 256;
     for (size_t at = 0; at < count; at += kAtOnce) {
         const size_t end = std::min(count, at + kAtOnce);
         for (size_t i = at; products && i < end; ++i) {
             if (entries[i] < none) {
-                index_->prefetchProductPlace(entries[i]);
+                index_->prefetchProductPlace(entries[i], field);
             }
         }
         for (size_t i = at; products && i < end; ++i) {
             if (entries[i] < none) {
-                index_->prefetchProduct(entries[i]);
+                index_->prefetchProduct(entries[i], field);
             }
         }
         for (size_t i = at; i < end; ++i) {

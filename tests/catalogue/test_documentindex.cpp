@@ -449,15 +449,18 @@ private slots:
         QTest::addColumn<int>("products");
         QTest::addColumn<int>("tags");
         QTest::addColumn<int>("firstTagsApart");
-        QTest::newRow("few products") << 2 << 3 << 0;
-        QTest::newRow("more products than the recent list") << 9 << 5 << 0;
-        QTest::newRow("many products, many tags") << 200 << 60 << 0;
-        QTest::newRow("tags beyond those kept known") << 9 << 5 << 65530;
+        QTest::addColumn<bool>("emptyTexts");
+        QTest::newRow("few products") << 2 << 3 << 0 << false;
+        QTest::newRow("more products than the recent list") << 9 << 5 << 0 << false;
+        QTest::newRow("many products, many tags") << 200 << 60 << 0 << false;
+        QTest::newRow("tags beyond those kept known") << 9 << 5 << 65530 << false;
+        QTest::newRow("products with empty codes and names") << 40 << 5 << 0 << true;
     }
     void appendRecordsAgreesWithOneByOne() {
         QFETCH(int, products);
         QFETCH(int, tags);
         QFETCH(int, firstTagsApart);
+        QFETCH(bool, emptyTexts);
         QRandomGenerator random(products * 1000 + tags);
         QList<std::array<QByteArray, RecordTextFieldCount>> records;
         for (int i = 0; i < firstTagsApart; ++i) {
@@ -469,10 +472,17 @@ private slots:
                 product = int(random.bounded(products));  // else the same product again
             }
             const int tag = int(random.bounded(tags));
-            records.append({"P" + QByteArray::number(product),
-                            product % 2 == 0 ? QByteArray("name") : QByteArray(),
-                            "path-" + QByteArray::number(i), "L" + QByteArray::number(tag % 7),
-                            "T" + QByteArray::number(tag / 7), QByteArray::number(i % 5)});
+            QByteArray code = "P" + QByteArray::number(product);
+            QByteArray name = product % 2 == 0 ? QByteArray("name") : QByteArray();
+            if (emptyTexts) {
+                // Empty codes and names, alone and together, so that a part may begin or end
+                // with them.
+                code = product % 3 == 0 ? QByteArray() : code;
+                name = product % 4 == 0 ? QByteArray() : "name" + QByteArray::number(product);
+            }
+            records.append({code, name, "path-" + QByteArray::number(i),
+                            "L" + QByteArray::number(tag % 7), "T" + QByteArray::number(tag / 7),
+                            QByteArray::number(i % 5)});
         }
         const auto append = [&](DocumentIndex& index, qsizetype from, qsizetype to) {
             for (qsizetype r = from; r < to; ++r) {
@@ -710,6 +720,83 @@ private slots:
                          std::vector<qint8>(count - cut, 0));
                 index.markProductsHoldingUpperCased(needle, names, cut, count + 5, parts);
                 QCOMPARE(parts, expected);
+            }
+        }
+    }
+
+    // A product's code (or name) lies right after the one before it, with nothing between:
+    // a needle across that seam, across an empty text or from a code into its name is in
+    // neither, whatever part of the products is scanned.
+    void productsHoldingAtTheirEdges_data() {
+        QTest::addColumn<QByteArrayList>("codes");
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<QByteArray>("needle");
+        QTest::addColumn<QList<int>>("codesHolding");
+        QTest::addColumn<QList<int>>("namesHolding");
+        const QByteArray longK7 = QByteArray(198, 'x') + "K7";  // two length bytes
+        QTest::newRow("across the seam of two codes")
+            << QByteArrayList{"AK", "7B"} << QByteArrayList{"n1", "n2"} << QByteArray("K7")
+            << QList<int>{} << QList<int>{};
+        QTest::newRow("across the seam of two names")
+            << QByteArrayList{"c1", "c2"} << QByteArrayList{"xk", "7y"} << QByteArray("K7")
+            << QList<int>{} << QList<int>{};
+        QTest::newRow("across an empty code")
+            << QByteArrayList{"AK", "", "7B"} << QByteArrayList{"n1", "n2", "n3"}
+            << QByteArray("K7") << QList<int>{} << QList<int>{};
+        QTest::newRow("each side of an empty code and name")
+            << QByteArrayList{"K7", "", "k7"} << QByteArrayList{"k7", "", "K7"} << QByteArray("K7")
+            << QList<int>{0, 2} << QList<int>{0, 2};
+        QTest::newRow("from a code into its name")
+            << QByteArrayList{"AK", "BK"} << QByteArrayList{"7B", "7C"} << QByteArray("K7")
+            << QList<int>{} << QList<int>{};
+        QTest::newRow("the lengths of a code and name read as K7")
+            << QByteArrayList{QByteArray(75, 'x')} << QByteArrayList{QByteArray(55, 'y')}
+            << QByteArray("K7") << QList<int>{} << QList<int>{};
+        QTest::newRow("a long code ending with the needle, then one beginning with it")
+            << QByteArrayList{longK7, "K7", longK7.chopped(1)} << QByteArrayList{"n1", "n2", "7n3"}
+            << QByteArray("K7") << QList<int>{0, 1} << QList<int>{};
+        QTest::newRow("the needle is the whole text, or longer")
+            << QByteArrayList{"K7", "K7", "K"} << QByteArrayList{"K7K", "7K", "n"}
+            << QByteArray("K7K") << QList<int>{} << QList<int>{0};
+        QTest::newRow("every product of a run")
+            << QByteArrayList{"K7", "xk7", "K7x", "xK7x"} << QByteArrayList{"1", "2", "3", "4"}
+            << QByteArray("K7") << QList<int>{0, 1, 2, 3} << QList<int>{};
+    }
+    void productsHoldingAtTheirEdges() {
+        QFETCH(QByteArrayList, codes);
+        QFETCH(QByteArrayList, names);
+        QFETCH(QByteArray, needle);
+        QFETCH(QList<int>, codesHolding);
+        QFETCH(QList<int>, namesHolding);
+        DocumentIndex index;
+        index.clear();
+        for (qsizetype p = 0; p < codes.size(); ++p) {
+            const QByteArrayView texts[RecordTextFieldCount] = {codes[p], names[p], "p.pdf",
+                                                                "EN",     "PDF",    "S"};
+            index.appendRecord(texts, 1);
+        }
+        const quint32 count = index.productCount();
+        QCOMPARE(count, quint32(codes.size()));
+        for (const bool inNames : {false, true}) {
+            const QList<int>& holding = inNames ? namesHolding : codesHolding;
+            for (quint32 p = 0; p < count; ++p) {  // the table reads as one product at a time
+                QCOMPARE(holding.contains(int(p)),
+                         bytescan::containsUpperCased(
+                             inNames ? index.productName(p) : index.productCode(p), needle));
+            }
+            for (quint32 first = 0; first <= count; ++first) {
+                for (quint32 end = first; end <= count; ++end) {
+                    std::vector<qint8> expected(count, 0);
+                    for (const int p : holding) {
+                        expected[size_t(p)] = quint32(p) >= first && quint32(p) < end ? 1 : 0;
+                    }
+                    std::vector<qint8> found(count, 0);
+                    index.markProductsHoldingUpperCased(needle, inNames, first, end, found);
+                    const QByteArray where = (inNames ? "names " : "codes ") +
+                                             QByteArray::number(first) + " to " +
+                                             QByteArray::number(end);
+                    QVERIFY2(found == expected, where.constData());
+                }
             }
         }
     }
