@@ -228,7 +228,9 @@ void ResultsGrid::setRedraw(bool on) {
     // A reset may leave the header with its own idea of the sections; the widths are ours.
     applyWidths();
     setUpdatesEnabled(true);
-    viewport()->update();
+    // The rows' layout and the scroll bars' ranges now rather than from the event loop, so
+    // the window's next paint shows the new rows once instead of painting again after it.
+    doItemsLayout();
 }
 
 bool ResultsGrid::Redraw() const {
