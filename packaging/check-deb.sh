@@ -29,6 +29,22 @@ debs=("$build"/orvane_*.deb)
 deb="${debs[0]}"
 dpkg-deb --field "$deb" Package Version Depends
 
+# The page at a URL once a server that is starting answers there (up to some 20 seconds), or
+# nothing.
+answer_when_up() {
+  local answer=""
+  for _ in $(seq 1 100); do
+    answer=$(/usr/bin/python3 -c 'import sys, urllib.request
+try:
+    print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())
+except OSError:
+    pass' "$1" || true)
+    [[ -n "$answer" ]] && break
+    sleep 0.2
+  done
+  printf '%s' "$answer"
+}
+
 remove_package() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq orvane >/dev/null || true
 }
@@ -91,16 +107,7 @@ if [[ -e /usr/bin/orvane-serve ]]; then
     ORVANE_PUBLIC_URL=https://sds.plant.example/sds ORVANE_OPTIONS=--no-text-index \
     /bin/sh -c "$script" 2>"$cache/serve.log" &
   service_pid=$!
-  answer=""
-  for _ in $(seq 1 100); do
-    answer=$(/usr/bin/python3 -c 'import sys, urllib.request
-try:
-    print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())
-except OSError:
-    pass' "http://127.0.0.1:$port/search?code=ac10" || true)
-    [[ -n "$answer" ]] && break
-    sleep 0.2
-  done
+  answer=$(answer_when_up "http://127.0.0.1:$port/search?code=ac10")
   "${sudo[@]}" kill "$service_pid" 2>/dev/null || true
   wait "$service_pid" 2>/dev/null || true
   if ! grep -q "Search found 8 documents" <<<"$answer"; then
@@ -141,16 +148,7 @@ port=$((20000 + RANDOM % 20000))
 HOME="$home" XDG_CACHE_HOME="$home/cache" orvane-serve /usr/share/orvane/examples/catalogue \
   --listen "127.0.0.1:$port" 2>"$home/serve.log" &
 serve_pid=$!
-answer=""
-for _ in $(seq 1 100); do
-  answer=$(/usr/bin/python3 -c 'import sys, urllib.request
-try:
-    print(urllib.request.urlopen(sys.argv[1], timeout=2).read().decode())
-except OSError:
-    pass' "http://127.0.0.1:$port/search?code=ac10" || true)
-  [[ -n "$answer" ]] && break
-  sleep 0.2
-done
+answer=$(answer_when_up "http://127.0.0.1:$port/search?code=ac10")
 kill "$serve_pid" 2>/dev/null || true
 wait "$serve_pid" 2>/dev/null || true
 if ! grep -q "Search found 8 documents" <<<"$answer"; then

@@ -13,19 +13,11 @@
 
 namespace orvane {
 
-namespace {
-
-const QString& section() {
-    static const QString name = QStringLiteral("Settings");
-    return name;
-}
-
-}  // namespace
-
 QString GetHomeFolder() {
     // The key's spelling differs from the writer's on purpose: the store ignores case.
-    QString folder =
-        SettingsStore().read(section(), QStringLiteral("Homefolder")).value_or(ProgramFolder());
+    QString folder = SettingsStore()
+                         .read(programSettingsSection(), QStringLiteral("Homefolder"))
+                         .value_or(ProgramFolder());
     if (folder.endsWith(u'/')) {
         folder.chop(1);
     }
@@ -33,11 +25,13 @@ QString GetHomeFolder() {
 }
 
 QString GetHomeFolderSetting() {
-    return SettingsStore().read(section(), QStringLiteral("HomeFolder")).value_or(QString());
+    return SettingsStore()
+        .read(programSettingsSection(), QStringLiteral("HomeFolder"))
+        .value_or(QString());
 }
 
 void SaveHomeFolder(const QString& folder) {
-    SettingsStore().write(section(), QStringLiteral("HomeFolder"), folder);
+    SettingsStore().write(programSettingsSection(), QStringLiteral("HomeFolder"), folder);
 }
 
 QString BrowseForFolder(const QString& title, const QString& startFolder) {

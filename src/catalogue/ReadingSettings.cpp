@@ -14,11 +14,6 @@ namespace orvane {
 
 namespace {
 
-const QString& section() {
-    static const QString name = QStringLiteral("Settings");
-    return name;
-}
-
 const QString& zoomKey() {
     static const QString name = QStringLiteral("Zoom");
     return name;
@@ -32,7 +27,7 @@ const QString& recentKey() {
 // A settings file that cannot be read counts as one without the key.
 std::optional<QString> readSetting(const QString& key) {
     try {
-        return SettingsStore().read(section(), key);
+        return SettingsStore().read(programSettingsSection(), key);
     } catch (const Failure&) {
         return std::nullopt;
     }
@@ -108,7 +103,7 @@ int readZoomSetting() {
 }
 
 void saveZoomSetting(int percent) {
-    SettingsStore().write(section(), zoomKey(), QString::number(percent));
+    SettingsStore().write(programSettingsSection(), zoomKey(), QString::number(percent));
 }
 
 QList<QStringList> formatRecentDocuments(const QList<RecentDocument>& documents) {
@@ -174,18 +169,20 @@ QList<RecentDocument> recentDocumentsOf(const QList<RecentDocument>& documents,
 QList<RecentDocument> readRecentDocumentsSetting() {
     try {
         const SettingsStore store;
-        if (const auto rows = store.readTable(section(), recentKey())) {
+        if (const auto rows = store.readTable(programSettingsSection(), recentKey())) {
             return parseRecentDocuments(*rows);
         }
         // Not a table: absent, or the one text that earlier versions saved.
-        return parseRecentDocuments(store.read(section(), recentKey()).value_or(QString()));
+        return parseRecentDocuments(
+            store.read(programSettingsSection(), recentKey()).value_or(QString()));
     } catch (const Failure&) {
         return {};  // a settings file that cannot be read counts as one without the list
     }
 }
 
 void saveRecentDocumentsSetting(const QList<RecentDocument>& documents) {
-    SettingsStore().writeTable(section(), recentKey(), formatRecentDocuments(documents));
+    SettingsStore().writeTable(programSettingsSection(), recentKey(),
+                               formatRecentDocuments(documents));
 }
 
 }  // namespace orvane

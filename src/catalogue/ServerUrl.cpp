@@ -8,23 +8,14 @@
 
 namespace orvane {
 
-namespace {
-
-const QString& section() {
-    static const QString name = QStringLiteral("Settings");
-    return name;
-}
-
-}  // namespace
-
 QString GetServerUrl() {
     const std::optional<QString> stored =
-        SettingsStore().read(section(), QStringLiteral("ServerUrl"));
+        SettingsStore().read(programSettingsSection(), QStringLiteral("ServerUrl"));
     return stored ? trimSpaces(*stored).toString() : QString();
 }
 
 void SaveServerUrl(const QString& url) {
-    SettingsStore().write(section(), QStringLiteral("ServerUrl"), url);
+    SettingsStore().write(programSettingsSection(), QStringLiteral("ServerUrl"), url);
 }
 
 }  // namespace orvane

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/Numbers.h"
+
 namespace orvane::rtf {
 
 namespace {
@@ -16,19 +18,6 @@ bool isLetter(char c) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isBlank(char c) {
@@ -115,10 +104,10 @@ Token Tokenizer::next() {
                 if (s == '\'') {
                     ++pos_;
                     int value = -1;
-                    if (pos_ < input_.size() && hexValue(input_[pos_]) >= 0) {
-                        value = hexValue(input_[pos_++]);
-                        if (pos_ < input_.size() && hexValue(input_[pos_]) >= 0) {
-                            value = value * 16 + hexValue(input_[pos_++]);
+                    if (pos_ < input_.size() && hexDigitValue(input_[pos_]) >= 0) {
+                        value = hexDigitValue(input_[pos_++]);
+                        if (pos_ < input_.size() && hexDigitValue(input_[pos_]) >= 0) {
+                            value = value * 16 + hexDigitValue(input_[pos_++]);
                         }
                     }
                     if (value < 0) {

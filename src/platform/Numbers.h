@@ -17,4 +17,18 @@ qint16 toInt16(QStringView text);
 // limit (any whole number compares correctly with 1). Raises 13 for a text that is no number.
 qint64 toWholeNumber(QStringView text);
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 }  // namespace orvane

@@ -390,4 +390,9 @@ void SettingsStore::writeRaw(const QString& section, const QString& key, const Q
     }
 }
 
+const QString& programSettingsSection() {
+    static const QString name = QStringLiteral("Settings");
+    return name;
+}
+
 }  // namespace orvane

@@ -60,4 +60,8 @@ private:
     QString path_;
 };
 
+// The section of the settings file that holds the program's own settings (the home folder,
+// the reading aids' settings, the web server's address).
+const QString& programSettingsSection();
+
 }  // namespace orvane

@@ -74,6 +74,23 @@ inline quint64 upperAscii8(quint64 w) {
     return w - (lower >> 2);  // 0x80 >> 2 = 0x20
 }
 
+// Writes a character's key bytes from `skip` on into `out` after the `n` written so far, as far
+// as `room` allows. False when they do not all fit: `resume` then tells the character (at
+// `pos`) and how many of its bytes are written, for the next fill to go on from.
+inline bool putKey(const unsigned char* key, int length, qsizetype pos, unsigned skip,
+                   unsigned char* out, int& n, int room, quint32& resume) {
+    const int rest = length - int(skip);
+    if (rest > room - n) {
+        const int taken = room - n;
+        std::memcpy(out + n, key + skip, size_t(taken));
+        resume = quint32(pos) << 3 | (skip + unsigned(taken));
+        return false;
+    }
+    std::memcpy(out + n, key + skip, size_t(rest));
+    n += rest;
+    return true;
+}
+
 // The next characters' key bytes from `resume` on, at most `room` of them, into `out`, which
 // has room for 8 bytes more (written over, not counted). Gives how many it wrote, or kMore when
 // the key goes on past them.
@@ -142,15 +159,9 @@ int fillUtf8(const unsigned char* bytes, qsizetype size, quint32& resume, unsign
             length += encodeUnit(upperOf(char16_t(0xDC00 + (offset & 0x3FF))), key + length);
             read = ch.length;
         }
-        const int rest = length - int(skip);
-        if (rest > room - n) {
-            const int taken = room - n;
-            std::memcpy(out + n, key + skip, size_t(taken));
-            resume = quint32(pos) << 3 | (skip + unsigned(taken));
+        if (!putKey(key, length, pos, skip, out, n, room, resume)) {
             return kMore;
         }
-        std::memcpy(out + n, key + skip, size_t(rest));
-        n += rest;
         pos += read;
         skip = 0;
     }
@@ -178,15 +189,9 @@ int fillUtf16(const char16_t* units, qsizetype size, quint32& resume, unsigned c
         }
         unsigned char key[3];
         const int length = encodeUnit(upperOf(unit), key);
-        const int rest = length - int(skip);
-        if (rest > room - n) {
-            const int taken = room - n;
-            std::memcpy(out + n, key + skip, size_t(taken));
-            resume = quint32(pos) << 3 | (skip + unsigned(taken));
+        if (!putKey(key, length, pos, skip, out, n, room, resume)) {
             return kMore;
         }
-        std::memcpy(out + n, key + skip, size_t(rest));
-        n += rest;
         ++pos;
         skip = 0;
     }

@@ -6,24 +6,12 @@
 
 #include <optional>
 
+#include "platform/Numbers.h"
 #include "platform/Utf8.h"
 
 namespace orvane::serve {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // One component percent-decoded into text; nothing when it does not decode.
 std::optional<QString> decodeComponent(std::string_view raw, bool plusIsBlank) {
@@ -35,8 +23,8 @@ std::optional<QString> decodeComponent(std::string_view raw, bool plusIsBlank) {
             if (i + 2 >= raw.size()) {
                 return std::nullopt;
             }
-            const int high = hexValue(raw[i + 1]);
-            const int low = hexValue(raw[i + 2]);
+            const int high = hexDigitValue(raw[i + 1]);
+            const int low = hexDigitValue(raw[i + 2]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }
